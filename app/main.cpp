@@ -1,0 +1,107 @@
+// kestrum: the program's entry. Builds the back end and the one context,
+// runs, and restores the terminal by the same path for every ending.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "host/environment.h"
+#include "host/headless_backend.h"
+#include "host/key_script.h"
+#include "host/signals.h"
+#include "host/terminal_backend.h"
+
+namespace {
+
+using namespace kestrum;
+
+std::string ProgramDirectory(const char* argv0) {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string(argv0);
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+int RunHeadless(const app::CommandLine& cl, const char* argv0) {
+    host::HeadlessOptions options;
+    if (!cl.keysPath.empty()) {
+        std::ifstream in(cl.keysPath, std::ios::binary);
+        if (!in) {
+            std::cerr << "kestrum: cannot read key script " << cl.keysPath << "\n";
+            return 2;
+        }
+        std::stringstream script;
+        script << in.rdbuf();
+        try {
+            options.keys = host::parseKeyScript(script.str());
+        } catch (const host::KeyScriptError& e) {
+            std::cerr << "kestrum: " << cl.keysPath << ": " << e.what() << "\n";
+            return 2;
+        }
+    }
+    options.tracePath = cl.tracePath;
+    options.today = cl.today;
+    host::HeadlessBackend backend(std::move(options));
+    Kestrum k(backend, host::processEnvironmentList());
+    k.programDir = ProgramDirectory(argv0);
+    const std::string reason = app::RunProgram(k);
+    backend.trace("END " + reason);
+    if (!cl.dumpPath.empty()) WriteFile(cl.dumpPath, host::dumpScreenText(k.con.view()));
+    if (!cl.dumpRawPath.empty()) {
+        WriteFile(cl.dumpRawPath, std::string(reinterpret_cast<const char*>(k.con.screen()), host::kScreenBytes));
+    }
+    return 0;
+}
+
+int RunOnTerminal(const char* argv0) {
+    std::string error;
+    auto backend = host::makeTerminalBackend(host::lookupIn(host::processEnvironmentList()), error);
+    if (!backend) {
+        std::cerr << "kestrum: " << error << "\n";
+        return 1;
+    }
+    {
+        Kestrum k(*backend, host::processEnvironmentList());
+        k.programDir = ProgramDirectory(argv0);
+        app::RunProgram(k);
+        // The last screen stays visible on the main screen as the program
+        // leaves; the back end restores the terminal as it goes.
+        k.con.presentNow();
+    }
+    backend.reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto cl = app::ParseCommandLine(args, error);
+    if (!cl) {
+        std::cerr << "kestrum: " << error << "\n" << app::UsageText();
+        return 2;
+    }
+    if (cl->help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    if (cl->version) {
+        std::cout << "KESTRUM v1.02\n";
+        return 0;
+    }
+    host::installTerminationHandlers();
+    return cl->headless ? RunHeadless(*cl, argv[0]) : RunOnTerminal(argv[0]);
+}

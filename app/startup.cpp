@@ -1,0 +1,194 @@
+#include "app/startup.h"
+
+#include "companions/node_setup.h"
+#include "console/ui/screen_library.h"
+#include "lib/copy_file.h"
+#include "lib/fatal.h"
+#include "lib/machine.h"
+
+namespace kestrum::app {
+
+namespace {
+
+const std::string kListing = "KESTRUM.$$$";
+
+void WriteEnvironmentListing(Kestrum& k) {
+    lib::Handle h = 0;
+    lib::FileError err = 0;
+    k.files.FCREATE(kListing, h, err);
+    lib::Check(k, err);
+    for (const auto& entry : k.environment) {
+        for (char c : entry + k.CRLF) {
+            k.files.FPUTCHR(h, static_cast<unsigned char>(c), err);
+            lib::Check(k, err);
+        }
+    }
+    k.files.FCLOSE(h, err);
+    lib::Check(k, err);
+}
+
+bool NameIsRa(const std::string& line) {
+    const auto eq = line.find('=');
+    return eq != std::string::npos && text::upper(line.substr(0, eq)) == "RA";
+}
+
+std::string JoinPath(const std::string& dir, const std::string& file) {
+    if (!dir.empty() && dir.back() == '\\') return text::join(dir, file);
+    return text::join(text::join(dir, "\\"), file);
+}
+
+// A length byte at `offset`, then that many characters.
+std::string ReadField(Kestrum& k, lib::Handle h, std::int32_t offset) {
+    lib::FileError err = 0;
+    k.files.FSEEK(h, offset, 0, err);
+    lib::Check(k, err);
+    std::int16_t value = 0;
+    k.files.FGETCHR(h, value, err);
+    lib::Check(k, err);
+    const int length = value & 0xFF;
+    std::string field;
+    for (int i = 0; i < length; ++i) {
+        k.files.FGETCHR(h, value, err);
+        text::appendChar(field, value & 0xFF);
+    }
+    return field;
+}
+
+[[noreturn]] void EndWith(Kestrum& k, const std::string& message, const std::string& reason) {
+    k.con.PUTLINE(message);
+    throw host::ProgramEnd{reason};
+}
+
+// A DOS path on a drive this host has no folder for cannot be reached: say
+// which variable to set rather than fail later with a bare number.
+void RequireMappedDrive(Kestrum& k, const std::string& dosPath, const std::string& what) {
+    const auto mapped = k.paths.map(dosPath);
+    if (mapped.ok()) return;
+    k.con.PUTLINE(text::make(what + " " + dosPath + " is on drive " + mapped.unmappedDrive + ":,"));
+    k.con.PUTLINE(text::make("which has no folder on this host. Set " +
+                             host::DosPaths::driveVariable(mapped.unmappedDrive) + " to the folder"));
+    EndWith(k, text::make(std::string("that holds drive ") + mapped.unmappedDrive + ": and start KESTRUM again."),
+            "no-drive");
+}
+
+void WaitForAnyKey(Kestrum& k) {
+    while (k.con.POLLKEY().empty()) {
+    }
+}
+
+void FirstRunTest(Kestrum& k) {
+    for (;;) {
+        k.con.TXOPEN(1, console::TextMode::Input, "USAGE.CFG");
+        if (k.con.IOERR == 0) break;
+        companions::NodeSetUp(k);
+    }
+    k.con.TXCLOSE(1);
+}
+
+void ShowTitle(Kestrum& k) {
+    k.con.MOVETO(0, 0);
+    console::SHOWSCREEN(k, 0);
+    k.con.SETCOLOR(15, 0);
+    k.con.MOVETO(3, 30);
+    k.con.PUTLINE(k.ra.sysopName);
+    k.con.MOVETO(4, 30);
+    k.con.PUTLINE(k.ra.bbsName);
+    k.con.MOVETO(5, 30);
+    k.con.PUTLINE(k.ra.version);
+    k.con.MOVETO(0, 0);
+}
+
+void BackUpUserFile(Kestrum& k) {
+    k.con.MOVETO(0, 0);
+    k.con.SETCOLOR(0, 0);
+    k.con.PUTLINE(" ");
+    // The copy is the program's own; its console line reads as the
+    // interpreter's COPY would. A failed backup is not reported.
+    const bool ok = lib::CopyFile(k, k.ra.usersBbs(), k.ra.usersVek());
+    k.con.TTYLINE(ok ? "        1 file(s) copied." : "        0 file(s) copied.");
+}
+
+}  // namespace
+
+std::string VersionText(std::uint8_t minor, std::uint8_t major) {
+    return std::to_string(major) + "." + std::to_string(minor >> 4) + std::to_string(minor & 15);
+}
+
+void DerivePaths(lib::RaPaths& ra) {
+    ra.sysinfoPath = JoinPath(ra.raDirectory, "SYSINFO.BBS");
+    ra.lastcallPath = JoinPath(ra.raDirectory, "LASTCALL.BBS");
+    ra.configPath = JoinPath(ra.raDirectory, "CONFIG.RA");
+}
+
+void DiscoverRaDirectory(Kestrum& k) {
+    WriteEnvironmentListing(k);
+    lib::Handle h = 0;
+    lib::FileError err = 0;
+    k.files.FOPEN(kListing, 0, h, err);
+    lib::Check(k, err);
+    for (;;) {
+        std::string line;
+        k.files.FGETSTR(h, line, err);
+        if (err == 255) {
+            k.files.FCLOSE(h, err);
+            k.con.DELFILE(kListing);
+            k.con.BELL();
+            EndWith(k, "This program was designed for RemoteAccess Only!!!!", "no-ra");
+        }
+        lib::Check(k, err);
+        if (NameIsRa(line)) {
+            k.ra.raDirectory = text::upper(text::middle(line, 4, -1));
+            break;
+        }
+    }
+    k.files.FCLOSE(h, err);
+    lib::Check(k, err);
+    k.con.DELFILE(kListing);
+}
+
+void ReadConfig(Kestrum& k) {
+    RequireMappedDrive(k, k.ra.configPath, "The RemoteAccess directory");
+    lib::Handle h = 0;
+    lib::FileError err = 0;
+    k.files.FOPEN(k.ra.configPath, 2, h, err);
+    if (err == 2) EndWith(k, "Cannot locate CONFIG.RA. Terminating program", "no-config");
+    lib::Check(k, err);
+
+    k.ra.userBase = ReadField(k, h, 995);
+    if (k.ra.userBase.empty() || k.ra.userBase.back() != '\\') text::append(k.ra.userBase, "\\");
+    k.ra.bbsName = ReadField(k, h, 1258);
+    k.ra.sysopName = ReadField(k, h, 1374);
+
+    k.files.FSEEK(h, 0, 0, err);
+    lib::Check(k, err);
+    std::int16_t minor = 0;
+    std::int16_t major = 0;
+    k.files.FGETCHR(h, minor, err);
+    lib::Check(k, err);
+    k.files.FGETCHR(h, major, err);
+    lib::Check(k, err);
+    k.files.FCLOSE(h, err);
+    lib::Check(k, err);
+    k.ra.version = VersionText(static_cast<std::uint8_t>(minor), static_cast<std::uint8_t>(major));
+}
+
+void StartUp(Kestrum& k) {
+    lib::CURSOROFF(k.con);
+    std::int16_t cpu = 0;
+    lib::GETCPU(cpu);
+    k.speed = console::SpeedClass::fromProcessor(cpu);
+    k.CRLF = "\r\n";
+    k.con.CLEARSCR();
+    FirstRunTest(k);
+    k.colour = k.con.VIDEOKIND();
+    DiscoverRaDirectory(k);
+    DerivePaths(k.ra);
+    ReadConfig(k);
+    RequireMappedDrive(k, k.ra.userBase, "The user-base directory");
+    ShowTitle(k);
+    k.highlightOf(MenuId::Main) = 0;
+    WaitForAnyKey(k);
+    BackUpUserFile(k);
+}
+
+}  // namespace kestrum::app

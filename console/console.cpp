@@ -1,0 +1,361 @@
+#include "console/console.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+#include "host/dos_error.h"
+#include "host/program_end.h"
+
+namespace kestrum::console {
+
+namespace {
+
+constexpr int kLineInputMax = 79;
+
+std::size_t cellOffset(int row, int col) {
+    return static_cast<std::size_t>(row * kCols + col) * 2;
+}
+
+std::string twoDigits(int v) {
+    std::string s = std::to_string(v);
+    return s.size() < 2 ? "0" + s : s;
+}
+
+}  // namespace
+
+Console::Console(host::Backend& backend, const host::DosPaths& paths)
+    : backend_(backend), paths_(paths), reportArea_(kReportAreaBytes, 0) {
+    for (int i = 0; i < kRows * kCols; ++i) {
+        screen_[static_cast<std::size_t>(i) * 2] = ' ';
+        screen_[static_cast<std::size_t>(i) * 2 + 1] = 7;
+    }
+}
+
+Console::~Console() {
+    for (auto& s : slots_) {
+        if (s.file != nullptr) std::fclose(s.file);
+    }
+}
+
+// ---- drawing --------------------------------------------------------------
+
+void Console::SETCOLOR(int foreground, int background) {
+    attr_ = static_cast<std::uint8_t>((foreground & 15) + 16 * (background & 15));
+}
+
+void Console::MOVETO(int row, int col) {
+    // Positions outside the screen would write outside it; callers pass
+    // on-screen positions, so clamping only guards against faults.
+    row_ = row < 0 ? 0 : (row >= kRows ? kRows - 1 : row);
+    col_ = col < 0 ? 0 : (col >= kCols ? kCols - 1 : col);
+    outOfSight_ = false;
+}
+
+void Console::scrollUp() {
+    const std::uint8_t fill = screen_[cellOffset(24, 0) + 1];
+    std::copy(screen_.begin() + kCols * 2, screen_.end(), screen_.begin());
+    for (int c = 0; c < kCols; ++c) {
+        screen_[cellOffset(24, c)] = ' ';
+        screen_[cellOffset(24, c) + 1] = fill;
+    }
+}
+
+void Console::storeAndAdvance(std::uint8_t ch, std::uint8_t attr) {
+    outOfSight_ = false;
+    const std::size_t at = cellOffset(row_, col_);
+    screen_[at] = ch;
+    screen_[at + 1] = attr;
+    if (++col_ == kCols) {
+        col_ = 0;
+        if (++row_ == kRows) {
+            scrollUp();
+            row_ = kRows - 1;
+        }
+    }
+}
+
+void Console::PUTSTR(std::string_view t) {
+    for (char c : t) storeAndAdvance(static_cast<std::uint8_t>(c), attr_);
+    touched();
+}
+
+void Console::NEWLINE() {
+    outOfSight_ = false;
+    col_ = 0;
+    if (row_ < kRows - 1) {
+        ++row_;
+    } else {
+        scrollUp();
+    }
+    touched();
+}
+
+void Console::PUTLINE(std::string_view t) {
+    PUTSTR(t);
+    NEWLINE();
+}
+
+void Console::TTYLINE(std::string_view t) {
+    for (char c : t) storeAndAdvance(static_cast<std::uint8_t>(c), screen_[cellOffset(row_, col_) + 1]);
+    NEWLINE();
+}
+
+void Console::CLEARSCR() {
+    for (std::size_t i = 0; i < screen_.size(); i += 2) {
+        screen_[i] = ' ';
+        screen_[i + 1] = 7;
+    }
+    row_ = 0;
+    col_ = 0;
+    outOfSight_ = false;
+    touched();
+}
+
+void Console::placeCursorOutOfSight() {
+    row_ = 0;
+    col_ = 0;
+    cursorVisible_ = true;
+    outOfSight_ = true;
+    touched();
+}
+
+void Console::setCursorVisible(bool visible) {
+    cursorVisible_ = visible;
+    touched();
+}
+
+host::ScreenView Console::view() const {
+    return host::ScreenView{screen_.data(), row_, col_, cursorVisible_ && !outOfSight_};
+}
+
+void Console::touched() { backend_.present(view(), false); }
+
+void Console::presentNow() { backend_.present(view(), true); }
+
+void Console::pause(long counts) {
+    presentNow();
+    backend_.pause(counts);
+}
+
+// ---- keys, sound, line input ----------------------------------------------
+
+Text Console::POLLKEY() {
+    presentNow();
+    if (backend_.terminationRequested()) throw host::ProgramEnd{"signal"};
+    auto key = backend_.pollKey();
+    if (!key) {
+        extended = 0;
+        backend_.idle();
+        return {};
+    }
+    extended = key->extended ? 1 : 0;
+    return text::character(key->code);
+}
+
+void Console::TONE(int cycles, int delay) {
+    if (delay <= 0 || cycles <= 0) return;
+    presentNow();
+    backend_.tone(cycles, delay);
+}
+
+void Console::BELL() { backend_.bell(); }
+
+Text Console::ASKLINE() {
+    // The prompt keeps the attribute of the cell it lands on.
+    storeAndAdvance('?', screen_[cellOffset(row_, col_) + 1]);
+    backend_.discardTypeahead();
+    const bool wasVisible = cursorVisible_;
+    cursorVisible_ = true;
+    Text line;
+    for (;;) {
+        Text key = POLLKEY();
+        if (key.empty()) continue;
+        const int code = text::code(key);
+        if (extended) continue;
+        if (code == 13) break;
+        if (code == 8) {
+            if (line.empty()) continue;
+            line.pop_back();
+            if (col_ > 0) {
+                --col_;
+            } else if (row_ > 0) {
+                --row_;
+                col_ = kCols - 1;
+            }
+            screen_[cellOffset(row_, col_)] = ' ';
+            touched();
+            continue;
+        }
+        if (static_cast<int>(line.size()) >= kLineInputMax) continue;
+        line.push_back(static_cast<char>(code));
+        storeAndAdvance(static_cast<std::uint8_t>(code), screen_[cellOffset(row_, col_) + 1]);
+        touched();
+    }
+    cursorVisible_ = wasVisible;
+    NEWLINE();
+    return line;
+}
+
+numbers::Integer Console::ASKINT() {
+    for (;;) {
+        Text entry = ASKLINE();
+        if (numbers::isValidInteger(entry)) return numbers::STRNUM(entry);
+    }
+}
+
+int Console::VIDEOKIND() const { return backend_.videoKind(); }
+
+Text Console::TODAY() {
+    const host::Date d = backend_.today();
+    std::string year = std::to_string(d.year);
+    while (year.size() < 4) year.insert(0, "0");
+    return twoDigits(d.month) + "-" + twoDigits(d.day) + "-" + year;
+}
+
+// ---- screen save and restore ------------------------------------------------
+
+std::string Console::hostPath(const std::string& name) const {
+    return paths_.map(name).hostPath;
+}
+
+void Console::SAVESCREEN(const std::string& name) {
+    const std::string path = hostPath(name);
+    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
+        return;
+    }
+    const bool complete = std::fwrite(screen_.data(), 1, screen_.size(), f) == screen_.size();
+    const bool closed = std::fclose(f) == 0;
+    IOERR = (complete && closed) ? 0 : 255;
+}
+
+void Console::LOADSCREEN(const std::string& name) {
+    const std::string path = hostPath(name);
+    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
+        return;
+    }
+    IOERR = 0;
+    std::fread(screen_.data(), 1, screen_.size(), f);
+    std::fclose(f);
+    touched();
+}
+
+// ---- byte areas -------------------------------------------------------------
+
+void Console::SETAREA(Area area) { area_ = area; }
+
+std::uint8_t Console::PEEKB(std::uint16_t offset) const {
+    if (area_ == Area::Report) return reportArea_[offset];
+    return offset < screen_.size() ? screen_[offset] : 0;
+}
+
+void Console::POKEB(std::uint16_t offset, int value) {
+    const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+    if (area_ == Area::Report) {
+        reportArea_[offset] = byte;
+        return;
+    }
+    if (offset < screen_.size()) {
+        screen_[offset] = byte;
+        touched();
+    }
+}
+
+// ---- text-file slots ----------------------------------------------------------
+
+Console::TextSlot* Console::slot(int n) {
+    if (n < 1 || n > 2) return nullptr;
+    return &slots_[static_cast<std::size_t>(n - 1)];
+}
+
+void Console::TXOPEN(int n, TextMode mode, const std::string& name) {
+    TextSlot* s = slot(n);
+    if (s == nullptr) {
+        IOERR = 254;
+        return;
+    }
+    if (s->file != nullptr) {
+        IOERR = 254;
+        return;
+    }
+    const std::string path = hostPath(name);
+    if (path.empty()) {
+        IOERR = 3;
+        return;
+    }
+    if (mode == TextMode::Append && access(path.c_str(), F_OK) != 0) {
+        IOERR = static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+        return;
+    }
+    const char* how = mode == TextMode::Input ? "rb" : mode == TextMode::Output ? "wb" : "ab";
+    std::FILE* f = std::fopen(path.c_str(), how);
+    if (f == nullptr) {
+        IOERR = static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+        return;
+    }
+    s->file = f;
+    s->mode = mode;
+    IOERR = 0;
+}
+
+Text Console::TXREADLN(int n) {
+    TextSlot* s = slot(n);
+    if (s == nullptr || s->file == nullptr || s->mode != TextMode::Input) {
+        IOERR = 98;
+        return {};
+    }
+    Text line;
+    int taken = 0;
+    for (;;) {
+        const int b = std::fgetc(s->file);
+        if (b == EOF) {
+            IOERR = 99;
+            return line;
+        }
+        ++taken;
+        if (b == 13 || b == 0) break;
+        if (b == 10) continue;
+        line.push_back(static_cast<char>(b));
+        if (taken >= 80) {
+            IOERR = 96;
+            return line;
+        }
+    }
+    IOERR = 0;
+    return line;
+}
+
+void Console::TXWRITE(int n, std::string_view t) {
+    TextSlot* s = slot(n);
+    if (s == nullptr || s->file == nullptr || s->mode == TextMode::Input) {
+        IOERR = 97;
+        return;
+    }
+    IOERR = std::fwrite(t.data(), 1, t.size(), s->file) == t.size() ? 0 : 255;
+}
+
+void Console::TXCLOSE(int n) {
+    TextSlot* s = slot(n);
+    if (s == nullptr || s->file == nullptr) {
+        IOERR = 95;
+        return;
+    }
+    const int rc = std::fclose(s->file);
+    s->file = nullptr;
+    IOERR = rc == 0 ? 0 : 255;
+}
+
+void Console::DELFILE(const std::string& name) {
+    const std::string path = hostPath(name);
+    if (path.empty()) {
+        IOERR = 3;
+        return;
+    }
+    IOERR = ::unlink(path.c_str()) == 0 ? 0 : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+}
+
+}  // namespace kestrum::console

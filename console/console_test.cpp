@@ -1,0 +1,221 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "host/program_end.h"
+#include "tests/testkit/testkit.h"
+
+namespace kestrum::console {
+namespace {
+
+using testkit::HeadlessContext;
+
+std::uint8_t CharAt(const Console& con, int r, int c) { return con.screen()[(r * 80 + c) * 2]; }
+std::uint8_t AttrAt(const Console& con, int r, int c) { return con.screen()[(r * 80 + c) * 2 + 1]; }
+
+TEST(ConsoleDrawing, PutstrWrapsAtTheLineEndAndScrollsOnTheLastRow) {
+    HeadlessContext ctx;
+    Console& con = ctx.k.con;
+    con.MOVETO(0, 0);
+    con.PUTSTR(std::string(80, 'a') + "b");
+    EXPECT_EQ(CharAt(con, 1, 0), 'b');
+    EXPECT_EQ(con.row(), 1);
+    EXPECT_EQ(con.col(), 1);
+
+    con.SETCOLOR(14, 1);
+    con.MOVETO(24, 0);
+    con.PUTSTR("q");  // cell (24,0) now has attribute 30
+    con.MOVETO(24, 79);
+    con.PUTSTR("z");
+    EXPECT_EQ(CharAt(con, 23, 79), 'z');
+    EXPECT_EQ(CharAt(con, 23, 0), 'q');
+    EXPECT_EQ(CharAt(con, 24, 5), ' ');
+    EXPECT_EQ(AttrAt(con, 24, 5), 30) << "the new row takes the attribute cell (24,0) had";
+    EXPECT_EQ(con.row(), 24);
+    EXPECT_EQ(con.col(), 0);
+}
+
+TEST(ConsoleDrawing, ControlBytesAreGlyphsAndNewlineScrollsOnlyOnRow24) {
+    HeadlessContext ctx;
+    Console& con = ctx.k.con;
+    con.MOVETO(2, 0);
+    con.PUTSTR("\x07\x0A\x0D");
+    EXPECT_EQ(CharAt(con, 2, 0), 7);
+    EXPECT_EQ(CharAt(con, 2, 1), 10);
+    EXPECT_EQ(con.col(), 3);
+    con.MOVETO(0, 0);
+    con.PUTSTR("top");
+    con.MOVETO(23, 4);
+    con.NEWLINE();
+    EXPECT_EQ(con.row(), 24);
+    EXPECT_EQ(CharAt(con, 0, 0), 't');
+    con.NEWLINE();
+    EXPECT_EQ(con.row(), 24);
+    EXPECT_EQ(CharAt(con, 0, 0), ' ') << "row 24 scrolled the screen";
+}
+
+TEST(ConsoleDrawing, SetcolorAndClearscr) {
+    HeadlessContext ctx;
+    Console& con = ctx.k.con;
+    const struct {
+        int fg, bg, attr;
+    } cases[] = {{15, 8, 143}, {1, 7, 113}, {1, 15, 241}, {15, 1, 31}, {17, 16, 1}};
+    for (const auto& c : cases) {
+        con.SETCOLOR(c.fg, c.bg);
+        EXPECT_EQ(con.attribute(), c.attr) << c.fg << "," << c.bg;
+    }
+    con.SETCOLOR(15, 1);
+    con.PUTSTR("xyz");
+    con.CLEARSCR();
+    EXPECT_EQ(CharAt(con, 0, 0), ' ');
+    EXPECT_EQ(AttrAt(con, 0, 0), 7);
+    EXPECT_EQ(con.attribute(), 31);
+    EXPECT_EQ(con.row(), 0);
+}
+
+TEST(ConsoleKeys, PollkeyGivesCodesAndTheExtendedFlag) {
+    HeadlessContext ctx("a <Up> <27> <x27>");
+    Console& con = ctx.k.con;
+    EXPECT_EQ(con.POLLKEY(), "a");
+    EXPECT_EQ(con.extended, 0);
+    EXPECT_EQ(con.POLLKEY(), "H");  // scan code 72
+    EXPECT_EQ(con.extended, 1);
+    EXPECT_EQ(con.POLLKEY(), "\x1B");
+    EXPECT_EQ(con.extended, 0);
+    EXPECT_EQ(con.POLLKEY(), "\x1B");
+    EXPECT_EQ(con.extended, 1);
+    EXPECT_THROW(con.POLLKEY(), host::ProgramEnd) << "an exhausted script ends the run";
+}
+
+TEST(ConsoleLineInput, AsklineEchoesInTheCellsAttributesAndEditsWithBackspace) {
+    HeadlessContext ctx("abc <BS> d <Enter>");
+    Console& con = ctx.k.con;
+    con.SETCOLOR(14, 1);
+    con.MOVETO(5, 0);
+    con.PUTSTR("......");
+    con.SETCOLOR(7, 0);
+    con.MOVETO(5, 0);
+    EXPECT_EQ(con.ASKLINE(), "abd");
+    EXPECT_EQ(ctx.rowText(5).substr(0, 6), "?abd..");
+    EXPECT_EQ(AttrAt(con, 5, 0), 30) << "the prompt keeps the cell's attribute";
+    EXPECT_EQ(AttrAt(con, 5, 3), 30);
+    EXPECT_EQ(con.row(), 6);
+    EXPECT_EQ(con.col(), 0);
+}
+
+TEST(ConsoleLineInput, AsklineTakesAtMost79Characters) {
+    HeadlessContext ctx(std::string(85, 'x') + " <Enter>");
+    EXPECT_EQ(ctx.k.con.ASKLINE(), std::string(79, 'x'));
+}
+
+TEST(ConsoleLineInput, AskintAsksAgainUntilTheEntryIsValid) {
+    HeadlessContext ctx("<Enter> 5a <Enter> 40000 <Enter> 123456 <Enter> <Space> 5 <Enter> -12 <Enter>");
+    Console& con = ctx.k.con;
+    con.MOVETO(0, 0);
+    EXPECT_EQ(con.ASKINT(), -12);
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(ctx.rowText(r)[0], '?') << r;
+    EXPECT_EQ(ctx.rowText(5).substr(0, 4), "?-12");
+}
+
+TEST(ConsoleLineInput, AskintTakesAMinusSignAloneAsZero) {
+    HeadlessContext ctx("- <Enter>");
+    EXPECT_EQ(ctx.k.con.ASKINT(), 0);
+}
+
+TEST(ConsoleDate, TodayIsMmDdYyyy) {
+    HeadlessContext ctx("", {}, host::Date{3, 7, 2026});
+    EXPECT_EQ(ctx.k.con.TODAY(), "03-07-2026");
+}
+
+class ConsoleFiles : public ::testing::Test {
+protected:
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd{dir.path()};
+    HeadlessContext ctx;
+    Console& con = ctx.k.con;
+};
+
+TEST_F(ConsoleFiles, TxreadlnSplitsOnCarriageReturnAndSkipsLineFeeds) {
+    testkit::WriteBytes(dir / "A.TXT", "abc\r\ndef");
+    con.TXOPEN(1, TextMode::Input, "A.TXT");
+    ASSERT_EQ(con.IOERR, 0);
+    EXPECT_EQ(con.TXREADLN(1), "abc");
+    EXPECT_EQ(con.IOERR, 0);
+    EXPECT_EQ(con.TXREADLN(1), "def");
+    EXPECT_EQ(con.IOERR, 99);
+    con.TXCLOSE(1);
+    EXPECT_EQ(con.IOERR, 0);
+}
+
+TEST_F(ConsoleFiles, TxreadlnStopsAfter80BytesCountingTheSkippedLineFeed) {
+    testkit::WriteBytes(dir / "B.TXT", "x\r\n" + std::string(79, 'y') + "\rtail\x00more");
+    con.TXOPEN(2, TextMode::Input, "B.TXT");
+    EXPECT_EQ(con.TXREADLN(2), "x");
+    EXPECT_EQ(con.TXREADLN(2), std::string(79, 'y'));
+    EXPECT_EQ(con.IOERR, 96);
+    EXPECT_EQ(con.TXREADLN(2), "");
+    EXPECT_EQ(con.IOERR, 0);
+    EXPECT_EQ(con.TXREADLN(2), "tail") << "a byte 0 ends a line";
+    con.TXCLOSE(2);
+}
+
+TEST_F(ConsoleFiles, SlotRulesAndTheirCodes) {
+    con.TXOPEN(1, TextMode::Append, "MISSING.TXT");
+    EXPECT_EQ(con.IOERR, 2);
+    con.TXCLOSE(1);
+    EXPECT_EQ(con.IOERR, 95) << "the failed open left the slot closed";
+    con.TXOPEN(1, TextMode::Output, "OUT.TXT");
+    ASSERT_EQ(con.IOERR, 0);
+    con.TXOPEN(1, TextMode::Output, "OTHER.TXT");
+    EXPECT_EQ(con.IOERR, 254);
+    con.TXREADLN(1);
+    EXPECT_EQ(con.IOERR, 98);
+    con.TXWRITE(2, "x");
+    EXPECT_EQ(con.IOERR, 97);
+    con.TXWRITE(1, "line\r\n");
+    con.TXCLOSE(1);
+    con.TXOPEN(1, TextMode::Append, "out.txt");  // matched case-insensitively
+    ASSERT_EQ(con.IOERR, 0);
+    con.TXWRITE(1, "more");
+    con.TXCLOSE(1);
+    EXPECT_EQ(testkit::ReadBytes(dir / "OUT.TXT"), "line\r\nmore");
+    con.DELFILE("OUT.TXT");
+    EXPECT_EQ(con.IOERR, 0);
+    con.DELFILE("OUT.TXT");
+    EXPECT_EQ(con.IOERR, 2);
+}
+
+TEST_F(ConsoleFiles, SaveAndLoadScreenRoundTripTheFourThousandBytes) {
+    con.SETCOLOR(12, 1);
+    con.MOVETO(10, 10);
+    con.PUTSTR("saved");
+    con.SAVESCREEN("KESTRUM.$$$");
+    ASSERT_EQ(con.IOERR, 0);
+    EXPECT_EQ(testkit::ReadBytes(dir / "KESTRUM.$$$").size(), 4000u);
+    con.CLEARSCR();
+    con.LOADSCREEN("KESTRUM.$$$");
+    EXPECT_EQ(con.IOERR, 0);
+    EXPECT_EQ(CharAt(con, 10, 10), 's');
+    EXPECT_EQ(AttrAt(con, 10, 10), 28);
+    con.CLEARSCR();
+    con.LOADSCREEN("NONE.$$$");
+    EXPECT_EQ(con.IOERR, 2);
+    EXPECT_EQ(CharAt(con, 10, 10), ' ') << "a failed load leaves the screen";
+}
+
+TEST(ConsoleAreas, PokebReachesTheChosenArea) {
+    HeadlessContext ctx;
+    Console& con = ctx.k.con;
+    con.SETAREA(Area::Report);
+    con.POKEB(65535, 0x141);
+    EXPECT_EQ(con.PEEKB(65535), 0x41);
+    con.SETAREA(Area::Screen);
+    con.POKEB(2, 'Q');
+    con.POKEB(3, 0x1E);
+    EXPECT_EQ(CharAt(con, 0, 1), 'Q');
+    EXPECT_EQ(AttrAt(con, 0, 1), 0x1E);
+    EXPECT_EQ(con.PEEKB(65535), 0) << "the screen area is 4000 bytes";
+}
+
+}  // namespace
+}  // namespace kestrum::console

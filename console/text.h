@@ -1,0 +1,32 @@
+// Text values: 0 to 80 bytes, never a byte 0. Every result longer than 80
+// bytes keeps its first 80. Positions count from 1, as the program uses them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrum::text {
+
+constexpr std::size_t kMaxLength = 80;
+
+using Text = std::string;
+
+// A text made from arbitrary bytes: zero bytes dropped, cut to 80.
+Text make(std::string_view bytes);
+// a + b, cut to 80.
+Text join(std::string_view a, std::string_view b);
+// Appends b to a in place, cut to 80.
+void append(Text& a, std::string_view b);
+// Appends one character code; code 0 adds nothing.
+void appendChar(Text& a, int code);
+
+Text middle(std::string_view t, int start, int count);
+Text right(std::string_view t, int n);
+Text stripLeading(std::string_view t);
+Text stripTrailing(std::string_view t);
+Text upper(std::string_view t);
+Text spaces(int n);
+Text character(int code);
+int code(std::string_view t);
+
+}  // namespace kestrum::text

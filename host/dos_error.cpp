@@ -1,0 +1,27 @@
+#include "host/dos_error.h"
+
+#include <cerrno>
+
+namespace kestrum::host {
+
+int dosErrorFromErrno(int err) {
+    switch (err) {
+        case 0: return 0;
+        case ENOENT: return 2;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return 3;
+        case EMFILE:
+        case ENFILE: return 4;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY: return 5;
+        case EBADF: return 6;
+        case ENOSPC: return 39;  // DOS "disk full"
+        default: return 31;      // DOS "general failure"
+    }
+}
+
+}  // namespace kestrum::host

@@ -1,0 +1,24 @@
+#include "host/environment.h"
+
+extern char** environ;
+
+namespace kestrum::host {
+
+std::vector<std::string> processEnvironmentList() {
+    std::vector<std::string> entries;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) entries.emplace_back(*e);
+    return entries;
+}
+
+EnvLookup lookupIn(std::vector<std::string> entries) {
+    return [entries = std::move(entries)](const std::string& name) -> std::optional<std::string> {
+        for (const auto& e : entries) {
+            if (e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=') {
+                return e.substr(name.size() + 1);
+            }
+        }
+        return std::nullopt;
+    };
+}
+
+}  // namespace kestrum::host

@@ -1,0 +1,77 @@
+#include "host/headless_backend.h"
+
+#include <csignal>
+#include <ctime>
+
+#include "host/cp437.h"
+#include "host/program_end.h"
+#include "host/signals.h"
+
+namespace kestrum::host {
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+    : keys_(options.keys.begin(), options.keys.end()), today_(options.today) {
+    if (!options.tracePath.empty()) {
+        trace_ = std::fopen(options.tracePath.c_str(), "w");
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (trace_ != nullptr) std::fclose(trace_);
+}
+
+std::optional<Key> HeadlessBackend::pollKey() {
+    if (keys_.empty()) return std::nullopt;
+    Key k = keys_.front();
+    keys_.pop_front();
+    if (k.extended && k.code == 82) insertOn_ = !insertOn_;
+    return k;
+}
+
+void HeadlessBackend::idle() {
+    // A script that has run out ends the run at once rather than spinning.
+    if (keys_.empty()) throw ProgramEnd{"keys-exhausted"};
+}
+
+void HeadlessBackend::tone(int cycles, int delay) {
+    trace("TONE " + std::to_string(cycles) + " " + std::to_string(delay));
+}
+
+void HeadlessBackend::bell() { trace("BELL"); }
+
+Date HeadlessBackend::today() {
+    if (today_) return *today_;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+void HeadlessBackend::trace(std::string_view line) {
+    lines_.emplace_back(line);
+    if (trace_ != nullptr) {
+        std::fwrite(line.data(), 1, line.size(), trace_);
+        std::fputc('\n', trace_);
+        std::fflush(trace_);
+    }
+}
+
+bool HeadlessBackend::terminationRequested() const {
+    return terminate_ || terminationSignalled();
+}
+
+std::string dumpScreenText(const ScreenView& screen) {
+    std::string out;
+    out.reserve(kRows * (kCols * 3 + 1) + 40);
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            out += cp437ToUtf8(screen.cells[(r * kCols + c) * 2]);
+        }
+        out += '\n';
+    }
+    out += "cursor " + std::to_string(screen.cursorRow) + " " + std::to_string(screen.cursorCol) + " " +
+           (screen.cursorVisible ? "visible" : "hidden") + "\n";
+    return out;
+}
+
+}  // namespace kestrum::host

@@ -1,0 +1,24 @@
+// Key scripts of the headless mode: whitespace-separated tokens, "#" starts a
+// comment to the end of the line. <Enter> <Esc> <BS> <Tab> <Space>, the
+// extended keys <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins>
+// <Del> <F1>..<F10>, <N> a plain key of code N (1-255), <xN> an extended key
+// of scan code N; any other token is one plain key per byte.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/backend.h"
+
+namespace kestrum::host {
+
+struct KeyScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws KeyScriptError naming the bad token.
+std::vector<Key> parseKeyScript(std::string_view script);
+
+}  // namespace kestrum::host

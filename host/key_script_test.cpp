@@ -1,0 +1,31 @@
+#include "host/key_script.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrum::host {
+namespace {
+
+TEST(KeyScript, TokensBecomeKeys) {
+    const std::vector<Key> expected{
+        {13, false}, {27, false}, {8, false}, {9, false}, {32, false}, {72, true}, {80, true},
+        {75, true},  {77, true},  {71, true}, {79, true}, {73, true}, {81, true}, {82, true},
+        {83, true},  {59, true},  {68, true}, {200, false}, {27, true}, {'1', false}, {'0', false},
+        {'<', false}, {'y', false}};
+    EXPECT_EQ(parseKeyScript("<Enter> <Esc> <BS> <Tab> <Space>\n<Up> <Down> <Left> <Right> <Home> <End>"
+                             " <PgUp> <PgDn> <Ins> <Del> <F1> <F10>  # a comment <Enter>\n<200> <x27> 10 < y"),
+              expected);
+}
+
+TEST(KeyScript, BadTokensAreNamed) {
+    for (const char* bad : {"<Entr>", "<0>", "<256>", "<x0>", "<x>", "<>", "<Up"}) {
+        try {
+            parseKeyScript(std::string("a ") + bad + " b");
+            ADD_FAILURE() << bad << " was accepted";
+        } catch (const KeyScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestrum::host

@@ -1,0 +1,110 @@
+#include "host/process.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+extern char** environ;
+
+namespace kestrum::host {
+
+namespace {
+
+std::string lowered(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> candidateNames(const std::string& name) {
+    std::vector<std::string> names{name, lowered(name)};
+    if (name.size() > 4 && lowered(name.substr(name.size() - 4)) == ".exe") {
+        const std::string stem = name.substr(0, name.size() - 4);
+        names.push_back(stem);
+        names.push_back(lowered(stem));
+    }
+    return names;
+}
+
+}  // namespace
+
+std::optional<std::string> findProgram(const std::string& name, const std::vector<std::string>& directories) {
+    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+    const auto names = candidateNames(name);
+    for (const auto& dir : directories) {
+        for (const auto& candidate : names) {
+            const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + candidate;
+            if (isExecutableFile(path)) return path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> programSearchPath(const std::optional<std::string>& pathVariable) {
+    std::vector<std::string> dirs{"."};
+    if (!pathVariable) return dirs;
+    std::size_t start = 0;
+    const std::string& p = *pathVariable;
+    while (start <= p.size()) {
+        const std::size_t end = p.find(':', start);
+        const std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) dirs.push_back(part);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return dirs;
+}
+
+std::optional<int> runProgram(const std::string& hostPath, const std::string& shownName,
+                              const std::vector<std::string>& args, bool useTerminal) {
+    std::vector<std::string> argvStrings{shownName};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argvStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!useTerminal) {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    // The child starts with default signal dispositions and an empty mask,
+    // whatever this program set up for itself.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, hostPath.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return std::nullopt;
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return std::nullopt;
+}
+
+}  // namespace kestrum::host

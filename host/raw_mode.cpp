@@ -1,0 +1,29 @@
+#include "host/raw_mode.h"
+
+#include <cerrno>
+
+namespace kestrum::host {
+
+termios rawModeFrom(const termios& cooked) {
+    termios raw = cooked;
+    // Keys reach the program as the PC keyboard gives them: Ctrl-C is code 3
+    // and Ctrl-S code 19, not a signal or flow control.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    // A read returns at once with what is there, possibly nothing.
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+bool applyTerminalMode(int fd, const termios& mode) {
+    while (::tcsetattr(fd, TCSAFLUSH, &mode) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+}  // namespace kestrum::host

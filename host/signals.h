@@ -1,0 +1,11 @@
+// Termination signals (SIGTERM, SIGHUP, SIGINT) only raise a flag; the
+// program acts on it at safe points, between records, so a change is never
+// left half done.
+#pragma once
+
+namespace kestrum::host {
+
+void installTerminationHandlers();
+bool terminationSignalled();
+
+}  // namespace kestrum::host

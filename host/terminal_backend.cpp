@@ -1,0 +1,179 @@
+#include "host/terminal_backend.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+
+#include "host/raw_mode.h"
+#include "host/signals.h"
+#include "host/terminal_options.h"
+#include "host/terminal_write.h"
+
+namespace kestrum::host {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// How long a lone Escape waits for the rest of a sequence.
+constexpr milliseconds kEscapeTimeout{40};
+// The longest idle sleep; input wakes it sooner.
+constexpr milliseconds kIdleSleep{8};
+
+termios currentMode(int fd) {
+    termios mode{};
+    if (!::isatty(fd) || ::tcgetattr(fd, &mode) != 0) {
+        throw std::runtime_error("KESTRUM needs a terminal: its input is not one");
+    }
+    return mode;
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend(int inputFd, int outputFd, const EnvLookup& env)
+    : inputFd_(inputFd),
+      outputFd_(outputFd),
+      options_(displayOptionsFrom(env)),
+      cooked_(currentMode(inputFd)),
+      display_(options_, TerminalSize{}, [this](std::string_view bytes) { writeFrame(outputFd_, bytes); }) {
+    takeTerminal();
+    display_.resize(querySize());
+}
+
+TerminalBackend::~TerminalBackend() { layers_.unwind(); }
+
+// Each change pushes its undo at once, so a failure part way leaves nothing
+// behind.
+void TerminalBackend::takeTerminal() {
+    const termios raw = rawModeFrom(cooked_);
+    if (!applyTerminalMode(inputFd_, raw)) throw std::runtime_error("KESTRUM cannot set up the terminal");
+    layers_.push([this] { applyTerminalMode(inputFd_, cooked_); });
+    signals_.terminalTaken(inputFd_, outputFd_, cooked_, raw);
+    layers_.push([this] { signals_.terminalGiven(); });
+
+    writeAll(outputFd_, kEnterAlternateScreen);
+    layers_.push([this] { writeAll(outputFd_, kLeaveAlternateScreen); });
+    writeAll(outputFd_, kHideCursor);
+    layers_.push([this] { writeAll(outputFd_, kResetColoursAndCursor); });
+}
+
+TerminalSize TerminalBackend::querySize() const {
+    winsize size{};
+    if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return TerminalSize{};  // not told: assume the screen fits
+    }
+    return TerminalSize{size.ws_row, size.ws_col};
+}
+
+void TerminalBackend::handleSignalFlags() {
+    if (signals_.takeResized()) display_.resize(querySize());
+    if (signals_.takeRepaint()) display_.repaintAll();
+}
+
+void TerminalBackend::present(const ScreenView& screen, bool urgent) {
+    handleSignalFlags();
+    display_.present(screen, insertOn_, urgent, Clock::now());
+}
+
+void TerminalBackend::readInput() {
+    // While suspended the terminal is in line mode again: a read would wait.
+    if (layers_.empty()) return;
+    unsigned char buffer[256];
+    for (;;) {
+        const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i) decoder_.feed(buffer[i]);
+        lastInput_ = Clock::now();
+        if (static_cast<std::size_t>(got) < sizeof buffer) break;
+    }
+    if (decoder_.midSequence() && Clock::now() - lastInput_ >= kEscapeTimeout) decoder_.timeout();
+}
+
+std::optional<Key> TerminalBackend::pollKey() {
+    readInput();
+    std::optional<Key> key = decoder_.take();
+    if (key && key->extended && key->code == scan::kIns) insertOn_ = !insertOn_;
+    return key;
+}
+
+void TerminalBackend::idle() {
+    handleSignalFlags();
+    const Clock::time_point now = Clock::now();
+    display_.flush(false, now);
+
+    Clock::duration wait = kIdleSleep;
+    if (decoder_.midSequence()) wait = std::min(wait, lastInput_ + kEscapeTimeout - now);
+    if (auto due = display_.dueAt()) wait = std::min(wait, *due - now);
+    const auto waitMs = std::chrono::ceil<milliseconds>(std::max(wait, Clock::duration::zero()));
+    pollfd input{inputFd_, POLLIN, 0};
+    ::poll(&input, 1, static_cast<int>(waitMs.count()));
+}
+
+void TerminalBackend::discardTypeahead() {
+    readInput();
+    decoder_.clear();
+}
+
+void TerminalBackend::tone(int cycles, int delay) {
+    display_.flush(true, Clock::now());
+    if (cycles <= 0 || delay <= 0) return;
+    // A loop count of the speaker routine is taken as a quarter microsecond.
+    const long long halfMicroseconds = static_cast<long long>(cycles) * delay;
+    std::this_thread::sleep_for(nanoseconds(halfMicroseconds * 500));
+}
+
+void TerminalBackend::bell() { display_.bell(); }
+
+void TerminalBackend::pause(long counts) {
+    // Each step of a wipe is seen before the pause after it.
+    display_.flush(true, Clock::now());
+    if (counts <= 0) return;
+    std::this_thread::sleep_for(nanoseconds(static_cast<long long>(counts) * 300));
+}
+
+void TerminalBackend::suspend() {
+    display_.flush(true, Clock::now());
+    layers_.unwind();
+    signals_.childRunning(true);
+}
+
+void TerminalBackend::resume() {
+    signals_.childRunning(false);
+    if (!layers_.empty()) return;
+    takeTerminal();
+    display_.resize(querySize());
+}
+
+Date TerminalBackend::today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+}
+
+bool TerminalBackend::terminationRequested() const {
+    return signals_.terminationRequested() || terminationSignalled();
+}
+
+std::unique_ptr<Backend> makeTerminalBackend(const EnvLookup& env, std::string& error) {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        error = "KESTRUM needs a terminal: standard input and output must both be one";
+        return nullptr;
+    }
+    try {
+        return std::make_unique<TerminalBackend>(STDIN_FILENO, STDOUT_FILENO, env);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+}  // namespace kestrum::host

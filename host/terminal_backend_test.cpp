@@ -1,0 +1,283 @@
+// The terminal back end on a pseudo-terminal: the test holds the master side
+// and sees exactly what a terminal would get.
+#include "host/terminal_backend.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+
+#include "host/key_decoder.h"
+#include "host/test_terminal.h"
+
+namespace kestrum::host {
+namespace {
+
+EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
+    return [vars](const std::string& name) -> std::optional<std::string> {
+        auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+class TerminalBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        winsize size{};
+        size.ws_row = kRows;
+        size.ws_col = kCols;
+        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+        ASSERT_EQ(tcgetattr(slave_, &original_), 0);
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        cells_.fill(0);
+        for (int i = 0; i < kScreenBytes; i += 2) cells_[i] = ' ', cells_[i + 1] = 7;
+    }
+
+    void TearDown() override {
+        backend_.reset();
+        close(master_);
+        close(slave_);
+    }
+
+    void start() { backend_ = std::make_unique<TerminalBackend>(slave_, slave_, fakeEnv({{"TERM", "xterm"}})); }
+
+    // Everything the terminal got so far.
+    std::string received() {
+        std::string bytes;
+        char buffer[4096];
+        for (;;) {
+            pollfd wait{master_, POLLIN, 0};
+            if (poll(&wait, 1, 20) <= 0) break;
+            const ssize_t got = read(master_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+
+    void type(std::string_view bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+    // Polls as the program does until a key comes; bounded so a lost key
+    // fails instead of hanging.
+    std::optional<Key> nextKey() {
+        for (int tries = 0; tries < 300; ++tries) {
+            if (auto key = backend_->pollKey()) return key;
+            backend_->idle();
+        }
+        return std::nullopt;
+    }
+
+    termios slaveMode() const {
+        termios mode{};
+        tcgetattr(slave_, &mode);
+        return mode;
+    }
+
+    void expectOriginalMode() const {
+        const termios now = slaveMode();
+        EXPECT_EQ(now.c_lflag, original_.c_lflag);
+        EXPECT_EQ(now.c_iflag, original_.c_iflag);
+        EXPECT_EQ(now.c_oflag, original_.c_oflag);
+        EXPECT_EQ(now.c_cflag, original_.c_cflag);
+    }
+
+    ScreenView view() const { return ScreenView{cells_.data(), 2, 3, true}; }
+
+    int master_ = -1;
+    int slave_ = -1;
+    termios original_{};
+    std::array<std::uint8_t, kScreenBytes> cells_{};
+    std::unique_ptr<TerminalBackend> backend_;
+};
+
+bool contains(const std::string& haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+TEST_F(TerminalBackendTest, TakesTheTerminalAndGivesItBack) {
+    start();
+    const termios raw = slaveMode();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    const std::string setup = received();
+    EXPECT_TRUE(contains(setup, "\x1B[?1049h"));
+    EXPECT_TRUE(contains(setup, "\x1B[?25l"));
+
+    cells_[0] = 'H', cells_[2] = 'i', cells_[4] = 0xC4;
+    backend_->present(view(), true);
+    testing::TestTerminal terminal(kRows, kCols, true);
+    terminal.feed(received());
+    EXPECT_EQ(terminal.rowText(0).substr(0, 5), "Hi─");
+    EXPECT_TRUE(terminal.cursorShown());
+    EXPECT_EQ(terminal.cursorRow(), 2);
+    EXPECT_EQ(terminal.cursorCol(), 3);
+
+    backend_.reset();
+    const std::string restore = received();
+    EXPECT_TRUE(contains(restore, "\x1B[?25h"));
+    EXPECT_TRUE(contains(restore, "\x1B[0 q"));
+    EXPECT_TRUE(contains(restore, "\x1B[0m"));
+    EXPECT_TRUE(contains(restore, "\x1B[?1049l"));
+    EXPECT_LT(restore.find("\x1B[?25h"), restore.find("\x1B[?1049l"));
+    expectOriginalMode();
+}
+
+TEST_F(TerminalBackendTest, KeysArriveDecoded) {
+    start();
+    type("\x1B[Ax\r\x1B[2~");
+    EXPECT_EQ(nextKey(), (Key{scan::kUp, true}));
+    EXPECT_EQ(nextKey(), (Key{'x', false}));
+    EXPECT_EQ(nextKey(), (Key{13, false}));
+    EXPECT_FALSE(backend_->insertOn());
+    EXPECT_EQ(nextKey(), (Key{scan::kIns, true}));
+    EXPECT_TRUE(backend_->insertOn());
+
+    type("\x1B");  // a lone Escape comes once the timeout passed
+    EXPECT_EQ(nextKey(), (Key{27, false}));
+}
+
+TEST_F(TerminalBackendTest, DiscardTypeaheadDropsWaitingKeys) {
+    start();
+    type("abc");
+    ASSERT_EQ(nextKey(), (Key{'a', false}));
+    backend_->discardTypeahead();
+    EXPECT_EQ(backend_->pollKey(), std::nullopt);
+    type("d");
+    EXPECT_EQ(nextKey(), (Key{'d', false}));
+}
+
+TEST_F(TerminalBackendTest, SuspendGivesANormalTerminalAndResumeRepaints) {
+    start();
+    backend_->present(view(), true);
+    received();
+
+    backend_->suspend();
+    EXPECT_TRUE(contains(received(), "\x1B[?1049l"));
+    expectOriginalMode();
+
+    backend_->resume();
+    EXPECT_EQ(slaveMode().c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_TRUE(contains(received(), "\x1B[?1049h"));
+    backend_->present(view(), true);
+    EXPECT_TRUE(contains(received(), "\x1B[2J"));
+}
+
+TEST_F(TerminalBackendTest, ResizeSignalRedrawsForTheNewSize) {
+    start();
+    backend_->present(view(), true);
+    received();
+    winsize small{};
+    small.ws_row = 20;
+    small.ws_col = 60;
+    ioctl(master_, TIOCSWINSZ, &small);
+    raise(SIGWINCH);
+    backend_->present(view(), false);
+    EXPECT_TRUE(contains(received(), "KESTRUM needs an 80 x 25 terminal; this one is 60x20"));
+}
+
+TEST_F(TerminalBackendTest, TerminationSignalOnlyRaisesTheFlag) {
+    start();
+    EXPECT_FALSE(backend_->terminationRequested());
+    raise(SIGTERM);
+    EXPECT_TRUE(backend_->terminationRequested());
+    EXPECT_EQ(slaveMode().c_lflag & ICANON, 0u);  // still ours until the program leaves
+}
+
+TEST_F(TerminalBackendTest, VideoKindFollowsTheEnvironment) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        int kind;
+    };
+    const Case cases[] = {{{{"TERM", "xterm"}}, 1}, {{{"TERM", "xterm"}, {"NO_COLOR", ""}}, 0}, {{{"TERM", "dumb"}}, 0}, {{}, 0}};
+    for (const auto& c : cases) {
+        TerminalBackend backend(slave_, slave_, fakeEnv(c.env));
+        EXPECT_EQ(backend.videoKind(), c.kind);
+    }
+}
+
+// Runs `body` in a child on the pseudo-terminal; returns its wait status.
+template <typename Body>
+int inChild(Body body, bool stopAndContinue, std::string& output, int master) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);  // a process group of its own may be stopped
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, stopAndContinue ? WUNTRACED : 0);
+    if (stopAndContinue && WIFSTOPPED(status)) {
+        output += "<stopped>";
+        kill(child, SIGCONT);
+        waitpid(child, &status, 0);
+    }
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(master, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+    return status;
+}
+
+TEST_F(TerminalBackendTest, FatalSignalRestoresTheTerminalThenKills) {
+    std::string output;
+    const int status = inChild(
+        [this] {
+            TerminalBackend backend(slave_, slave_, fakeEnv({{"TERM", "xterm"}}));
+            std::abort();
+        },
+        false, output, master_);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_TRUE(contains(output, "\x1B[?1049h"));
+    EXPECT_TRUE(contains(output, "\x1B[?1049l"));
+    EXPECT_TRUE(contains(output, "\x1B[?25h"));
+    expectOriginalMode();
+}
+
+TEST_F(TerminalBackendTest, StopGivesTheTerminalBackAndContinueTakesIt) {
+    std::string output;
+    const int status = inChild(
+        [this] {
+            TerminalBackend backend(slave_, slave_, fakeEnv({{"TERM", "xterm"}}));
+            const char marker[] = "<before>";
+            write(slave_, marker, sizeof marker - 1);
+            raise(SIGTSTP);
+            // Continued: raw again, and the next frame repaints everything.
+            termios mode{};
+            tcgetattr(slave_, &mode);
+            if (mode.c_lflag & ICANON) _exit(3);
+            std::array<std::uint8_t, kScreenBytes> cells{};
+            backend.present(ScreenView{cells.data(), 0, 0, false}, true);
+            backend.present(ScreenView{cells.data(), 0, 0, false}, true);
+        },
+        true, output, master_);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::size_t stopped = output.find("<stopped>");
+    ASSERT_NE(stopped, std::string::npos);
+    const std::string beforeStop = output.substr(0, stopped);
+    const std::string afterStop = output.substr(stopped);
+    EXPECT_TRUE(contains(beforeStop.substr(beforeStop.find("<before>")), "\x1B[?1049l"));
+    EXPECT_TRUE(contains(afterStop, "\x1B[?1049h"));
+    EXPECT_EQ(afterStop.find("\x1B[2J"), afterStop.rfind("\x1B[2J"));  // one repaint, not two
+    EXPECT_TRUE(contains(afterStop, "\x1B[2J"));
+    expectOriginalMode();
+}
+
+TEST(MakeTerminalBackend, RefusesWithoutATerminal) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "run with a terminal";
+    std::string error;
+    EXPECT_EQ(makeTerminalBackend(fakeEnv({}), error), nullptr);
+    EXPECT_TRUE(contains(error, "terminal"));
+}
+
+}  // namespace
+}  // namespace kestrum::host

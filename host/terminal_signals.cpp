@@ -1,0 +1,155 @@
+#include "host/terminal_signals.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <string_view>
+
+#include "host/raw_mode.h"
+#include "host/terminal_write.h"
+
+namespace kestrum::host {
+namespace {
+
+// A signal handler can reach nothing but process-wide state, so what the
+// handlers share lives here and nowhere else. The terminal modes are written
+// only while `gRaw` is false and read by handlers only while it is true.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+std::atomic<bool> gActive{false};
+std::atomic<bool> gTermination{false};
+std::atomic<bool> gResized{false};
+std::atomic<bool> gRepaint{false};
+std::atomic<bool> gChildRunning{false};
+std::atomic<bool> gRaw{false};
+std::atomic<int> gInputFd{-1};
+std::atomic<int> gOutputFd{-1};
+termios gCooked{};
+termios gRawMode{};
+
+constexpr std::string_view kGiveBack = "\x1B[0m\x1B[0 q\x1B[?25h\x1B[?1049l";
+constexpr std::string_view kTakeAgain = "\x1B[?1049h\x1B[?25l";
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
+                            SIGFPE,  SIGILL, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kHandledCount = sizeof(kHandled) / sizeof(kHandled[0]);
+struct sigaction gPrevious[kHandledCount];
+
+void giveTerminalBack() {
+    writeAll(gOutputFd.load(), kGiveBack);
+    applyTerminalMode(gInputFd.load(), gCooked);
+}
+
+void takeTerminalAgain() {
+    applyTerminalMode(gInputFd.load(), gRawMode);
+    writeAll(gOutputFd.load(), kTakeAgain);
+}
+
+extern "C" void onTermination(int sig) {
+    if ((sig == SIGINT || sig == SIGQUIT) && gChildRunning.load()) return;
+    gTermination.store(true);
+}
+
+extern "C" void onResize(int) { gResized.store(true); }
+
+extern "C" void onContinue(int) { gRepaint.store(true); }
+
+extern "C" void onFatal(int sig) {
+    // Installed with SA_RESETHAND and SA_NODEFER: the raise below takes the
+    // default action at once.
+    if (gRaw.exchange(false)) giveTerminalBack();
+    raise(sig);
+}
+
+extern "C" void onStop(int) {
+    const int savedErrno = errno;
+    const bool wasRaw = gRaw.load();
+    if (wasRaw) giveTerminalBack();
+
+    struct sigaction stopNow {};
+    struct sigaction ours {};
+    stopNow.sa_handler = SIG_DFL;
+    sigemptyset(&stopNow.sa_mask);
+    sigaction(SIGTSTP, &stopNow, &ours);
+    sigset_t justStop;
+    sigemptyset(&justStop);
+    sigaddset(&justStop, SIGTSTP);
+    raise(SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &justStop, nullptr);  // the process stops here
+    sigaction(SIGTSTP, &ours, nullptr);
+
+    if (wasRaw && gRaw.load()) takeTerminalAgain();
+    gRepaint.store(true);
+    errno = savedErrno;
+}
+
+void install(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(sig, &action, previous);
+}
+
+template <std::size_t N>
+bool among(int sig, const int (&list)[N]) {
+    for (int s : list) {
+        if (s == sig) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TerminalSignals::TerminalSignals() {
+    if (gActive.exchange(true)) throw std::logic_error("terminal signal handlers are already installed");
+    gTermination.store(false);
+    gResized.store(false);
+    gRepaint.store(false);
+    gChildRunning.store(false);
+    for (int i = 0; i < kHandledCount; ++i) {
+        const int sig = kHandled[i];
+        if (among(sig, kTerminationSignals)) {
+            install(sig, onTermination, SA_RESTART, &gPrevious[i]);
+        } else if (among(sig, kFatalSignals)) {
+            install(sig, onFatal, SA_RESETHAND | SA_NODEFER, &gPrevious[i]);
+        } else if (sig == SIGTSTP) {
+            install(sig, onStop, SA_RESTART, &gPrevious[i]);
+        } else if (sig == SIGCONT) {
+            install(sig, onContinue, SA_RESTART, &gPrevious[i]);
+        } else {
+            install(sig, onResize, SA_RESTART, &gPrevious[i]);
+        }
+    }
+}
+
+TerminalSignals::~TerminalSignals() {
+    gRaw.store(false);
+    for (int i = 0; i < kHandledCount; ++i) sigaction(kHandled[i], &gPrevious[i], nullptr);
+    gActive.store(false);
+}
+
+void TerminalSignals::terminalTaken(int inputFd, int outputFd, const termios& cooked, const termios& raw) {
+    gRaw.store(false);
+    gInputFd.store(inputFd);
+    gOutputFd.store(outputFd);
+    gCooked = cooked;
+    gRawMode = raw;
+    gRaw.store(true);
+}
+
+void TerminalSignals::terminalGiven() { gRaw.store(false); }
+
+void TerminalSignals::childRunning(bool running) { gChildRunning.store(running); }
+
+bool TerminalSignals::terminationRequested() const { return gTermination.load(); }
+
+bool TerminalSignals::takeResized() { return gResized.exchange(false); }
+
+bool TerminalSignals::takeRepaint() { return gRepaint.exchange(false); }
+
+}  // namespace kestrum::host

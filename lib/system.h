@@ -1,0 +1,16 @@
+// Running another program and waiting for it. The program's fixed commands
+// are started directly with an argument vector; the program is looked for in
+// the current directory, then on PATH. A program that cannot be found gets
+// the command interpreter's answer at the cursor, and the run goes on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lib/context.h"
+
+namespace kestrum::lib {
+
+void SYSTEM(Kestrum& k, const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace kestrum::lib

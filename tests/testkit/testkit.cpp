@@ -1,0 +1,156 @@
+#include "tests/testkit/testkit.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "host/cp437.h"
+#include "host/key_script.h"
+
+namespace kestrum::testkit {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kestrum-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Exists(const std::string& path) { return fs::exists(path); }
+
+ScopedCwd::ScopedCwd(const std::string& dir) : previous_(fs::current_path().string()) {
+    fs::current_path(dir);
+}
+
+ScopedCwd::~ScopedCwd() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+}
+
+namespace {
+
+host::HeadlessOptions MakeOptions(const std::string& keyScript, std::optional<host::Date> today) {
+    host::HeadlessOptions o;
+    o.keys = host::parseKeyScript(keyScript);
+    o.today = today;
+    return o;
+}
+
+std::string RowOf(const std::string& dump, int r) {
+    std::istringstream in(dump);
+    std::string line;
+    for (int i = 0; i <= r && std::getline(in, line); ++i) {
+    }
+    return line;
+}
+
+}  // namespace
+
+HeadlessContext::HeadlessContext(const std::string& keyScript, std::vector<std::string> environment,
+                                 std::optional<host::Date> today)
+    : backend(MakeOptions(keyScript, today)), k(backend, std::move(environment)) {}
+
+std::string HeadlessContext::dump() const {
+    return host::dumpScreenText(k.con.view());
+}
+
+std::string HeadlessContext::rowText(int r) const {
+    std::string out;
+    for (int c = 0; c < host::kCols; ++c) out += host::cp437ToUtf8(k.con.screen()[(r * host::kCols + c) * 2]);
+    return out;
+}
+
+std::uint8_t HeadlessContext::attrAt(int r, int c) const {
+    return k.con.screen()[(r * host::kCols + c) * 2 + 1];
+}
+
+std::string Run::row(int r) const { return RowOf(dump, r); }
+
+bool Run::traced(const std::string& line) const {
+    for (const auto& t : trace) {
+        if (t == line) return true;
+    }
+    return false;
+}
+
+std::string KestrumBinary() { return KESTRUM_BINARY; }
+std::string KestrumOvr() { return KESTRUM_OVR; }
+
+Run RunKestrum(const RunOptions& options) {
+    TempDir scratch;
+    const std::string keys = scratch / "keys.txt";
+    const std::string dump = scratch / "dump.txt";
+    const std::string raw = scratch / "dump.bin";
+    const std::string trace = scratch / "trace.txt";
+    const std::string err = scratch / "stderr.txt";
+    WriteBytes(keys, options.keys);
+
+    std::vector<std::string> args{KestrumBinary(), "--headless", "--keys", keys, "--dump", dump,
+                                  "--dump-raw", raw, "--trace", trace};
+    if (!options.today.empty()) {
+        args.push_back("--today");
+        args.push_back(options.today);
+    }
+    args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env = options.environment;
+    bool hasPath = false;
+    for (const auto& e : env) hasPath = hasPath || e.rfind("PATH=", 0) == 0;
+    if (!hasPath) env.push_back("PATH=/usr/bin:/bin");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Run run;
+    if (rc != 0) throw std::runtime_error("cannot start " + KestrumBinary());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.dump = ReadBytes(dump);
+    run.dumpRaw = ReadBytes(raw);
+    run.stderrText = ReadBytes(err);
+    std::istringstream in(ReadBytes(trace));
+    for (std::string line; std::getline(in, line);) run.trace.push_back(line);
+    return run;
+}
+
+}  // namespace kestrum::testkit

@@ -1,0 +1,85 @@
+// Test support: temporary folders, a headless context in-process, and runs
+// of the built program with a key script.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/headless_backend.h"
+#include "lib/context.h"
+
+namespace kestrum::testkit {
+
+// A fresh folder under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+
+// Changes the current directory for the life of the object.
+class ScopedCwd {
+public:
+    explicit ScopedCwd(const std::string& dir);
+    ~ScopedCwd();
+
+private:
+    std::string previous_;
+};
+
+// A context on the headless back end, with a script of keys and an
+// environment of NAME=value entries.
+struct HeadlessContext {
+    explicit HeadlessContext(const std::string& keyScript = "", std::vector<std::string> environment = {},
+                             std::optional<host::Date> today = std::nullopt);
+    host::HeadlessBackend backend;
+    Kestrum k;
+    // The screen as the --dump file shows it.
+    std::string dump() const;
+    // Row r of the screen as UTF-8 text (80 glyphs).
+    std::string rowText(int r) const;
+    std::uint8_t attrAt(int r, int c) const;
+};
+
+// The result of one run of the built program.
+struct Run {
+    int exitStatus = -1;
+    std::string dump;                // --dump
+    std::string dumpRaw;             // --dump-raw
+    std::vector<std::string> trace;  // --trace lines
+    std::string stderrText;
+    // Row r of the dump (without its line end).
+    std::string row(int r) const;
+    bool traced(const std::string& line) const;
+};
+
+struct RunOptions {
+    std::string keys;                        // the key script's text
+    std::string cwd;                         // the program's current directory
+    std::vector<std::string> environment;    // NAME=value; PATH is added when missing
+    std::string today = "12-22-2026";
+    std::vector<std::string> extraArgs;
+};
+
+// Runs the built program headless with the key script, dump and trace.
+Run RunKestrum(const RunOptions& options);
+
+// The path of the built program and its screen library.
+std::string KestrumBinary();
+std::string KestrumOvr();
+
+}  // namespace kestrum::testkit

@@ -1,0 +1,21 @@
+// The CRC-32 that RemoteAccess stores for passwords and in USERSIDX.BBS:
+// reflected polynomial 0xEDB88320, start 0xFFFFFFFF and no final inversion
+// (so the complement of the familiar zlib value).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrum::demo {
+
+std::uint32_t raCrc32(std::string_view bytes);
+
+// ASCII a-z to A-Z; every other byte, accented letters included, unchanged.
+std::string upperAscii(std::string_view text);
+
+// What RemoteAccess keeps for a password, a name or a handle: the CRC of
+// the upper-cased text.
+std::uint32_t upperCrc(std::string_view text);
+
+}  // namespace kestrum::demo

@@ -1,0 +1,72 @@
+// The one place that fixes the layout of a USERS.BBS record as this program
+// uses it: 1016 bytes a user, record i at byte i x 1016, little-endian
+// numbers, length-prefixed texts. Only these bytes are ever read or written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace kestrum::userbase {
+
+constexpr long kRecordSize = 1016;
+
+namespace UserRecord {
+constexpr int name = 0;
+constexpr int location = 36;
+constexpr int handle = 266;
+constexpr int passwordCrc = 383;
+constexpr int dataPhone = 387;
+constexpr int voicePhone = 403;
+constexpr int attributes1 = 434;
+constexpr int attributes2 = 435;
+constexpr int flagsA = 436;
+constexpr int flagsB = 437;
+constexpr int flagsC = 438;
+constexpr int flagsD = 439;
+constexpr int credits = 440;
+constexpr int pending = 444;
+constexpr int security = 450;
+constexpr int screenLength = 482;
+constexpr int group = 485;
+// The characters MM-DD-YY at 897-904; the length byte at 896 is not read.
+constexpr int birthDate = 897;
+constexpr int language = 915;
+constexpr int lastDobCheck = 960;
+}  // namespace UserRecord
+
+// The sixteen attribute switches in field-menu order: bit k of the 16 lies
+// in attributes1 (k < 8) or attributes2 (k - 8).
+struct AttributeSwitch {
+    std::string_view label;
+    int offset;
+    std::uint8_t mask;
+};
+
+constexpr std::array<AttributeSwitch, 16> kAttributeSwitches{{
+    {"Deleted", UserRecord::attributes1, 1},
+    {"Clr Scrn", UserRecord::attributes1, 2},
+    {"Page Pause", UserRecord::attributes1, 4},
+    {"ANSI", UserRecord::attributes1, 8},
+    {"No-Kill", UserRecord::attributes1, 16},
+    {"Xfer Priority", UserRecord::attributes1, 32},
+    {"Full Scn Editor", UserRecord::attributes1, 64},
+    {"Quiet Mode", UserRecord::attributes1, 128},
+    {"Hot-Keys", UserRecord::attributes2, 1},
+    {"AVT/O", UserRecord::attributes2, 2},
+    {"Full Scn Viewer", UserRecord::attributes2, 4},
+    {"Hidden", UserRecord::attributes2, 8},
+    {"Page Priority", UserRecord::attributes2, 16},
+    {"No Echo", UserRecord::attributes2, 32},
+    {"Guest", UserRecord::attributes2, 64},
+    {"Post Bill", UserRecord::attributes2, 128},
+}};
+
+// Flags A-D: four bytes from 436; flag n (1-8) of a letter is bit n - 1.
+constexpr std::array<int, 4> kFlagOffsets{UserRecord::flagsA, UserRecord::flagsB, UserRecord::flagsC,
+                                          UserRecord::flagsD};
+constexpr std::array<std::uint8_t, 8> kBitMasks{1, 2, 4, 8, 16, 32, 64, 128};
+
+constexpr long recordOffset(long index, int field) { return index * kRecordSize + field; }
+
+}  // namespace kestrum::userbase
