@@ -24,7 +24,7 @@ build: $(BUILD)/CMakeCache.txt
 # program on it in this terminal.
 demo: build
 	rm -rf $(DEMO_DIR)
-	$(BUILD)/mkdemo $(DEMO_DIR)/drive-c --usage-cfg $(DEMO_DIR)/work/USAGE.CFG
+	$(BUILD)/mkdemo $(DEMO_DIR)/drive-c --usage-cfg $(DEMO_DIR)/work
 	cp $(BUILD)/KESTRUM.OVR $(DEMO_DIR)/work/
 	cd $(DEMO_DIR)/work && RA='C:\RA' KESTRUM_DRIVE_C=$(DEMO_DIR)/drive-c $(abspath $(BUILD))/kestrum
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include "host/key_decoder.h"
@@ -204,9 +205,17 @@ TEST_F(TerminalBackendTest, VideoKindFollowsTheEnvironment) {
     }
 }
 
+void drain(int master, std::string& output) {
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(master, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+}
+
 // Runs `body` in a child on the pseudo-terminal; returns its wait status.
+// A child that stops is continued, with "<stopped>" put in the output there.
 template <typename Body>
-int inChild(Body body, bool stopAndContinue, std::string& output, int master) {
+int inChild(Body body, std::string& output, int master, const std::function<void()>& whileStopped = nullptr) {
+    const bool stopAndContinue = whileStopped != nullptr;
     const pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);  // a process group of its own may be stopped
@@ -216,13 +225,13 @@ int inChild(Body body, bool stopAndContinue, std::string& output, int master) {
     int status = 0;
     waitpid(child, &status, stopAndContinue ? WUNTRACED : 0);
     if (stopAndContinue && WIFSTOPPED(status)) {
+        drain(master, output);
         output += "<stopped>";
+        whileStopped();
         kill(child, SIGCONT);
         waitpid(child, &status, 0);
     }
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(master, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+    drain(master, output);
     return status;
 }
 
@@ -233,7 +242,7 @@ TEST_F(TerminalBackendTest, FatalSignalRestoresTheTerminalThenKills) {
             TerminalBackend backend(slave_, slave_, fakeEnv({{"TERM", "xterm"}}));
             std::abort();
         },
-        false, output, master_);
+        output, master_);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
     EXPECT_TRUE(contains(output, "\x1B[?1049h"));
@@ -258,13 +267,14 @@ TEST_F(TerminalBackendTest, StopGivesTheTerminalBackAndContinueTakesIt) {
             backend.present(ScreenView{cells.data(), 0, 0, false}, true);
             backend.present(ScreenView{cells.data(), 0, 0, false}, true);
         },
-        true, output, master_);
+        output, master_, [this] { expectOriginalMode(); });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::size_t stopped = output.find("<stopped>");
     ASSERT_NE(stopped, std::string::npos);
     const std::string beforeStop = output.substr(0, stopped);
     const std::string afterStop = output.substr(stopped);
+    ASSERT_TRUE(contains(beforeStop, "<before>"));
     EXPECT_TRUE(contains(beforeStop.substr(beforeStop.find("<before>")), "\x1B[?1049l"));
     EXPECT_TRUE(contains(afterStop, "\x1B[?1049h"));
     EXPECT_EQ(afterStop.find("\x1B[2J"), afterStop.rfind("\x1B[2J"));  // one repaint, not two

@@ -110,6 +110,9 @@ Run RunKestrum(const RunOptions& options) {
     const std::string raw = scratch / "dump.bin";
     const std::string trace = scratch / "trace.txt";
     const std::string err = scratch / "stderr.txt";
+    // The run may be an unprivileged user's: it must be able to write its
+    // dumps into the scratch folder.
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
     WriteBytes(keys, options.keys);
 
     std::vector<std::string> args{KestrumBinary(), "--headless", "--keys", keys, "--dump", dump,
@@ -119,6 +122,7 @@ Run RunKestrum(const RunOptions& options) {
         args.push_back(options.today);
     }
     args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
+    args.insert(args.begin(), options.wrapper.begin(), options.wrapper.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

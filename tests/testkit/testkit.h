@@ -73,6 +73,8 @@ struct RunOptions {
     std::vector<std::string> environment;    // NAME=value; PATH is added when missing
     std::string today = "12-22-2026";
     std::vector<std::string> extraArgs;
+    // A program that starts the run, e.g. setpriv for an unprivileged user.
+    std::vector<std::string> wrapper;
 };
 
 // Runs the built program headless with the key script, dump and trace.

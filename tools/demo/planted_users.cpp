@@ -3,6 +3,8 @@
 namespace kestrum::demo {
 
 void PlantedUser::applyTo(UserSpec& user) const {
+    // A caller without an alias keeps the name as handle under the new name.
+    if (name && user.handle == user.name) user.handle = *name;
     if (name) user.name = *name;
     if (handle) user.handle = *handle;
     if (location) user.location = *location;

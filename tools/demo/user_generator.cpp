@@ -80,13 +80,14 @@ std::string randomPhone(DemoRandom& rng, std::string_view location) {
 
 std::string randomHandle(DemoRandom& rng, const std::string& name) {
     const std::string word(rng.pick(handleWords()));
-    switch (rng.below(20)) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: return name;
-        case 7: case 8: return upper(word);
-        case 9: return upper(word) + digits(rng, 3);
-        case 10: return word + digits(rng, 2);
-        case 11: case 12: return "The " + word;
-        case 13: return std::string(rng.pick(handleWords())) + " " + word;
+    const int style = static_cast<int>(rng.below(20));
+    if (style < 9) return name;  // no alias: RemoteAccess keeps the name
+    switch (style) {
+        case 9: case 10: return upper(word);
+        case 11: return upper(word) + digits(rng, 3);
+        case 12: return word + digits(rng, 2);
+        case 13: return "The " + word;
+        case 14: return std::string(rng.pick(handleWords())) + " " + word;
         default: return word;
     }
 }
@@ -101,7 +102,7 @@ std::string randomName(DemoRandom& rng, bool female) {
 
 std::string randomPassword(DemoRandom& rng) {
     const std::string word(rng.pick(passwordWords()));
-    return rng.percent(30) ? word : word + std::to_string(rng.below(10000));
+    return rng.percent(8) ? word : word + std::to_string(rng.below(10000));
 }
 
 std::uint16_t randomSecurity(DemoRandom& rng) {
@@ -208,6 +209,8 @@ void makeSysop(UserSpec& u, const std::string& name) {
     u.name = name;
     u.handle = "Sysop";
     u.location = "Brisbane, QLD";
+    u.voicePhone = "07-3555-0100";
+    u.dataPhone = "07-3555-0199";
     u.organisation = "The Kestrel's Nest BBS";
     u.security = 32000;
     u.attributes1 = Attr1::clearScreen | Attr1::morePrompt | Attr1::ansi | Attr1::noKill |

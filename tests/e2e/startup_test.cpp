@@ -1,0 +1,169 @@
+// Start-up through the built program: discovery of RA, CONFIG.RA, the title
+// screen, the backup, and every way start-up refuses to go on.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/testkit/testkit.h"
+#include "tools/demo/config_spec.h"
+#include "tools/demo/user_spec.h"
+
+namespace kestrum {
+namespace {
+
+using testkit::Run;
+using testkit::RunKestrum;
+using testkit::RunOptions;
+
+std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// A drive C folder with RA\CONFIG.RA and RA\MSGBASE\USERS.BBS, and a
+// working folder with USAGE.CFG and KESTRUM.OVR.
+class StartUp : public ::testing::Test {
+protected:
+    testkit::TempDir root;
+    std::string drive = root / "c";
+    std::string work = root / "work";
+    demo::ConfigSpec config;
+    std::string users;
+
+    void SetUp() override {
+        for (const char* name : {"Ann Able", "Bob Baker"}) {
+            demo::UserSpec u;
+            u.name = name;
+            const auto rec = demo::encodeUser(u);
+            users += std::string(rec.begin(), rec.end());
+        }
+        testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", users);
+        testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\\\r\n");
+        std::filesystem::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
+    }
+
+    testkit::Run Start(const std::string& keys, std::vector<std::string> env = {}) {
+        if (!testkit::Exists(drive + "/RA/CONFIG.RA") && !skipConfig) {
+            testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(config)));
+        }
+        if (env.empty()) env = {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive};
+        return RunKestrum(RunOptions{keys, work, env});
+    }
+    bool skipConfig = false;
+};
+
+TEST_F(StartUp, ShowsTheTitleWithConfigTextsAndWaitsForAKey) {
+    config.sysopName = "Vera Nightly";
+    config.bbsName = "Night Owl BBS";
+    config.versionMinor = 0x5A;  // each half of the minor byte is its own number
+    const testkit::Run run = Start("");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.row(3).substr(30, 12), "Vera Nightly");
+    EXPECT_EQ(run.row(4).substr(30, 13), "Night Owl BBS");
+    EXPECT_EQ(run.row(5).substr(30, 5), "2.510");
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+    EXPECT_FALSE(testkit::Exists(drive + "/RA/MSGBASE/USERS.VEK")) << "no backup before the key";
+    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
+    EXPECT_EQ(run.dumpRaw.size(), 4000u);
+    EXPECT_EQ(static_cast<unsigned char>(run.dumpRaw[(3 * 80 + 30) * 2 + 1]), 15) << "colour 15, 0";
+}
+
+TEST_F(StartUp, BacksUpTheUserFileByteForByteAfterTheKey) {
+    const testkit::Run run = Start("<Space>");
+    EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK ok"));
+    EXPECT_EQ(testkit::ReadBytes(drive + "/RA/MSGBASE/USERS.VEK"), users);
+    EXPECT_EQ(run.row(1).substr(0, 26), "        1 file(s) copied. ");
+}
+
+TEST_F(StartUp, OnlyAVariableNamedExactlyRaIsTheInstallation) {
+    // RAMDISK and RAILS_ENV come first and must not be taken for RA; the
+    // name is matched in any case.
+    const testkit::Run run = Start("", {"RAMDISK=D:\\", "RAILS_ENV=production", "ra=c:\\ra", "KESTRUM_DRIVE_C=" + drive});
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+    EXPECT_EQ(run.row(4).substr(30, 22), "The Kestrel's Nest BBS");
+}
+
+TEST_F(StartUp, WithoutRaItBeepsAndSaysSo) {
+    const testkit::Run run = Start("", {"RAMDISK=D:\\", "HOME=/tmp"});
+    EXPECT_TRUE(run.traced("BELL"));
+    EXPECT_EQ(run.trace.back(), "END no-ra");
+    EXPECT_NE(run.dump.find("This program was designed for RemoteAccess Only!!!!"), std::string::npos);
+    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST_F(StartUp, RaPointingNowhereCannotLocateConfig) {
+    const testkit::Run run = Start("", {"RA=C:\\NOWHERE\\", "KESTRUM_DRIVE_C=" + drive});
+    EXPECT_EQ(run.trace.back(), "END no-config");
+    EXPECT_NE(run.dump.find("Cannot locate CONFIG.RA. Terminating program"), std::string::npos);
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST_F(StartUp, AnUnmappedDriveNamesTheVariableToSet) {
+    config.messageBaseDir = "D:\\MSGBASE\\";
+    const testkit::Run run = Start("");
+    EXPECT_EQ(run.trace.back(), "END no-drive");
+    EXPECT_NE(run.dump.find("KESTRUM_DRIVE_D"), std::string::npos);
+    const testkit::Run noC = Start("", {"RA=C:\\RA"});
+    EXPECT_EQ(noC.trace.back(), "END no-drive");
+    EXPECT_NE(noC.dump.find("KESTRUM_DRIVE_C"), std::string::npos);
+}
+
+TEST_F(StartUp, AMissingScreenLibraryIsFatalTwoBeforeTheTitle) {
+    std::filesystem::remove(work + "/KESTRUM.OVR");
+    const testkit::Run run = Start("<Space>");
+    EXPECT_EQ(run.trace.back(), "END fatal 2");
+    EXPECT_EQ(run.row(0).substr(0, 60), "REMOTEACCESS is currently using the USERBASE and as a safety");
+    EXPECT_EQ(run.row(3).substr(0, 6), "     2");
+    EXPECT_EQ(static_cast<unsigned char>(run.dumpRaw[1]), 143) << "blinking white";
+}
+
+TEST_F(StartUp, AShortConfigGivesEmptyTextsAndAZeroVersion) {
+    // Cut inside the BBS name: its length byte is there, its text is not,
+    // and the sysop's name lies wholly past the end.
+    config.fileSize = 1260;
+    config.bbsName = "Cut Short";
+    const testkit::Run run = Start("");
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+    EXPECT_EQ(run.row(4).substr(30, 20), "C" + std::string(19, ' '));
+    EXPECT_EQ(run.row(3).substr(30, 10), std::string(10, ' '));
+
+    std::filesystem::remove(drive + "/RA/CONFIG.RA");
+    config.fileSize = 1;
+    const testkit::Run tiny = Start("");
+    EXPECT_EQ(tiny.row(5).substr(30, 5), "0.50 ") << "a missing major version byte reads as 0";
+}
+
+TEST_F(StartUp, LengthBytesOf255AreReadAndCutTo80Characters) {
+    config.rawPatches.push_back({1374, {255}});
+    config.rawPatches.push_back({995, {255}});
+    const testkit::Run run = Start("<Space>");
+    EXPECT_EQ(run.trace.back(), "END exit");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST_F(StartUp, AnEmptyUserBaseFieldGivesALoneBackslash) {
+    config.messageBaseDir = "";
+    const testkit::Run run = Start("<Space>");
+    EXPECT_TRUE(run.traced("COPY \\USERS.BBS \\USERS.VEK failed"));
+}
+
+TEST_F(StartUp, AReadOnlyConfigIsRefusedWithFive) {
+    // CONFIG.RA is opened for reading and writing. CI runs as root, where
+    // file modes stop nothing, so this case runs the program as the
+    // unprivileged user 65534 through setpriv.
+    if (::geteuid() != 0 || !testkit::Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(config)));
+    std::filesystem::permissions(root.path(), std::filesystem::perms::all);
+    for (auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+        std::filesystem::permissions(entry.path(), entry.is_directory() ? std::filesystem::perms::all
+                                                                       : std::filesystem::perms(0666));
+    }
+    std::filesystem::permissions(drive + "/RA/CONFIG.RA", std::filesystem::perms(0444));
+    RunOptions o{"", work, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}};
+    o.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    const testkit::Run run = RunKestrum(o);
+    EXPECT_EQ(run.trace.back(), "END fatal 5") << run.stderrText;
+}
+
+}  // namespace
+}  // namespace kestrum

@@ -1,0 +1,126 @@
+#include "tools/demo/installation.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include "tools/demo/ra_crc.h"
+
+namespace kestrum::demo {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string textAt(const Bytes& image, std::size_t offset) {
+    return std::string(image.begin() + static_cast<long>(offset) + 1,
+                       image.begin() + static_cast<long>(offset) + 1 + image[offset]);
+}
+
+class InstallationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                (std::string("kestrum_demo_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path root_;
+};
+
+TEST_F(InstallationTest, WritesTheWholeInstallation) {
+    InstallationOptions options;
+    options.usageCfgDir = root_ / "run";
+    const InstallationPaths paths = writeInstallation(root_ / "C", options);
+
+    EXPECT_EQ(paths.configRa, root_ / "C" / "RA" / "CONFIG.RA");
+    EXPECT_EQ(paths.usersBbs, root_ / "C" / "RA" / "MSGBASE" / "USERS.BBS");
+
+    const Bytes config = readAll(paths.configRa);
+    ASSERT_GE(config.size(), 1411u);
+    EXPECT_EQ(config[0], 0x50);
+    EXPECT_EQ(config[1], 0x02);
+    EXPECT_EQ(textAt(config, 995), "C:\\RA\\MSGBASE\\");
+
+    const Bytes users = readAll(paths.usersBbs);
+    EXPECT_EQ(users.size(), 300 * kUserRecordSize);
+    EXPECT_EQ(paths.users.users.size(), 300u);
+    EXPECT_FALSE(paths.users.plantings.empty());
+    EXPECT_EQ(textAt(users, 0), textAt(config, 1374)) << "the sysop is user 0";
+
+    const Bytes index = readAll(paths.usersIdx);
+    ASSERT_EQ(index.size(), 300 * 8u);
+    const std::uint32_t nameCrc = upperCrc(textAt(users, 5 * 1016));
+    EXPECT_EQ(index[5 * 8] | index[5 * 8 + 1] << 8 | index[5 * 8 + 2] << 16 |
+                  static_cast<std::uint32_t>(index[5 * 8 + 3]) << 24,
+              nameCrc);
+
+    EXPECT_EQ(fs::file_size(paths.sysInfo), 168u);
+    const auto lastCall = fs::file_size(paths.lastCall);
+    EXPECT_GT(lastCall, 0u);
+    EXPECT_EQ(lastCall % 118, 0u);
+
+    ASSERT_EQ(paths.timeLogs.size(), 2u);
+    EXPECT_EQ(paths.timeLogs[1], root_ / "C" / "RA" / "NODE2" / "TIMELOG.BBS");
+    for (const fs::path& log : paths.timeLogs) EXPECT_EQ(fs::file_size(log), 71u);
+
+    ASSERT_TRUE(paths.usageCfg);
+    const Bytes usage = readAll(*paths.usageCfg);
+    EXPECT_EQ(std::string(usage.begin(), usage.end()), "C:\\RA\\NODE1\r\nC:\\RA\\NODE2\r\n");
+}
+
+TEST_F(InstallationTest, GivenUsersAndNoUsageCfg) {
+    InstallationOptions options;
+    UserSpec only;
+    only.name = "Kim Ng";
+    options.users = std::vector<UserSpec>{only};
+    options.nodeCount = 3;
+    const InstallationPaths paths = writeInstallation(root_, options);
+
+    const Bytes users = readAll(paths.usersBbs);
+    ASSERT_EQ(users.size(), kUserRecordSize);
+    EXPECT_EQ(textAt(users, 0), "Kim Ng");
+    EXPECT_EQ(paths.nodeDosDirs.back(), "C:\\RA\\NODE3");
+    EXPECT_FALSE(paths.usageCfg);
+    EXPECT_FALSE(fs::exists(root_ / "USAGE.CFG"));
+
+    options.users = std::vector<UserSpec>{};
+    EXPECT_EQ(fs::file_size(writeInstallation(root_, options).usersBbs), 0u);
+}
+
+TEST_F(InstallationTest, UserBaseGoesWhereTheConfigSays) {
+    InstallationOptions options;
+    options.config.systemDir = "C:\\BBS";
+    options.config.messageBaseDir = "c:/bbs/users/";
+    options.userCount = 10;
+    const InstallationPaths paths = writeInstallation(root_, options);
+    EXPECT_TRUE(fs::exists(root_ / "BBS" / "CONFIG.RA"));
+    EXPECT_TRUE(fs::exists(root_ / "bbs" / "users" / "USERS.BBS"));
+    EXPECT_EQ(paths.nodeDosDirs.front(), "C:\\BBS\\NODE1");
+
+    options.config.messageBaseDir = "D:\\USERS\\";
+    EXPECT_THROW(writeInstallation(root_, options), std::invalid_argument);
+}
+
+TEST(HostPathOnDriveC, MapsComponentsUnderTheRoot) {
+    const fs::path root = "/x";
+    EXPECT_EQ(hostPathOnDriveC(root, "C:\\RA\\MSGBASE\\"), fs::path("/x/RA/MSGBASE"));
+    EXPECT_EQ(hostPathOnDriveC(root, "c:/ra"), fs::path("/x/ra"));
+    EXPECT_EQ(hostPathOnDriveC(root, "C:\\"), fs::path("/x"));
+    EXPECT_THROW(hostPathOnDriveC(root, "D:\\RA"), std::invalid_argument);
+    EXPECT_THROW(hostPathOnDriveC(root, "\\RA"), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace kestrum::demo

@@ -1,0 +1,70 @@
+#include "tools/demo/mkdemo_args.h"
+
+#include <charconv>
+#include <cstdint>
+
+namespace kestrum::demo {
+
+namespace {
+
+bool parseNumber(const std::string& text, std::uint64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    return !text.empty() && ec == std::errc() && stop == end;
+}
+
+}  // namespace
+
+std::string mkdemoUsage() {
+    return "usage: mkdemo DIR [--seed N] [--users N] [--no-duplicates] [--usage-cfg PATH]\n"
+           "  DIR          host folder that stands for drive C:\n"
+           "  --seed N     seed of the generated users (default 1996)\n"
+           "  --users N    number of users, 0 to 65535 (default 300)\n"
+           "  --no-duplicates  write random users only\n"
+           "  --usage-cfg PATH folder to write USAGE.CFG into\n";
+}
+
+MkdemoArgs parseMkdemoArgs(const std::vector<std::string>& args) {
+    MkdemoArgs parsed;
+    bool haveDir = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool takesValue = arg == "--seed" || arg == "--users" || arg == "--usage-cfg";
+        if (takesValue && i + 1 >= args.size()) {
+            parsed.error = arg + " needs a value";
+            return parsed;
+        }
+        if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!parseNumber(args[++i], seed)) {
+                parsed.error = "--seed wants a whole number, not \"" + args[i] + "\"";
+                return parsed;
+            }
+            parsed.options.seed = seed;
+        } else if (arg == "--users") {
+            std::uint64_t users = 0;
+            if (!parseNumber(args[++i], users) || users > kMaxDemoUsers) {
+                parsed.error = "--users wants a number from 0 to 65535, not \"" + args[i] + "\"";
+                return parsed;
+            }
+            parsed.options.userCount = static_cast<std::size_t>(users);
+        } else if (arg == "--no-duplicates") {
+            parsed.options.plantDuplicates = false;
+        } else if (arg == "--usage-cfg") {
+            parsed.options.usageCfgDir = std::filesystem::path(args[++i]);
+        } else if (arg.starts_with("-")) {
+            parsed.error = "unknown option " + arg;
+            return parsed;
+        } else if (haveDir) {
+            parsed.error = "more than one DIR given: " + parsed.dir.string() + " and " + arg;
+            return parsed;
+        } else {
+            parsed.dir = arg;
+            haveDir = true;
+        }
+    }
+    if (!haveDir) parsed.error = "no DIR given";
+    return parsed;
+}
+
+}  // namespace kestrum::demo
