@@ -151,7 +151,9 @@ void ReadConfig(Kestrum& k) {
     lib::Handle h = 0;
     lib::FileError err = 0;
     k.files.FOPEN(k.ra.configPath, 2, h, err);
-    if (err == 2) EndWith(k, "Cannot locate CONFIG.RA. Terminating program", "no-config");
+    // A missing folder (3) is as much "cannot locate" as a missing file:
+    // the fatal lines would blame RemoteAccess for a wrong RA.
+    if (err == 2 || err == 3) EndWith(k, "Cannot locate CONFIG.RA. Terminating program", "no-config");
     lib::Check(k, err);
 
     k.ra.userBase = ReadField(k, h, 995);

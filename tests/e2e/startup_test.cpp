@@ -57,9 +57,9 @@ TEST_F(StartUp, ShowsTheTitleWithConfigTextsAndWaitsForAKey) {
     config.versionMinor = 0x5A;  // each half of the minor byte is its own number
     const testkit::Run run = Start("");
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.row(3).substr(30, 12), "Vera Nightly");
-    EXPECT_EQ(run.row(4).substr(30, 13), "Night Owl BBS");
-    EXPECT_EQ(run.row(5).substr(30, 5), "2.510");
+    EXPECT_EQ(run.text(3, 30, 12), "Vera Nightly");
+    EXPECT_EQ(run.text(4, 30, 13), "Night Owl BBS");
+    EXPECT_EQ(run.text(5, 30, 5), "2.510");
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
     EXPECT_FALSE(testkit::Exists(drive + "/RA/MSGBASE/USERS.VEK")) << "no backup before the key";
     EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
@@ -71,7 +71,6 @@ TEST_F(StartUp, BacksUpTheUserFileByteForByteAfterTheKey) {
     const testkit::Run run = Start("<Space>");
     EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK ok"));
     EXPECT_EQ(testkit::ReadBytes(drive + "/RA/MSGBASE/USERS.VEK"), users);
-    EXPECT_EQ(run.row(1).substr(0, 26), "        1 file(s) copied. ");
 }
 
 TEST_F(StartUp, OnlyAVariableNamedExactlyRaIsTheInstallation) {
@@ -79,7 +78,7 @@ TEST_F(StartUp, OnlyAVariableNamedExactlyRaIsTheInstallation) {
     // name is matched in any case.
     const testkit::Run run = Start("", {"RAMDISK=D:\\", "RAILS_ENV=production", "ra=c:\\ra", "KESTRUM_DRIVE_C=" + drive});
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
-    EXPECT_EQ(run.row(4).substr(30, 22), "The Kestrel's Nest BBS");
+    EXPECT_EQ(run.text(4, 30, 22), "The Kestrel's Nest BBS");
 }
 
 TEST_F(StartUp, WithoutRaItBeepsAndSaysSo) {
@@ -109,11 +108,18 @@ TEST_F(StartUp, AnUnmappedDriveNamesTheVariableToSet) {
 }
 
 TEST_F(StartUp, AMissingScreenLibraryIsFatalTwoBeforeTheTitle) {
+    // A copy of the program with no screen library beside it either.
     std::filesystem::remove(work + "/KESTRUM.OVR");
-    const testkit::Run run = Start("<Space>");
+    const std::string lonely = root / "bin/kestrum";
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::copy_file(testkit::KestrumBinary(), lonely);
+    testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(config)));
+    testkit::RunOptions o{"<Space>", work, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}};
+    o.binary = lonely;
+    const testkit::Run run = RunKestrum(o);
     EXPECT_EQ(run.trace.back(), "END fatal 2");
-    EXPECT_EQ(run.row(0).substr(0, 60), "REMOTEACCESS is currently using the USERBASE and as a safety");
-    EXPECT_EQ(run.row(3).substr(0, 6), "     2");
+    EXPECT_EQ(run.text(0, 0, 60), "REMOTEACCESS is currently using the USERBASE and as a safety");
+    EXPECT_EQ(run.text(3, 0, 6), "     2");
     EXPECT_EQ(static_cast<unsigned char>(run.dumpRaw[1]), 143) << "blinking white";
 }
 
@@ -124,21 +130,26 @@ TEST_F(StartUp, AShortConfigGivesEmptyTextsAndAZeroVersion) {
     config.bbsName = "Cut Short";
     const testkit::Run run = Start("");
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
-    EXPECT_EQ(run.row(4).substr(30, 20), "C" + std::string(19, ' '));
-    EXPECT_EQ(run.row(3).substr(30, 10), std::string(10, ' '));
+    EXPECT_EQ(run.text(4, 30, 20), "C" + std::string(19, ' '));
+    EXPECT_EQ(run.text(3, 30, 10), std::string(10, ' '));
 
     std::filesystem::remove(drive + "/RA/CONFIG.RA");
     config.fileSize = 1;
     const testkit::Run tiny = Start("");
-    EXPECT_EQ(tiny.row(5).substr(30, 5), "0.50 ") << "a missing major version byte reads as 0";
+    EXPECT_EQ(tiny.text(5, 30, 5), "0.50 ") << "a missing major version byte reads as 0";
 }
 
 TEST_F(StartUp, LengthBytesOf255AreReadAndCutTo80Characters) {
-    config.rawPatches.push_back({1374, {255}});
-    config.rawPatches.push_back({995, {255}});
-    const testkit::Run run = Start("<Space>");
-    EXPECT_EQ(run.trace.back(), "END exit");
-    EXPECT_EQ(run.exitStatus, 0);
+    std::vector<std::uint8_t> name(1 + 120, 'S');
+    name[0] = 255;
+    config.rawPatches.push_back({1374, name});
+    const testkit::Run run = Start("");
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+    // 80 characters from row 3, column 30 wrap to row 4 and stop at its
+    // column 29; row 4 from column 30 is the BBS name.
+    EXPECT_EQ(run.text(3, 30, 50), std::string(50, 'S'));
+    EXPECT_EQ(run.text(4, 0, 30), std::string(30, 'S'));
+    EXPECT_EQ(run.text(4, 30, 22), "The Kestrel's Nest BBS");
 }
 
 TEST_F(StartUp, AnEmptyUserBaseFieldGivesALoneBackslash) {
@@ -163,6 +174,21 @@ TEST_F(StartUp, AReadOnlyConfigIsRefusedWithFive) {
     o.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     const testkit::Run run = RunKestrum(o);
     EXPECT_EQ(run.trace.back(), "END fatal 5") << run.stderrText;
+}
+
+}  // namespace
+}  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+TEST(CommandLineRun, ABadKeyTokenStopsBeforeTheProgramStarts) {
+    testkit::TempDir work;
+    testkit::RunOptions o{"<Down> <Dwn>", work.path(), {"RA=C:\\RA"}};
+    const testkit::Run run = testkit::RunKestrum(o);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_NE(run.stderrText.find("<Dwn>"), std::string::npos) << run.stderrText;
+    EXPECT_TRUE(run.trace.empty()) << "nothing ran";
 }
 
 }  // namespace

@@ -93,6 +93,24 @@ std::uint8_t HeadlessContext::attrAt(int r, int c) const {
 
 std::string Run::row(int r) const { return RowOf(dump, r); }
 
+std::string Glyphs(const std::string& line, int col, int count) {
+    std::string out;
+    int glyph = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t len = 1;
+        const auto lead = static_cast<unsigned char>(line[i]);
+        if (lead >= 0xF0) len = 4;
+        else if (lead >= 0xE0) len = 3;
+        else if (lead >= 0xC0) len = 2;
+        if (glyph >= col && glyph < col + count) out += line.substr(i, len);
+        ++glyph;
+        i += len;
+    }
+    return out;
+}
+
+std::string Run::text(int r, int col, int count) const { return Glyphs(row(r), col, count); }
+
 bool Run::traced(const std::string& line) const {
     for (const auto& t : trace) {
         if (t == line) return true;
@@ -115,7 +133,7 @@ Run RunKestrum(const RunOptions& options) {
     std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
     WriteBytes(keys, options.keys);
 
-    std::vector<std::string> args{KestrumBinary(), "--headless", "--keys", keys, "--dump", dump,
+    std::vector<std::string> args{options.binary.empty() ? KestrumBinary() : options.binary, "--headless", "--keys", keys, "--dump", dump,
                                   "--dump-raw", raw, "--trace", trace};
     if (!options.today.empty()) {
         args.push_back("--today");

@@ -64,6 +64,8 @@ struct Run {
     std::string stderrText;
     // Row r of the dump (without its line end).
     std::string row(int r) const;
+    // `count` glyphs of row r from column col, as UTF-8.
+    std::string text(int r, int col, int count) const;
     bool traced(const std::string& line) const;
 };
 
@@ -73,12 +75,17 @@ struct RunOptions {
     std::vector<std::string> environment;    // NAME=value; PATH is added when missing
     std::string today = "12-22-2026";
     std::vector<std::string> extraArgs;
+    // The program to run; empty for the built one.
+    std::string binary;
     // A program that starts the run, e.g. setpriv for an unprivileged user.
     std::vector<std::string> wrapper;
 };
 
 // Runs the built program headless with the key script, dump and trace.
 Run RunKestrum(const RunOptions& options);
+
+// `count` glyphs of a UTF-8 line from glyph `col` on.
+std::string Glyphs(const std::string& line, int col, int count);
 
 // The path of the built program and its screen library.
 std::string KestrumBinary();

@@ -1,0 +1,62 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/testkit/testkit.h"
+#include "tools/demo/config_spec.h"
+
+namespace kestrum::app {
+namespace {
+
+TEST(StartUpPieces, PathsGetOneBackslashBetweenDirectoryAndFile) {
+    for (const char* dir : {"C:\\RA", "C:\\RA\\"}) {
+        lib::RaPaths ra;
+        ra.raDirectory = dir;
+        DerivePaths(ra);
+        EXPECT_EQ(ra.sysinfoPath, "C:\\RA\\SYSINFO.BBS") << dir;
+        EXPECT_EQ(ra.lastcallPath, "C:\\RA\\LASTCALL.BBS") << dir;
+        EXPECT_EQ(ra.configPath, "C:\\RA\\CONFIG.RA") << dir;
+    }
+}
+
+TEST(StartUpPieces, VersionTextWritesEachHalfOfTheMinorByte) {
+    const struct {
+        std::uint8_t minor, major;
+        const char* text;
+    } cases[] = {{0x50, 2, "2.50"}, {0x02, 2, "2.02"}, {0x5A, 2, "2.510"}, {0, 0, "0.00"}, {0xFF, 255, "255.1515"}};
+    for (const auto& c : cases) EXPECT_EQ(VersionText(c.minor, c.major), c.text);
+}
+
+TEST(StartUpPieces, TheRaDirectoryIsTheValueUpperCasedAndTheListingIsDeleted) {
+    testkit::TempDir work;
+    testkit::ScopedCwd cwd(work.path());
+    testkit::HeadlessContext ctx("", {"RAMDISK=D:\\", "Ra=c:\\ra\\x", "RA=C:\\OTHER"});
+    DiscoverRaDirectory(ctx.k);
+    EXPECT_EQ(ctx.k.ra.raDirectory, "C:\\RA\\X") << "the first variable named RA wins";
+    EXPECT_FALSE(testkit::Exists(work / "KESTRUM.$$$"));
+}
+
+TEST(StartUpPieces, TheBackupLineReadsAsTheInterpretersCopy) {
+    testkit::TempDir root;
+    const std::string drive = root / "c";
+    demo::ConfigSpec config;
+    const auto bytes = demo::encodeConfig(config);
+    testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
+    testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", std::string(1016, 'u'));
+    testkit::WriteBytes(root / "work/USAGE.CFG", "C:\\RA\\NODE1\r\n");
+    std::filesystem::copy_file(testkit::KestrumOvr(), root / "work/KESTRUM.OVR");
+    testkit::ScopedCwd cwd(root / "work");
+    testkit::HeadlessContext ctx("<Enter>", {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive});
+    StartUp(ctx.k);
+    EXPECT_EQ(ctx.rowText(1).substr(0, 26), "        1 file(s) copied. ");
+    EXPECT_EQ(ctx.attrAt(0, 0), 0) << "the blank in black on black";
+    EXPECT_EQ(ctx.k.ra.userBase, "C:\\RA\\MSGBASE\\");
+    EXPECT_EQ(ctx.k.ra.sysopName, "Vic Kestrum");
+    EXPECT_EQ(testkit::ReadBytes(drive + "/RA/MSGBASE/USERS.VEK"), std::string(1016, 'u'));
+    EXPECT_EQ(ctx.backend.traceLines().back(), "COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK ok");
+}
+
+}  // namespace
+}  // namespace kestrum::app

@@ -1,0 +1,342 @@
+// The security menu's mass changes through the built program: key scripts
+// from the title screen, then every byte of USERS.BBS compared with what
+// the change should leave; a termination signal in the middle of a scan of
+// a full user file; a user file that is read-only or gone.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "massedit/fixture_records.h"
+#include "tests/testkit/testkit.h"
+#include "tools/demo/config_spec.h"
+
+namespace kestrum {
+namespace {
+
+namespace fs = std::filesystem;
+namespace R = userbase::UserRecord;
+using massedit::fixture::At;
+using massedit::fixture::Difference;
+using massedit::fixture::EncodeFile;
+using massedit::fixture::FixtureUser;
+using massedit::fixture::WithBytes;
+
+// Title key, then Right into the security menu, whose bar starts on item 0.
+std::string SecurityItem(int item) {
+    std::string keys = "<Space> <Right>";
+    for (int i = 0; i < item; ++i) keys += " <Down>";
+    return keys + " <Enter> ";
+}
+
+std::string Repeat(const std::string& key, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += key + " ";
+    return keys;
+}
+
+std::vector<FixtureUser> SixUsers() {
+    return {
+        {"Al Hundred", 100, "01-01-70", 0x00, 0x00, {0, 1, 2, 3}},
+        {"Bea Above", 101, "02-02-80", 0x11, 0x08, {8, 0xFF, 4, 5}},         // Hidden
+        {"Cy High", 5000, "03-03-90", 0x22, 0x00, {0xF7, 0x0F, 6, 7}},
+        {"Di Five", 500, "04-04-00", 0x33, 0x48, {0, 0x10, 8, 9}},          // Hidden
+        {"Ed Five", 500, "05-05-10", 0x44, 0x80, {1, 0x20, 10, 11}},
+        {"Flo Low", 5, "06-06-20", 0x55, 0x01, {2, 0x40, 12, 13}},
+    };
+}
+
+std::string Bytes(std::initializer_list<int> v) {
+    std::string s;
+    for (int b : v) s += static_cast<char>(b);
+    return s;
+}
+
+// A drive C with RA\CONFIG.RA (user base C:\RA\MSGBASE\) and USERS.BBS, and
+// a working folder with USAGE.CFG and KESTRUM.OVR.
+class MassEdit : public ::testing::Test {
+protected:
+    testkit::TempDir root;
+    std::string drive = root / "c";
+    std::string work = root / "work";
+    std::string usersPath = drive + "/RA/MSGBASE/USERS.BBS";
+    std::string before;
+
+    void SetUp() override {
+        const auto config = demo::encodeConfig(demo::ConfigSpec{});
+        testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(config.begin(), config.end()));
+        testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
+        fs::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
+        PutUsers(EncodeFile(SixUsers(), 500));
+    }
+    void PutUsers(const std::string& bytes) {
+        before = bytes;
+        testkit::WriteBytes(usersPath, bytes);
+    }
+    std::vector<std::string> Environment() const { return {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}; }
+    testkit::Run Start(const std::string& keys, std::vector<std::string> wrapper = {}) {
+        testkit::RunOptions options;
+        options.keys = keys;
+        options.cwd = work;
+        options.environment = Environment();
+        options.wrapper = std::move(wrapper);
+        return testkit::RunKestrum(options);
+    }
+    // Row r of the screen as its code-page bytes (the dump's UTF-8 has
+    // several bytes for a frame glyph).
+    static std::string Row(const testkit::Run& run, int r) {
+        std::string row;
+        for (int c = 0; c < 80; ++c) row += run.dumpRaw[static_cast<std::size_t>((r * 80 + c) * 2)];
+        return row;
+    }
+    std::string Now() const { return testkit::ReadBytes(usersPath); }
+    static unsigned char Attr(const testkit::Run& run, int row, int col) {
+        return static_cast<unsigned char>(run.dumpRaw[static_cast<std::size_t>((row * 80 + col) * 2 + 1)]);
+    }
+};
+
+TEST_F(MassEdit, CreditsForSecurityAboveHundredAsTheOperatorSeesIt) {
+    // The run stops at the end line, waiting for its key.
+    const testkit::Run run = Start(SecurityItem(1) + "100 <Enter> <Enter> 500 <Enter>");
+    std::string expected = before;
+    for (long r : {1, 2, 3, 4}) expected = WithBytes(expected, At(r, R::credits), Bytes({244, 1}));
+    EXPECT_EQ(Difference(expected, Now()), "");
+    EXPECT_EQ(Row(run, 23).substr(0, 32), "Changed Ed Five                 ");
+    EXPECT_EQ(Row(run, 23).substr(40, 37), "Changes Made To 4 Users  Press A Key!");
+    EXPECT_EQ(Attr(run, 23, 64), 15 + 16 * 8);
+    EXPECT_TRUE(run.traced("TONE 20 100"));
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+}
+
+TEST_F(MassEdit, TheKeyAfterTheEndLineReturnsToTheSecurityMenu) {
+    const testkit::Run run = Start(SecurityItem(1) + "100 <Enter> <Enter> 500 <Enter> <Space>");
+    EXPECT_EQ(Row(run, 6).substr(13, 22), " Greater Than Security");
+    EXPECT_EQ(Attr(run, 6, 13), 1 + 16 * 7) << "the bar where it was";
+    EXPECT_EQ(Row(run, 23).substr(3, 72),
+              " Make Changes To USERS Who's SECURITY Is GREATER Then Security You Enter");
+}
+
+struct ChangeCase {
+    const char* what;
+    std::string keys;  // from the title screen to the end line's key
+    std::vector<std::pair<long, std::pair<int, std::string>>> writes;  // record, offset, bytes
+    std::string endLine;  // at the column its layout puts it
+    int endColumn;
+};
+
+class MassEditChanges : public MassEdit, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(MassEditChanges, WriteExactlyTheIntendedBytes) {
+    const ChangeCase& c = GetParam();
+    const testkit::Run run = Start(c.keys);
+    std::string expected = before;
+    for (const auto& [record, write] : c.writes) expected = WithBytes(expected, At(record, write.first), write.second);
+    EXPECT_EQ(Difference(expected, Now()), "");
+    EXPECT_EQ(Row(run, 23).substr(static_cast<std::size_t>(c.endColumn), c.endLine.size()), c.endLine);
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, MassEditChanges,
+    ::testing::Values(
+        ChangeCase{"Credits70000RefusedThen65535", SecurityItem(0) + "500 <Enter> <Enter> 70000 <Enter> 65535 <Enter>",
+                   {{3, {R::credits, Bytes({255, 255})}}, {4, {R::credits, Bytes({255, 255})}}},
+                   "Changes Made To 2 Users", 40},
+        ChangeCase{"Language300RefusedThen255",
+                   SecurityItem(2) + "100 <Enter> <Right> <Down> <Down> <Down> <Enter> 300 <Enter> 255 <Enter>",
+                   {{5, {R::language, Bytes({255})}}}, "Changes Made To 1 Users", 40},
+        ChangeCase{"Group999", SecurityItem(0) + "5000 <Enter> <Right> " + Repeat("<Down>", 4) + "<Enter> 999 <Enter>",
+                   {{2, {R::group, Bytes({231, 3})}}}, "Changes Made To 1 Users", 40},
+        // Five users above security 5, of whom Bea and Di are Hidden.
+        ChangeCase{"HiddenOnForFiveOfWhomTwoHaveIt",
+                   SecurityItem(1) + "5 <Enter> " + Repeat("<Down>", 14) + "<Enter> <Right> <Enter>",
+                   {{0, {R::attributes2, Bytes({0x08})}}, {2, {R::attributes2, Bytes({0x08})}},
+                    {4, {R::attributes2, Bytes({0x88})}}},
+                   "Changes Made To 3 Users", 35},
+        // Flag 4 of A on for security 100 and above: Bea had it and is
+        // still written and counted.
+        ChangeCase{"FlagsABit4On",
+                   SecurityItem(1) + "99 <Enter> <Right> " + Repeat("<Down>", 5) + "<Enter> " + Repeat("<Right>", 3) +
+                       "<Enter>",
+                   {{0, {R::flagsA, Bytes({8})}}, {2, {R::flagsA, Bytes({0xFF})}}, {3, {R::flagsA, Bytes({8})}},
+                    {4, {R::flagsA, Bytes({9})}}},
+                   "Changes Made To 5 Users", 35},
+        ChangeCase{"FlagsBOffAll",
+                   SecurityItem(2) + "501 <Enter> <Right> " + Repeat("<Down>", 8) + "<Enter> <Left> <Enter>",
+                   {{0, {R::flagsB, Bytes({0})}}, {1, {R::flagsB, Bytes({0})}}, {3, {R::flagsB, Bytes({0})}},
+                    {4, {R::flagsB, Bytes({0})}}, {5, {R::flagsB, Bytes({0})}}},
+                   "Changes Made To 5 Users", 35},
+        ChangeCase{"AllFlagsOn", SecurityItem(7) + "y",
+                   {{0, {R::flagsA, Bytes({255, 255, 255, 255})}}, {1, {R::flagsA, Bytes({255, 255, 255, 255})}},
+                    {2, {R::flagsA, Bytes({255, 255, 255, 255})}}, {3, {R::flagsA, Bytes({255, 255, 255, 255})}},
+                    {4, {R::flagsA, Bytes({255, 255, 255, 255})}}, {5, {R::flagsA, Bytes({255, 255, 255, 255})}}},
+                   "Changes Made To 6 Users", 35},
+        // Born before 2000 counts across the century: on 12-22-2026 only Al
+        // (1970) and Bea (1980) are over 40.
+        ChangeCase{"AgeAcrossTheCentury", SecurityItem(5) + "40 <Enter> <Down> <Enter> 3 <Enter>",
+                   {{0, {R::pending, Bytes({3, 0})}}, {1, {R::pending, Bytes({3, 0})}}}, "Changes Made To 2 Users",
+                   40}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MassEdit, ToggleTwiceRestoresEveryByte) {
+    const std::string toggle = "100 <Enter> <Right> <Enter> <Enter> <Space>";
+    Start(SecurityItem(1) + toggle);
+    const std::string once = Now();
+    EXPECT_NE(Difference(before, once), "");
+    // The second run starts from the backup of the changed file.
+    Start(SecurityItem(1) + toggle);
+    EXPECT_EQ(Difference(before, Now()), "");
+}
+
+TEST_F(MassEdit, AllFlagsRefusedByEveryOtherAnswer) {
+    for (const char* answer : {"n", "N", "<Enter>", "<Esc>"}) {
+        const testkit::Run run = Start(SecurityItem(8) + answer);
+        EXPECT_EQ(Difference(before, Now()), "") << answer;
+        EXPECT_FALSE(run.traced("TONE 20 100")) << answer;
+        EXPECT_EQ(Row(run, 23).substr(3, 10), "Very POWER") << answer << ": back in the security menu";
+    }
+}
+
+TEST_F(MassEdit, RestoreBringsBackTheFileAsItStoodAtStart) {
+    const testkit::Run run = Start(SecurityItem(0) + "5 <Enter> <Enter> 1 <Enter> <Space> " + Repeat("<Down>", 3) + "<Enter>");
+    EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS ok"));
+    EXPECT_EQ(Difference(before, Now()), "");
+    EXPECT_EQ(Row(run, 8).substr(13, 22), " Restore USERS.BBS    ") << "back in the menu";
+}
+
+TEST_F(MassEdit, UserFileGoneEndsInTheFatalHandler) {
+    fs::remove(usersPath);
+    const testkit::Run run = Start(SecurityItem(0) + "5 <Enter> <Enter> 1 <Enter>");
+    EXPECT_EQ(run.trace.back(), "END fatal 2");
+    EXPECT_EQ(Row(run, 0).substr(0, 12), "REMOTEACCESS");
+    EXPECT_FALSE(testkit::Exists(usersPath));
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// ---- runs this test starts itself ---------------------------------------------------
+
+struct Spawned {
+    pid_t pid = -1;
+    std::string trace;
+    std::string dump;
+};
+
+// The program started headless with an argument vector, optionally behind
+// a prefix (setpriv); does not wait.
+Spawned Spawn(const std::vector<std::string>& prefix, const std::string& keys, const std::string& scratch,
+              const std::string& cwd, std::vector<std::string> env) {
+    Spawned s;
+    const std::string keyFile = scratch + "/keys.txt";
+    s.trace = scratch + "/trace.txt";
+    s.dump = scratch + "/dump.txt";
+    testkit::WriteBytes(keyFile, keys);
+    std::vector<std::string> args = prefix;
+    for (const std::string& a : {testkit::KestrumBinary(), std::string("--headless"), std::string("--keys"), keyFile,
+                                 std::string("--trace"), s.trace, std::string("--dump"), s.dump,
+                                 std::string("--today"), std::string("12-22-2026")}) {
+        args.push_back(a);
+    }
+    env.push_back("PATH=/usr/bin:/bin");
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    if (posix_spawnp(&s.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST_F(MassEdit, SignalMidScanLeavesEveryRecordChangedOrUntouched) {
+    constexpr long kUsers = 65535;
+    std::vector<FixtureUser> many(kUsers);
+    for (long i = 0; i < kUsers; ++i) {
+        many[static_cast<std::size_t>(i)].name = "Big " + std::to_string(i);
+        many[static_cast<std::size_t>(i)].security = 10;
+    }
+    PutUsers(EncodeFile(many));
+    // Credits 500 (bytes 244, 1) for everyone: the run is signalled once
+    // record 0 has its new credits, long before the scan can end.
+    testkit::TempDir scratch;
+    const Spawned run = Spawn({}, SecurityItem(0) + "10 <Enter> <Enter> 500 <Enter>", scratch.path(), work,
+                              Environment());
+    ASSERT_GT(run.pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(usersPath, std::ios::binary);
+        in.seekg(R::credits);
+        char bytes[2] = {};
+        in.read(bytes, 2);
+        started = in && static_cast<unsigned char>(bytes[0]) == 244 && bytes[1] == 1;
+        if (!started) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(run.pid, SIGTERM);
+    int status = 0;
+    ::waitpid(run.pid, &status, 0);
+    ASSERT_TRUE(started) << "the scan never began";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto trace = Lines(testkit::ReadBytes(run.trace));
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "END signal");
+    EXPECT_TRUE(testkit::Exists(run.dump)) << "the program ended by its own path";
+
+    // Records 0..n-1 changed, the rest untouched, no record in between.
+    const std::string after = Now();
+    ASSERT_EQ(after.size(), before.size());
+    long changed = 0;
+    while (changed < kUsers && after.compare(At(changed, R::credits), 2, "\xF4\x01") == 0) ++changed;
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, kUsers) << "the signal came after the scan";
+    std::string expected = before;
+    for (long r = 0; r < changed; ++r) expected.replace(At(r, R::credits), 2, "\xF4\x01");
+    EXPECT_EQ(Difference(expected, after), "");
+}
+
+TEST_F(MassEdit, ReadOnlyUserFileEndsInTheFatalHandlerWithNothingWritten) {
+    // Root writes whatever a file's mode says, so as root the program runs
+    // as the unprivileged user 65534 through setpriv; the fixture folders
+    // are opened up for that user, the user file stays read-only.
+    ::chmod(usersPath.c_str(), 0444);
+    std::vector<std::string> wrapper;
+    if (::geteuid() == 0) {
+        wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        for (const std::string& d : {root.path(), drive, drive + "/RA", drive + "/RA/MSGBASE", work}) {
+            ::chmod(d.c_str(), 0777);
+        }
+        for (const auto& f : fs::directory_iterator(work)) ::chmod(f.path().c_str(), 0644);
+        ::chmod((drive + "/RA/CONFIG.RA").c_str(), 0644);
+    }
+    for (int item : {0, 7}) {
+        const std::string keys = item == 7 ? SecurityItem(7) + "y" : SecurityItem(0) + "5 <Enter> <Enter> 1 <Enter>";
+        const testkit::Run run = Start(keys, wrapper);
+        ASSERT_FALSE(run.trace.empty()) << item << ": " << run.stderrText;
+        EXPECT_EQ(run.trace.back(), "END fatal 5") << item;
+        EXPECT_EQ(Row(run, 0).substr(0, 12), "REMOTEACCESS") << item;
+        EXPECT_EQ(Now(), before) << item;
+    }
+}
+
+}  // namespace
+}  // namespace kestrum
