@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "host/cp437.h"
 #include "host/environment.h"
 #include "host/headless_backend.h"
 #include "host/key_script.h"
@@ -65,6 +66,26 @@ int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     return 0;
 }
 
+// The screen's rows up to the last one that holds text, trailing blanks
+// dropped, as plain UTF-8 lines.
+std::string ScreenAsText(const std::uint8_t* cells) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < host::kRows; ++r) {
+        std::string row;
+        int lastText = -1;
+        for (int c = 0; c < host::kCols; ++c) {
+            const std::uint8_t ch = cells[(r * host::kCols + c) * 2];
+            if (ch != ' ' && ch != 0) lastText = c;
+        }
+        for (int c = 0; c <= lastText; ++c) row += host::cp437ToUtf8(cells[(r * host::kCols + c) * 2]);
+        rows.push_back(row);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::string out;
+    for (const auto& r : rows) out += r + "\n";
+    return out;
+}
+
 int RunOnTerminal(const char* argv0) {
     std::string error;
     auto backend = host::makeTerminalBackend(host::lookupIn(host::processEnvironmentList()), error);
@@ -72,15 +93,18 @@ int RunOnTerminal(const char* argv0) {
         std::cerr << "kestrum: " << error << "\n";
         return 1;
     }
+    std::string farewell;
     {
         Kestrum k(*backend, host::processEnvironmentList());
         k.programDir = ProgramDirectory(argv0);
-        app::RunProgram(k);
-        // The last screen stays visible on the main screen as the program
-        // leaves; the back end restores the terminal as it goes.
-        k.con.presentNow();
+        const std::string reason = app::RunProgram(k);
+        // The program's last words (the thank-you line, the fatal lines, the
+        // start-up messages) would vanish with the alternate screen: they
+        // are written again on the terminal's own screen once it is back.
+        if (reason != "signal") farewell = ScreenAsText(k.con.screen());
     }
     backend.reset();
+    std::cout << farewell << std::flush;
     return 0;
 }
 

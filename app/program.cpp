@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/menu_ring.h"
 #include "app/startup.h"
 
 namespace kestrum::app {
@@ -7,9 +8,7 @@ namespace kestrum::app {
 std::string RunProgram(Kestrum& k) {
     try {
         StartUp(k);
-        // The menu ring takes over here once it exists; until then the run
-        // ends cleanly after the backup.
-        throw host::ProgramEnd{"exit"};
+        RunMenuRing(k);
     } catch (const host::ProgramEnd& end) {
         return end.reason;
     }

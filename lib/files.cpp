@@ -300,6 +300,19 @@ void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {
     err = kOk;
 }
 
+void FileTable::FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, FileError& err) {
+    FileSlot* slot = find(handle);
+    if (slot != nullptr && slot->mode == kReadWrite) {
+        slot->count = 0;
+        slot->next = 0;
+        const std::uint8_t pair[2] = {low, high};
+        err = writeAll(handle, pair, 2);
+        return;
+    }
+    FPUTCHR(handle, low, err);
+    if (err == kOk) FPUTCHR(handle, high, err);
+}
+
 // Moves the bytes not yet handed out to the start of the buffer and reads
 // behind them as many as fit. A read failure is not reported: what is already
 // in the buffer is used.

@@ -43,6 +43,9 @@ public:
     void FSIZE(Handle handle, std::int32_t& size, FileError& err);
     void FGETCHR(Handle handle, std::int16_t& value, FileError& err);
     void FPUTCHR(Handle handle, std::int16_t value, FileError& err);
+    // Two bytes, low then high, as one write on a read-and-write handle, so a
+    // 16-bit field is never left half written. Elsewhere two FPUTCHRs.
+    void FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, FileError& err);
     void FGETSTR(Handle handle, std::string& line, FileError& err);
     void fflush(Handle handle, FileError& err);
 

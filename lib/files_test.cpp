@@ -1,4 +1,6 @@
 #include "lib/files.h"
+#include "host/environment.h"
+#include "tests/testkit/testkit.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -434,6 +436,38 @@ TEST_F(FilesTest, GetStrAndGetCharShareTheBuffer) {
     files().FSEEK(h, 8, 0, err);
     files().FGETSTR(h, line, err);
     EXPECT_EQ(line, "EF");
+}
+
+}  // namespace
+}  // namespace kestrum::lib
+
+namespace kestrum::lib {
+namespace {
+
+TEST(FilesPair, APairLandsLowThenHighAtTheSeekAndNothingElseChanges) {
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
+    testkit::WriteBytes(dir / "F.BIN", "abcdefgh");
+    host::DosPaths paths(host::lookupIn({}));
+    FileTable files(paths);
+    Handle h = 0;
+    FileError err = 0;
+    files.FOPEN("F.BIN", 2, h, err);
+    ASSERT_EQ(err, 0);
+    std::int16_t v = 0;
+    files.FGETCHR(h, v, err);  // read-ahead held
+    files.FSEEK(h, 3, 0, err);
+    files.FPUTPAIR(h, 'X', 'Y', err);
+    EXPECT_EQ(err, 0);
+    files.FSEEK(h, 5, 0, err);
+    files.FGETCHR(h, v, err);
+    EXPECT_EQ(v, 'f');
+    files.FCLOSE(h, err);
+    EXPECT_EQ(testkit::ReadBytes(dir / "F.BIN"), "abcXYfgh");
+    files.FCREATE("G.BIN", h, err);
+    files.FPUTPAIR(h, 1, 2, err);
+    files.FCLOSE(h, err);
+    EXPECT_EQ(testkit::ReadBytes(dir / "G.BIN"), std::string("\x01\x02"));
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ void WriteWord(Kestrum& k, long offset, std::uint16_t value) {
     const auto high = static_cast<std::uint8_t>(value / 256);
     const auto low = static_cast<std::uint8_t>(value - 256 * high);
     SeekTo(k, offset);
-    PutByte(k, low);
-    PutByte(k, high);
+    lib::FileError err = 0;
+    k.files.FPUTPAIR(k.userHandle, low, high, err);
+    lib::Check(k, err);
 }
 
 void ShowName(Kestrum& k, long silentOffset) {

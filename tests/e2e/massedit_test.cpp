@@ -133,6 +133,8 @@ struct ChangeCase {
     int endColumn;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
+
 class MassEditChanges : public MassEdit, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(MassEditChanges, WriteExactlyTheIntendedBytes) {

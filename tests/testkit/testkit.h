@@ -70,6 +70,9 @@ struct Run {
 };
 
 struct RunOptions {
+    RunOptions() = default;
+    RunOptions(std::string keysIn, std::string cwdIn, std::vector<std::string> environmentIn)
+        : keys(std::move(keysIn)), cwd(std::move(cwdIn)), environment(std::move(environmentIn)) {}
     std::string keys;                        // the key script's text
     std::string cwd;                         // the program's current directory
     std::vector<std::string> environment;    // NAME=value; PATH is added when missing

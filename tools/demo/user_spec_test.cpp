@@ -1,5 +1,6 @@
 #include "tools/demo/user_spec.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -14,9 +15,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes text(const std::string& s, std::size_t capacity) {
-    Bytes b{static_cast<std::uint8_t>(s.size())};
-    b.insert(b.end(), s.begin(), s.end());
-    b.resize(capacity + 1, 0);
+    Bytes b(capacity + 1, 0);
+    b[0] = static_cast<std::uint8_t>(s.size());
+    std::copy(s.begin(), s.end(), b.begin() + 1);
     return b;
 }
 

@@ -1,0 +1,33 @@
+#include "checks/check_driver.h"
+
+#include "checks/check_table.h"
+#include "checks/garbage_check.h"
+#include "checks/pair_pass.h"
+#include "checks/report_date.h"
+#include "checks/work_file.h"
+#include "console/ui/screen_library.h"
+#include "console/ui/widgets.h"
+
+namespace kestrum::checks {
+
+void RunCheck(Kestrum& k, int index) {
+    if (index < 0 || index >= kCheckCount) return;
+    const CheckSpec& spec = kChecks[index];
+    console::WipeAllBands(k);
+    console::SHOWSCREEN(k, 8);
+    k.con.MOVETO(1, 5);
+    k.con.SETCOLOR(15, 8);
+    k.con.PUTSTR("Compressing ");
+    k.con.SETCOLOR(15, 0);
+    k.con.PUTLINE("USER Base For Faster Checking");
+    text::Text title(spec.title);
+    text::append(title, ReportDate(k));
+    const std::string workFileName = WorkFileName(k);
+    if (spec.kind == CheckKind::Garbage) {
+        RunGarbageCheck(k, title, workFileName);
+    } else {
+        RunPairPass(k, spec, title, workFileName);
+    }
+}
+
+}  // namespace kestrum::checks

@@ -1,0 +1,236 @@
+// Each check of the checks menu run on a crafted USERS.BBS: the pairs it
+// reports, its report file, and what stands on the check screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "checks/check_table.h"
+#include "checks/check_test_support.h"
+#include "checks/report.h"
+#include "checks/similarity_checks.h"
+#include "console/ui/screen_library.h"
+
+namespace kestrum::checks {
+namespace {
+
+using demo::UserSpec;
+using testing::CheckSite;
+using testing::Named;
+
+constexpr int kVoice = 0, kDob = 1, kBirthday = 2, kData = 3, kNames = 4, kHandles = 5, kGarbage = 6,
+              kPassword = 7;
+
+std::string Shown(const std::string& s) { return s.size() < 24 ? s + std::string(24 - s.size(), ' ') : s; }
+
+std::string Entry(const std::string& first, const std::string& label, const std::string& second) {
+    return ReportLine(Shown(first), label, second.empty() ? "" : Shown(second));
+}
+
+UserSpec With(const std::string& name, const std::function<void(UserSpec&)>& set) {
+    UserSpec u = Named(name);
+    set(u);
+    return u;
+}
+
+struct CheckCase {
+    const char* what;
+    int item;
+    std::vector<UserSpec> users;
+    std::vector<std::string> entries;
+};
+
+class CheckRuns : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckRuns, ReportsExactlyThePairsOfItsRule) {
+    const CheckCase& c = GetParam();
+    CheckSite site;
+    site.WriteUsers(c.users);
+    ASSERT_EQ(site.Run(c.item, "<Esc>"), "");
+    const std::string file(kChecks[c.item].reportFile);
+    if (c.entries.empty()) {
+        EXPECT_EQ(site.ReportBytes(file).size(), c.item == kVoice ? 390u : 388u);
+        EXPECT_EQ(site.ctx->rowText(8).substr(24, 18), "NO DUPES DETECTED ");
+    } else {
+        EXPECT_EQ(site.Entries(file), c.entries);
+    }
+    EXPECT_FALSE(testkit::Exists(site.work + "/USERS.VEK"));
+}
+
+const std::string kHandle = " Similar (HANDLE) As ";
+const std::string kName = " Similar (NAME) As ";
+const std::string kPass = " Dupe (PASSWORD)  ";
+
+UserSpec Handle(const std::string& name, const std::string& handle) {
+    return With(name, [&](UserSpec& u) { u.handle = handle; });
+}
+UserSpec DataPhone(const std::string& name, const std::string& phone) {
+    return With(name, [&](UserSpec& u) { u.dataPhone = phone; });
+}
+UserSpec Password(const std::string& name, std::uint32_t crc) {
+    return With(name, [&](UserSpec& u) { u.passwordCrcOverride = crc; });
+}
+UserSpec Born(const std::string& name, const std::string& date) {
+    return With(name, [&](UserSpec& u) { u.birthDate = date; });
+}
+UserSpec BornRaw(const std::string& name, std::vector<std::uint8_t> places, std::uint8_t lengthByte = 8) {
+    return With(name, [&](UserSpec& u) {
+        places.insert(places.begin(), lengthByte);
+        u.rawPatches.push_back({896, places});
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Similarity, CheckRuns,
+    ::testing::Values(
+        CheckCase{"HELL666 and HL666 are not handles alike", kHandles,
+                  {Handle("Gavin", "HELL666"), Handle("Wayne", "HL666")}, {}},
+        CheckCase{"case is ignored, spaces are not", kHandles,
+                  {Handle("Rod", "DARK LORD"), Handle("Craig", "darklord"), Handle("Shane", "DARKLORD")},
+                  {Entry("Craig", kHandle, "Shane")}},
+        CheckCase{"an empty or space-only handle is never reported", kHandles,
+                  {Handle("Phyllis", ""), Handle("Quentin", "   "), Handle("Rita", "")}, {}},
+        CheckCase{"John Smith and Jon Smith through the right part", kNames,
+                  {Named("John Smith"), Named("Jon Smith")}, {Entry("John Smith", kName, "Jon Smith")}},
+        CheckCase{"JOHN SMITH then J. SMITH is not reported", kNames, {Named("JOHN SMITH"), Named("J. SMITH")}, {}},
+        CheckCase{"J. SMITH then JOHN SMITH is", kNames,
+                  {Named("J. SMITH"), Named("JOHN SMITH")}, {Entry("J. SMITH", kName, "JOHN SMITH")}},
+        CheckCase{"a single-letter first name goes with every later user", kNames,
+                  {Named("Al"), Named("X"), Named("Bob"), Named("Cy")},
+                  {Entry("X", kName, "Bob"), Entry("X", kName, "Cy")}},
+        CheckCase{"HL666 then HELL666 as names", kNames,
+                  {Named("HL666"), Named("HELL666")}, {Entry("HL666", kName, "HELL666")}},
+        CheckCase{"555-123, 555-124 and 555123", kData,
+                  {DataPhone("Alwyn", "555-123"), DataPhone("Bev", "555-124"), DataPhone("Clem", "555123")},
+                  {Entry("Alwyn", "555-123/555-124  ", "Bev")}},
+        CheckCase{"the voice check reads the voice number", kVoice,
+                  {With("Fay", [](UserSpec& u) { u.voicePhone = "555-123"; u.dataPhone = "1"; }),
+                   With("Gordon", [](UserSpec& u) { u.voicePhone = "555-124"; u.dataPhone = "2"; })},
+                  {Entry("Fay", "555-123/555-124  ", "Gordon")}},
+        CheckCase{"three equal names in pair order", kNames,
+                  {Named("Ann Lee"), Named("ann lee"), Named("ANN LEE")},
+                  {Entry("Ann Lee", kName, "ann lee"), Entry("Ann Lee", kName, "ANN LEE"),
+                   Entry("ann lee", kName, "ANN LEE")}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ExactMatch, CheckRuns,
+    ::testing::Values(
+        CheckCase{"equal password bytes", kPassword,
+                  {Password("Ann", 0x4E38220C), Password("Bob", 0x11111111), Password("Cy", 0x4E38220C)},
+                  {Entry("Ann", kPass, "Cy")}},
+        CheckCase{"all-255 password bytes are never reported", kPassword,
+                  {Password("Ann", 0xFFFFFFFF), Password("Bob", 0xFFFFFFFF)}, {}},
+        CheckCase{"three equal passwords in pair order", kPassword,
+                  {Password("Ann", 7), Password("Bob", 7), Password("Cy", 7)},
+                  {Entry("Ann", kPass, "Bob"), Entry("Ann", kPass, "Cy"), Entry("Bob", kPass, "Cy")}},
+        CheckCase{"separators are not compared", kDob,
+                  {Born("Ann", "05-17-64"), Born("Bob", "05/17/64")},
+                  {Entry("Ann", " Dupe (D.O.B.) ", "Bob")}},
+        CheckCase{"another year is another date of birth", kDob,
+                  {Born("Ann", "05-17-64"), Born("Bob", "05-17-71")}, {}},
+        CheckCase{"another year is the same birthday", kBirthday,
+                  {Born("Ann", "05-17-64"), Born("Bob", "05-17-71"), Born("Cy", "05-18-64")},
+                  {Entry("Ann", " Dupe (BIRTHDAY) ", "Bob")}},
+        CheckCase{"a date starting with a space is absent", kBirthday,
+                  {Born("Ann", " 5-17-64"), Born("Bob", " 5-17-64")}, {}},
+        CheckCase{"zero bytes in the date places are compared like digits", kDob,
+                  {BornRaw("Ann", {0, 0, 0, 0, 0, 0, 0, 0}), BornRaw("Bob", {0, 0, 0, 0, 0, 0, 0, 0})},
+                  {Entry("Ann", " Dupe (D.O.B.) ", "Bob")}},
+        CheckCase{"the length byte of the date is not read", kDob,
+                  {Born("Ann", "12-25-70"), BornRaw("Bob", {'1', '2', '-', '2', '5', '-', '7', '0'}, 0)},
+                  {Entry("Ann", " Dupe (D.O.B.) ", "Bob")}}));
+
+const std::string kBadName = " (NAME) contains garbage charectors!";
+const std::string kBadHandle = " (HANDLE) contains garbage charectors!";
+const std::string kBadLocation = " (LOCATION) contains garbage charectors!";
+
+UserSpec Person(const std::string& name, const std::string& handle, const std::string& location) {
+    return With(name, [&](UserSpec& u) {
+        u.handle = handle;
+        u.location = location;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Garbage, CheckRuns,
+    ::testing::Values(
+        CheckCase{"clean fields", kGarbage, {Person("John Smith", "DARKLORD", "Sydney, N.S.W.")}, {}},
+        CheckCase{"an apostrophe in the name", kGarbage,
+                  {Person("John O'Brien", "John", "Perth")}, {Entry("John O'Brien", kBadName, "")}},
+        CheckCase{"name then handle; digits are fine in a location", kGarbage,
+                  {Person("Mary-Jane Smith", "M4RY", "12 High St")},
+                  {Entry("Mary-Jane Smith", kBadName, ""), Entry("Mary-Jane Smith", kBadHandle, "")}},
+        CheckCase{"slash and hyphen in locations; the last user too", kGarbage,
+                  {Person("Ann", "Ann", "Sydney/NSW"), Person("Bob", "Bob", "Wagga-Wagga")},
+                  {Entry("Ann", kBadLocation, ""), Entry("Bob", kBadLocation, "")}},
+        CheckCase{"an accented letter", kGarbage,
+                  {Person("Ren\x82 Roy", "Rene", "Paris")}, {Entry("Ren\x82 Roy", kBadName, "")}},
+        CheckCase{"empty handle and location", kGarbage, {Person("Phyllis Arnott", "", "")}, {}}));
+
+TEST(CheckScreen, ShowsStatusLineBarAndNoticeOfAPassWithoutFindings) {
+    CheckSite site;
+    site.WriteUsers({Named("Ann Archer"), Named("Bob Baker"), Named("Cy Cole")});
+    ASSERT_EQ(site.Run(kHandles, "<Space>"), "");
+    const std::string status = "Dupe Checking HANDLES:- ";
+    EXPECT_EQ(site.ctx->rowText(1).substr(0, status.size() + 24), status + Shown("Bob Baker"));
+    EXPECT_EQ(site.ctx->attrAt(1, 0), 15);
+    EXPECT_EQ(site.ctx->attrAt(1, static_cast<int>(status.size())), 14);
+    EXPECT_EQ(site.ctx->rowText(8).substr(24, 31), "NO DUPES DETECTED PRESS ANY KEY");
+    // Two iterations: blocks at 17 and 66, the rest of row 14 as drawn.
+    const std::vector<std::uint8_t> after(site.ctx->k.con.screen(), site.ctx->k.con.screen() + 4000);
+    const testkit::ScopedCwd in(site.work);
+    console::SHOWSCREEN(site.ctx->k, 8);
+    std::vector<int> changed;
+    for (int c = 0; c < 80; ++c) {
+        const int at = (14 * 80 + c) * 2;
+        if (after[at] != site.ctx->k.con.screen()[at] || after[at + 1] != site.ctx->k.con.screen()[at + 1]) {
+            changed.push_back(c);
+            EXPECT_EQ(after[at], 219);
+            EXPECT_EQ(after[at + 1], 13);
+        }
+    }
+    EXPECT_EQ(changed, (std::vector<int>{17, 66}));
+    EXPECT_FALSE(site.ctx->k.silentNames);
+}
+
+TEST(CheckScreen, OneUserComparesNothingAndKeepsTheCompressingLine) {
+    for (const int item : {kPassword, kNames}) {
+        CheckSite site;
+        site.WriteUsers({Named("Ann Archer")});
+        ASSERT_EQ(site.Run(item, "<Space>"), "");
+        EXPECT_EQ(site.ctx->rowText(1).substr(0, 46), "     Compressing USER Base For Faster Checking");
+        EXPECT_EQ(site.ctx->attrAt(1, 5), 15 + 16 * 8);
+        EXPECT_EQ(site.ctx->attrAt(1, 17), 15);
+        EXPECT_EQ(site.ctx->rowText(8).substr(24, 18), "NO DUPES DETECTED ");
+    }
+}
+
+TEST(CheckScreen, GarbageCheckShowsTheNameAfterEachFieldLabel) {
+    CheckSite site;
+    site.WriteUsers({Person("Ann Archer", "Zed", "Perth")});
+    ASSERT_EQ(site.Run(kGarbage, "<Space>"), "");
+    // The location's label is the last; the two before it were shorter.
+    EXPECT_EQ(site.ctx->rowText(1).substr(0, 52), "GARBAGE Charecters In LOCATION CHECKING:- Ann Archer");
+    EXPECT_EQ(site.ctx->k.con.screen()[(14 * 80 + 17) * 2], 219) << "one user: column 17";
+}
+
+TEST(CheckScreen, AnEmptyUserFileEndsInTheNotice) {
+    CheckSite site;
+    site.WriteUsers({});
+    ASSERT_EQ(site.Run(kDob, "<Space>"), "");
+    EXPECT_EQ(site.ctx->rowText(8).substr(24, 18), "NO DUPES DETECTED ");
+    EXPECT_EQ(site.ReportBytes("DOB.DUP").size(), 388u);
+}
+
+TEST(CheckScreen, FindingsStandInTheWindowAndTheReportTitleHasTheDate) {
+    CheckSite site;
+    site.WriteUsers({Password("Ann", 5), Password("Bob", 5)});
+    ASSERT_EQ(site.Run(kPassword, ""), "keys-exhausted") << "the viewer waits";
+    const auto lines = site.ReportLines("PASS.DUP");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[2], "    Users With Same PASSWORDS             Report Generated 05 Mar 1996    ");
+    EXPECT_EQ(site.ctx->rowText(9).substr(1, 75), lines[5]) << "line 6 of the file on row 3 + 6";
+    EXPECT_EQ(site.ctx->rowText(1).substr(32, 16), "Viewing PASS.DUP");
+}
+
+}  // namespace
+}  // namespace kestrum::checks

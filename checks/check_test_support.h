@@ -1,0 +1,105 @@
+// Test support for the checks: a drive C with a crafted USERS.BBS, a working
+// folder with the screen library, and an in-process run of one check.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "checks/check_driver.h"
+#include "host/program_end.h"
+#include "tests/testkit/testkit.h"
+#include "tools/demo/user_spec.h"
+
+namespace kestrum::checks::testing {
+
+inline std::string RecordBytes(const demo::UserSpec& u) {
+    const demo::UserRecordBytes r = demo::encodeUser(u);
+    return std::string(r.begin(), r.end());
+}
+
+inline demo::UserSpec Named(const std::string& name) {
+    demo::UserSpec u;
+    u.name = name;
+    u.handle = name;
+    u.passwordCrcOverride = 0;
+    return u;
+}
+
+inline std::vector<std::string> SplitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(at));
+            break;
+        }
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+// An installation with RA at C:\RA, the user base in C:\RA\MSGBASE\, and
+// the program's current directory `work` beside it.
+class CheckSite {
+public:
+    testkit::TempDir root;
+    std::string drive = root / "c";
+    std::string userDir = root / "c/RA/MSGBASE";
+    std::string work = root / "work";
+    std::unique_ptr<testkit::HeadlessContext> ctx;
+
+    CheckSite() {
+        std::filesystem::create_directories(userDir);
+        std::filesystem::create_directories(work);
+        std::filesystem::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
+    }
+
+    void WriteUsers(const std::vector<demo::UserSpec>& users, const std::string& tail = "") {
+        std::string bytes;
+        for (const auto& u : users) bytes += RecordBytes(u);
+        testkit::WriteBytes(userDir + "/USERS.BBS", bytes + tail);
+    }
+
+    // A fresh context with the key script; the program's directory is `cwd`.
+    Kestrum& Start(const std::string& keys, host::Date today = host::Date{3, 5, 1996}) {
+        ctx = std::make_unique<testkit::HeadlessContext>(
+            keys, std::vector<std::string>{"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}, today);
+        ctx->k.ra.userBase = "C:\\RA\\MSGBASE\\";
+        return ctx->k;
+    }
+
+    // Runs menu item `item` in `cwd` (the work folder unless given); gives
+    // the reason the run ended early, or "" when the check returned.
+    std::string Run(int item, const std::string& keys, const std::string& cwd = "") {
+        Kestrum& k = Start(keys);
+        const testkit::ScopedCwd in(cwd.empty() ? work : cwd);
+        try {
+            RunCheck(k, item);
+        } catch (const host::ProgramEnd& end) {
+            return end.reason;
+        }
+        return "";
+    }
+
+    std::string ReportBytes(const std::string& name, const std::string& cwd = "") const {
+        return testkit::ReadBytes((cwd.empty() ? work : cwd) + "/" + name);
+    }
+    std::vector<std::string> ReportLines(const std::string& name) const { return SplitLines(ReportBytes(name)); }
+    // The report's findings: lines 6 to 5 + E.
+    std::vector<std::string> Entries(const std::string& name) const {
+        const auto lines = ReportLines(name);
+        if (lines.size() < 8) return {};
+        return std::vector<std::string>(lines.begin() + 5, lines.end() - 2);
+    }
+    int Bells() const {
+        int count = 0;
+        for (const auto& t : ctx->backend.traceLines()) count += t == "BELL";
+        return count;
+    }
+};
+
+}  // namespace kestrum::checks::testing

@@ -1,0 +1,91 @@
+// The fast pair rules against the plain pair loop on random user bases
+// whose texts are drawn from a few characters, so that containments,
+// mismatches that the search skips over, and equal values are common.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "checks/check_table.h"
+#include "checks/check_test_support.h"
+#include "checks/pair_pass.h"
+#include "checks/plain_pass.h"
+#include "checks/similarity_checks.h"
+
+namespace kestrum::checks {
+namespace {
+
+using testing::CheckSite;
+
+std::string RandomText(std::mt19937& rng, std::string_view alphabet, int longest) {
+    std::string t(std::uniform_int_distribution<int>(0, longest)(rng), ' ');
+    for (char& c : t) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+    return t;
+}
+
+std::vector<demo::UserSpec> RandomUsers(unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    std::vector<demo::UserSpec> users;
+    for (int u = 0; u < count; ++u) {
+        demo::UserSpec s;
+        s.name = RandomText(rng, "AABb -", 9);
+        s.handle = RandomText(rng, "AAbB ", 7);
+        s.dataPhone = RandomText(rng, "5512-", 10);
+        s.voicePhone = RandomText(rng, "5512- ", 10);
+        s.passwordCrcOverride = std::uniform_int_distribution<int>(0, 3)(rng) == 0
+                                    ? 0xFFFFFFFFu
+                                    : std::uniform_int_distribution<std::uint32_t>(0, 5)(rng);
+        std::string date = "0" + std::to_string(std::uniform_int_distribution<int>(1, 2)(rng)) + "-1" +
+                           std::to_string(std::uniform_int_distribution<int>(0, 2)(rng)) + "-6" +
+                           std::to_string(std::uniform_int_distribution<int>(0, 1)(rng));
+        if (std::uniform_int_distribution<int>(0, 5)(rng) == 0) date[0] = ' ';
+        s.birthDate = date;
+        // Now and then a length byte that runs past its field.
+        if (std::uniform_int_distribution<int>(0, 15)(rng) == 0) s.rawPatches.push_back({0, {60}});
+        if (std::uniform_int_distribution<int>(0, 15)(rng) == 0) s.rawPatches.push_back({403, {40}});
+        users.push_back(s);
+    }
+    return users;
+}
+
+class FastRules : public ::testing::TestWithParam<int> {};
+
+TEST_P(FastRules, GiveThePlainLoopsFindingsInTheSameOrder) {
+    const int item = GetParam();
+    const CheckSpec& spec = kChecks[item];
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        CheckSite site;
+        site.WriteUsers(RandomUsers(seed, 260));
+        Kestrum& k = site.Start("");
+        const testkit::ScopedCwd in(site.work);
+        BuildWorkFile(k, "USERS.VEK", spec.offset, spec.bytes);
+        const std::vector<Finding> plain = PlainPairFindings(k, spec, "USERS.VEK");
+        const WorkImage image = LoadWorkFile(k, "USERS.VEK", WorkRecordSize(spec));
+        const bool exact = spec.kind == CheckKind::Password || spec.kind == CheckKind::BirthDate ||
+                           spec.kind == CheckKind::Birthday;
+        const auto rule = exact ? MakeRule(spec, image) : MakeSimilarityRule(spec.kind, image, spec.entryLabel, 2);
+        std::vector<Finding> fast;
+        for (long from = 0; from < image.count() - 1; from += 100) {
+            const auto part = rule->Find(from, std::min(from + 100, image.count() - 1), 1000000);
+            fast.insert(fast.end(), part.begin(), part.end());
+        }
+        ASSERT_GT(plain.size(), 20u) << "the base should give findings";
+        ASSERT_LT(plain.size(), 260u * 259u / 2u) << "and leave pairs out";
+        EXPECT_EQ(fast, plain) << "seed " << seed;
+        // A limit keeps the first findings.
+        const auto first = rule->Find(0, image.count() - 1, 17);
+        EXPECT_EQ(first, std::vector<Finding>(plain.begin(), plain.begin() + 17));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPairCheck, FastRules, ::testing::Values(0, 1, 2, 3, 4, 5, 7),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(kChecks[p.param].reportFile.substr(
+                                 0, kChecks[p.param].reportFile.find('.')));
+                         });
+
+TEST(PhoneLabel, PutsBothNumbersAndTwoSpacesBeforeTheSecondName) {
+    EXPECT_EQ(PhoneLabel("555-123", "555-124"), "555-123/555-124  ");
+}
+
+}  // namespace
+}  // namespace kestrum::checks

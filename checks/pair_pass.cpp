@@ -1,0 +1,58 @@
+#include "checks/pair_pass.h"
+
+#include <algorithm>
+
+#include "checks/exact_checks.h"
+#include "checks/progress.h"
+#include "checks/report.h"
+#include "checks/similarity_checks.h"
+
+namespace kestrum::checks {
+
+namespace {
+
+bool IsExact(CheckKind kind) {
+    return kind == CheckKind::Password || kind == CheckKind::BirthDate || kind == CheckKind::Birthday;
+}
+
+}  // namespace
+
+std::unique_ptr<PairRule> MakeRule(const CheckSpec& spec, const WorkImage& image) {
+    if (IsExact(spec.kind)) return MakeExactRule(spec.kind, image, spec.entryLabel);
+    return MakeSimilarityRule(spec.kind, image, spec.entryLabel);
+}
+
+void RunPairPass(Kestrum& k, const CheckSpec& spec, std::string_view title, const std::string& workFileName) {
+    Report report = StartReport(k, title, std::string(spec.reportFile), workFileName);
+    k.silentNames = true;
+    BuildWorkFile(k, workFileName, spec.offset, spec.bytes);
+    const WorkImage image = LoadWorkFile(k, workFileName, WorkRecordSize(spec));
+    const std::unique_ptr<PairRule> rule = MakeRule(spec, image);
+    const long n = image.count();
+    const long s = image.recordSize();
+    for (long from = 0; from < n - 1; from += kStretch) {
+        const long to = std::min(from + kStretch, n - 1);
+        // Once the report is full no later finding can show; the status
+        // lines and the bar still run to the end.
+        const std::vector<Finding> found =
+            report.full() ? std::vector<Finding>{} : rule->Find(from, to, static_cast<std::size_t>(report.room()));
+        auto next = found.begin();
+        for (long i = from; i < to; ++i) {
+            k.safePoint();
+            ShowProgress(k, i, n - 2);
+            k.con.MOVETO(1, 0);
+            k.con.SETCOLOR(15, 0);
+            k.con.PUTSTR(spec.statusLabel);
+            const text::Text firstName = image.shownAt(i * s);
+            k.con.SETCOLOR(14, 0);
+            k.con.PUTLINE(firstName);
+            for (; next != found.end() && next->first == i; ++next) {
+                AddReportEntry(k, report, firstName, rule->Label(*next), image.shownAt(next->second * s));
+            }
+        }
+    }
+    FinishReport(k, report);
+    k.silentNames = false;
+}
+
+}  // namespace kestrum::checks

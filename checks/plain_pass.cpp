@@ -1,0 +1,75 @@
+#include "checks/plain_pass.h"
+
+#include <array>
+
+#include "checks/exact_checks.h"
+#include "checks/similarity_rule.h"
+#include "lib/fatal.h"
+#include "userbase/user_file.h"
+
+namespace kestrum::checks {
+
+namespace {
+
+constexpr int kFieldBytes = 8;  // the compared positions lie in 0..7
+
+std::array<std::uint8_t, kFieldBytes> ReadField(Kestrum& k, long offset, int bytes) {
+    std::array<std::uint8_t, kFieldBytes> field{};
+    lib::FileError seek = 0;
+    k.files.FSEEK(k.userHandle, static_cast<std::int32_t>(offset), 0, seek);
+    for (int b = 0; b < bytes && b < kFieldBytes; ++b) {
+        std::int16_t value = 0;
+        lib::FileError ignored = 0;
+        k.files.FGETCHR(k.userHandle, value, ignored);
+        field[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(value);
+    }
+    return field;
+}
+
+text::Text FormAt(Kestrum& k, long offset) {
+    userbase::ShowName(k, offset);
+    return ComparisonForm(k.scratch);
+}
+
+}  // namespace
+
+std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckSpec& spec, const std::string& workFileName) {
+    const bool silent = k.silentNames;
+    k.silentNames = true;
+    lib::FileError err = 0;
+    k.files.FOPEN(workFileName, 0, k.userHandle, err);
+    lib::Check(k, err);
+    std::int32_t size = 0;
+    k.files.FSIZE(k.userHandle, size, err);
+    lib::Check(k, err);
+    const long s = WorkRecordSize(spec);
+    const long n = size / s;
+    const bool exact =
+        spec.kind == CheckKind::Password || spec.kind == CheckKind::BirthDate || spec.kind == CheckKind::Birthday;
+    const int compared = spec.kind == CheckKind::BirthDate ? 8 : 5;
+    const Likeness likeness = LikenessOf(spec.kind);
+    const long textAt = spec.kind == CheckKind::Names ? 0 : kNameBytes;
+    std::vector<Finding> found;
+    for (long i = 0; i < n - 1; ++i) {
+        if (exact) {
+            const auto a = ReadField(k, i * s + kNameBytes, compared);
+            for (long j = i + 1; j < n; ++j) {
+                const auto b = ReadField(k, j * s + kNameBytes, compared);
+                if (ExactPairMatches(spec.kind, a.data(), b.data())) found.push_back({i, j});
+            }
+            continue;
+        }
+        if (userbase::ReadByte(k, i * s + kNameBytes) == 0) continue;
+        const text::Text a = FormAt(k, i * s + textAt);
+        for (long j = i + 1; j < n; ++j) {
+            if (SimilarPair(a, FormAt(k, j * s + textAt), likeness)) found.push_back({i, j});
+        }
+    }
+    lib::FileError ignored = 0;
+    k.files.FCLOSE(k.userHandle, ignored);
+    k.userHandle = 0;
+    k.silentNames = silent;
+    return found;
+}
+
+}  // namespace kestrum::checks

@@ -1,0 +1,15 @@
+// The progress bar of a check: one block per iteration of the outer loop,
+// filling columns 17 to 66 of row 14 from left to right.
+#pragma once
+
+#include "lib/context.h"
+
+namespace kestrum::checks {
+
+// The column of step `step` out of 0..last, computed in five-place fixed
+// point as the bar always was: 17 + step / (last / 49.5).
+int ProgressColumn(long step, long last);
+
+void ShowProgress(Kestrum& k, long step, long last);
+
+}  // namespace kestrum::checks

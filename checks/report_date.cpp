@@ -1,0 +1,22 @@
+#include "checks/report_date.h"
+
+#include "console/numbers.h"
+#include "console/text.h"
+#include "lib/machine.h"
+
+namespace kestrum::checks {
+
+std::string ReportDateOf(std::string_view today) {
+    std::string month;
+    lib::MONTHNAME(numbers::STRNUM(text::middle(today, 1, 2)), month);
+    std::string date = text::middle(today, 4, 2);
+    text::append(date, " ");
+    text::append(date, text::middle(month, 1, 3));
+    text::append(date, " ");
+    text::append(date, text::right(today, 4));
+    return date;
+}
+
+std::string ReportDate(Kestrum& k) { return ReportDateOf(k.con.TODAY()); }
+
+}  // namespace kestrum::checks

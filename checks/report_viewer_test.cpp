@@ -1,0 +1,105 @@
+// The viewer: first display, scrolling limits with their beeps, the P and H
+// keys, and Escape.
+#include <gtest/gtest.h>
+
+#include "checks/check_test_support.h"
+#include "checks/report.h"
+#include "checks/report_viewer.h"
+
+namespace kestrum::checks {
+namespace {
+
+using testing::CheckSite;
+
+class Viewer : public ::testing::Test {
+protected:
+    CheckSite site;
+
+    // A report of `entries` findings named Entry 1, Entry 2, ..., viewed
+    // with the keys; gives how the run ended.
+    std::string View(int entries, const std::string& keys) {
+        Kestrum& k = site.Start(keys);
+        const testkit::ScopedCwd in(site.work);
+        Report report = StartReport(k, "Users With similar NAMES              Report Generated 05 Mar 1996",
+                                    "NAME.DUP", "USERS.VEK");
+        for (int e = 1; e <= entries; ++e) {
+            AddReportEntry(k, report, "Entry " + std::to_string(e) + std::string(16, ' '), " As ",
+                           std::string(24, ' '));
+        }
+        try {
+            FinishReport(k, report);
+        } catch (const host::ProgramEnd& end) {
+            return end.reason;
+        }
+        return "";
+    }
+    // Row r of the window from column 1, as long as the file's line.
+    std::string WindowRow(int r, std::size_t length) { return site.ctx->rowText(r).substr(1, length); }
+    std::vector<std::string> Lines() { return site.ReportLines("NAME.DUP"); }
+};
+
+TEST_F(Viewer, ShowsTheFirstSevenLinesUnderItsHeading) {
+    ASSERT_EQ(View(1, ""), "keys-exhausted");
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 8u);
+    for (int r = 4; r <= 10; ++r) {
+        EXPECT_EQ(WindowRow(r, lines[r - 4].size()), lines[r - 4]) << r;
+        EXPECT_EQ(site.ctx->attrAt(r, 1), 15 + 16) << r;
+    }
+    EXPECT_EQ(site.ctx->rowText(1).substr(32, 16), "Viewing NAME.DUP");
+    EXPECT_EQ(site.ctx->attrAt(1, 32), 14);
+    EXPECT_EQ(site.ctx->rowText(12).substr(19, 45), " Use Up/Down Keys To Scroll   Or ESC To Exit ");
+    EXPECT_EQ(site.ctx->attrAt(12, 19), 10);
+}
+
+TEST_F(Viewer, OneEntryScrollsOnceAndThenOnlyBeeps) {
+    ASSERT_EQ(View(1, "<Up> <Down> <Down>"), "keys-exhausted");
+    EXPECT_EQ(site.Bells(), 2) << "Up at the top, then the second Down";
+    const auto lines = Lines();
+    for (int r = 4; r <= 10; ++r) EXPECT_EQ(WindowRow(r, lines[r - 3].size()), lines[r - 3]) << r;
+    EXPECT_EQ(WindowRow(10, 76), std::string(32, '=') + "END REPORT" + std::string(34, '='));
+}
+
+TEST_F(Viewer, EveryLineOfAHundredEntriesCanBeReached) {
+    std::string keys;
+    for (int i = 0; i < 100; ++i) keys += "<Down> ";
+    ASSERT_EQ(View(100, keys), "keys-exhausted");
+    EXPECT_EQ(site.Bells(), 0);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 107u);
+    for (int r = 4; r <= 10; ++r) EXPECT_EQ(WindowRow(r, lines[r + 96].size()), lines[r + 96]) << r;
+    // A scrolled line gets five spaces and is cut to 80: the last space
+    // lands in column 0 of the next row.
+    EXPECT_EQ(site.ctx->rowText(10).substr(77, 3), "   ");
+    EXPECT_EQ(site.ctx->rowText(11).substr(0, 1), " ");
+
+    ASSERT_EQ(View(100, keys + " <Down>"), "keys-exhausted");
+    EXPECT_EQ(site.Bells(), 1);
+}
+
+TEST_F(Viewer, CapitalPAndHScrollLikeTheArrowsSmallOnesDoNothing) {
+    ASSERT_EQ(View(20, "PPPHpph"), "keys-exhausted");
+    EXPECT_EQ(site.Bells(), 0);
+    const auto lines = Lines();
+    // Bottom line 7 + 3 - 1 = 9: lines 3 to 9.
+    for (int r = 4; r <= 10; ++r) EXPECT_EQ(WindowRow(r, lines[r - 2].size()), lines[r - 2]) << r;
+}
+
+TEST_F(Viewer, EscapeDeletesTheWorkFileWipesAndKeepsTheReport) {
+    ASSERT_EQ(View(2, "<Down> <Esc>"), "");
+    testkit::WriteBytes(site.work + "/USERS.VEK", "left over");
+    {
+        Kestrum& k = site.Start("<Esc>");
+        const testkit::ScopedCwd in(site.work);
+        ViewReport(k, "NAME.DUP", 2, "USERS.VEK");
+    }
+    EXPECT_FALSE(testkit::Exists(site.work + "/USERS.VEK"));
+    EXPECT_EQ(Lines().size(), 9u);
+    for (int r = 0; r < 24; ++r) {
+        EXPECT_EQ(site.ctx->rowText(r), std::string(80, ' ')) << r;
+        EXPECT_EQ(site.ctx->attrAt(r, 40), 0) << r;
+    }
+}
+
+}  // namespace
+}  // namespace kestrum::checks

@@ -1,0 +1,167 @@
+#include "checks/similarity_checks.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "checks/text_index.h"
+
+namespace kestrum::checks {
+
+namespace {
+
+constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
+
+class SimilarityRule : public PairRule {
+public:
+    SimilarityRule(CheckKind kind, const WorkImage& image, std::string_view label, unsigned threads)
+        : likeness_(LikenessOf(kind)), label_(label), threads_(threads) {
+        if (threads_ == 0) threads_ = std::max(1u, std::thread::hardware_concurrency());
+        const auto n = static_cast<std::size_t>(image.count());
+        textOf_.assign(n, kNoText);
+        skipped_.assign(n, false);
+        std::unordered_map<text::Text, std::uint32_t> ids;
+        std::vector<text::Text> texts;
+        for (std::size_t u = 0; u < n; ++u) {
+            const long user = static_cast<long>(u);
+            // The first user is passed over when its copied field's length
+            // byte is 0, whatever its text reads as.
+            skipped_[u] = image.byteAt(user * image.recordSize() + kNameBytes) == 0;
+            text::Text form = ComparisonForm(image.textAt(ComparedTextOffset(kind, image, user)));
+            if (form.empty()) continue;
+            const auto [it, added] = ids.try_emplace(std::move(form), static_cast<std::uint32_t>(texts.size()));
+            if (added) texts.push_back(it->first);
+            textOf_[u] = it->second;
+        }
+        // The users of each text, in file order.
+        firstUser_.assign(texts.size() + 1, 0);
+        for (const std::uint32_t t : textOf_) {
+            if (t != kNoText) ++firstUser_[t + 1];
+        }
+        for (std::size_t t = 0; t < texts.size(); ++t) firstUser_[t + 1] += firstUser_[t];
+        users_.resize(firstUser_.back());
+        std::vector<std::uint32_t> fill(firstUser_.begin(), firstUser_.end() - 1);
+        for (std::size_t u = 0; u < n; ++u) {
+            if (textOf_[u] != kNoText) users_[fill[textOf_[u]]++] = static_cast<std::uint32_t>(u);
+        }
+        index_ = std::make_unique<TextIndex>(std::move(texts));
+    }
+
+    std::vector<Finding> Find(long from, long to, std::size_t limit) override {
+        const auto span = static_cast<std::size_t>(std::max(0L, to - from));
+        std::vector<std::vector<std::uint32_t>> seconds(span);
+        const auto work = [&](unsigned part, unsigned parts) {
+            std::vector<std::uint32_t> scratch;
+            for (std::size_t p = part; p < span; p += parts) {
+                seconds[p] = SecondsOf(from + static_cast<long>(p), limit, scratch);
+            }
+        };
+        RunShared(work, span);
+        std::vector<Finding> found;
+        for (std::size_t p = 0; p < span && found.size() < limit; ++p) {
+            for (const std::uint32_t j : seconds[p]) {
+                if (found.size() == limit) break;
+                found.push_back({from + static_cast<long>(p), static_cast<long>(j)});
+            }
+        }
+        return found;
+    }
+
+    text::Text Label(const Finding& f) const override {
+        if (likeness_ != Likeness::Phones) return label_;
+        return PhoneLabel(TextOf(f.first), TextOf(f.second));
+    }
+
+private:
+    std::string_view TextOf(long user) const {
+        const std::uint32_t t = textOf_[static_cast<std::size_t>(user)];
+        return t == kNoText ? std::string_view() : std::string_view(index_->text(t));
+    }
+
+    template <typename Work>
+    void RunShared(const Work& work, std::size_t span) {
+        const unsigned parts = span < 64 ? 1u : threads_;
+        std::vector<std::thread> helpers;
+        unsigned started = 1;
+        for (; started < parts; ++started) {
+            try {
+                helpers.emplace_back(work, started, parts);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        // Parts no thread could be started for are done here.
+        for (unsigned part = started; part < parts; ++part) work(part, parts);
+        work(0u, parts);
+        for (auto& h : helpers) h.join();
+    }
+
+    // The second users reported with first user i, in order, at most limit.
+    std::vector<std::uint32_t> SecondsOf(long i, std::size_t limit, std::vector<std::uint32_t>& candidates) const {
+        std::vector<std::uint32_t> seconds;
+        const auto first = static_cast<std::size_t>(i);
+        if (skipped_[first] || textOf_[first] == kNoText) return seconds;
+        const std::string_view a = index_->text(textOf_[first]);
+        const std::size_t n = textOf_.size();
+        const int k = likeness_ == Likeness::Handles ? -1 : PartLength(static_cast<int>(a.size()), likeness_);
+        if (k == 0) {
+            // An empty part is found in anything: every later user with a text.
+            for (std::size_t j = first + 1; j < n && seconds.size() < limit; ++j) {
+                if (textOf_[j] != kNoText) seconds.push_back(static_cast<std::uint32_t>(j));
+            }
+            return seconds;
+        }
+        candidates.clear();
+        index_->AddContainedIn(a, candidates);
+        index_->AddContaining(a, candidates);
+        if (k > 0) {
+            const auto part = static_cast<std::size_t>(k);
+            for (std::size_t p = 0; p + part <= a.size(); ++p) {
+                index_->AddStartingWith(a.substr(p, part), candidates);
+                index_->AddEndingWith(a.substr(p, part), candidates);
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const std::uint32_t t : candidates) {
+            if (!SimilarPair(a, index_->text(t), likeness_)) continue;
+            const auto begin = users_.begin() + firstUser_[t];
+            const auto end = users_.begin() + firstUser_[t + 1];
+            seconds.insert(seconds.end(), std::upper_bound(begin, end, static_cast<std::uint32_t>(i)), end);
+        }
+        std::sort(seconds.begin(), seconds.end());
+        if (seconds.size() > limit) seconds.resize(limit);
+        return seconds;
+    }
+
+    Likeness likeness_;
+    text::Text label_;
+    unsigned threads_;
+    std::vector<std::uint32_t> textOf_;  // by user; kNoText for an empty text
+    std::vector<bool> skipped_;          // by user, as a first user
+    std::vector<std::uint32_t> firstUser_;
+    std::vector<std::uint32_t> users_;
+    std::unique_ptr<TextIndex> index_;
+};
+
+}  // namespace
+
+long ComparedTextOffset(CheckKind kind, const WorkImage& image, long user) {
+    return user * image.recordSize() + (kind == CheckKind::Names ? 0 : kNameBytes);
+}
+
+text::Text PhoneLabel(std::string_view a, std::string_view b) {
+    text::Text label(a);
+    text::append(label, "/");
+    text::append(label, b);
+    text::append(label, "  ");
+    return text::make(label);
+}
+
+std::unique_ptr<PairRule> MakeSimilarityRule(CheckKind kind, const WorkImage& image, std::string_view label,
+                                             unsigned threads) {
+    return std::make_unique<SimilarityRule>(kind, image, label, threads);
+}
+
+}  // namespace kestrum::checks

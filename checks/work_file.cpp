@@ -1,0 +1,114 @@
+#include "checks/work_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "lib/fatal.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::checks {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool SameNameIgnoringCase(const fs::path& a, const fs::path& b) {
+    const std::string x = a.filename().string();
+    const std::string y = b.filename().string();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+        return std::tolower(static_cast<unsigned char>(p)) == std::tolower(static_cast<unsigned char>(q));
+    });
+}
+
+// Whether two host paths name the same file, existing or not: the same
+// inode when both exist, else the same folder and a name that differs at
+// most in case (the program matches names as DOS does).
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec)) return true;
+    const fs::path pa = fs::absolute(a, ec);
+    const fs::path pb = fs::absolute(b, ec);
+    if (!SameNameIgnoringCase(pa, pb)) return false;
+    if (fs::equivalent(pa.parent_path(), pb.parent_path(), ec)) return true;
+    return fs::weakly_canonical(pa.parent_path(), ec) == fs::weakly_canonical(pb.parent_path(), ec);
+}
+
+}  // namespace
+
+std::string WorkFileName(Kestrum& k) {
+    const std::string here = k.paths.map(kWorkFileName).hostPath;
+    const std::string backup = k.paths.map(k.ra.usersVek()).hostPath;
+    if (here.empty() || backup.empty() || !SameFile(here, backup)) return std::string(kWorkFileName);
+    return std::string(kSeparateWorkFileName);
+}
+
+void BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int bytes) {
+    k.con.DELFILE(workFileName);
+    lib::Handle users = 0;
+    lib::Handle work = 0;
+    lib::FileError err = 0;
+    lib::FileError ignored = 0;
+    k.files.FOPEN(k.ra.usersBbs(), 0, users, ignored);
+    // Created for writing, so the bytes are collected in the slot's buffer
+    // rather than written one at a time.
+    k.files.FCREATE(workFileName, work, err);
+    lib::Check(k, err);
+    std::int32_t size = 0;
+    k.files.FSIZE(users, size, err);
+    lib::Check(k, err);
+    const long count = size / userbase::kRecordSize;
+    const auto copy = [&](long from, int length) {
+        k.files.FSEEK(users, static_cast<std::int32_t>(from), 0, ignored);
+        for (int i = 0; i < length; ++i) {
+            std::int16_t value = 0;
+            k.files.FGETCHR(users, value, ignored);
+            k.files.FPUTCHR(work, value, ignored);
+        }
+    };
+    for (long u = 0; u < count; ++u) {
+        copy(userbase::recordOffset(u, userbase::UserRecord::name), 36);
+        copy(userbase::recordOffset(u, offset), bytes);
+    }
+    k.files.FCLOSE(work, ignored);
+    k.files.FCLOSE(users, ignored);
+}
+
+WorkImage::WorkImage(std::string bytes, int recordSize)
+    : bytes_(std::move(bytes)),
+      recordSize_(recordSize),
+      count_(recordSize > 0 ? static_cast<long>(bytes_.size()) / recordSize : 0) {}
+
+text::Text WorkImage::textAt(long offset) const {
+    const int length = byteAt(offset);
+    text::Text t;
+    for (int i = 1; i <= length; ++i) text::appendChar(t, byteAt(offset + i));
+    return t;
+}
+
+text::Text WorkImage::shownAt(long offset) const {
+    text::Text t = textAt(offset);
+    if (t.size() < 24) t.append(24 - t.size(), ' ');
+    return t;
+}
+
+WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize) {
+    lib::FileError err = 0;
+    k.files.FOPEN(workFileName, 0, k.userHandle, err);
+    lib::Check(k, err);
+    std::int32_t size = 0;
+    k.files.FSIZE(k.userHandle, size, err);
+    lib::Check(k, err);
+    std::string bytes(static_cast<std::size_t>(std::max<std::int32_t>(size, 0)), '\0');
+    for (char& b : bytes) {
+        std::int16_t value = 0;
+        k.files.FGETCHR(k.userHandle, value, err);
+        b = static_cast<char>(value);
+    }
+    k.files.FCLOSE(k.userHandle, err);
+    k.userHandle = 0;
+    return WorkImage(std::move(bytes), recordSize);
+}
+
+}  // namespace kestrum::checks

@@ -1,0 +1,61 @@
+// The work file of the pair checks: for each user, in file order, the 36
+// bytes of the name and the bytes of the one field the check compares. It
+// is built from USERS.BBS at the start of a pair check and read back into
+// memory once, so the pair pass never goes back to the disk.
+//
+// Its usual name, USERS.VEK in the current directory, is also the name of
+// the backup of the user file in the user-base directory. When the two
+// resolve to the same host file (the program runs in the user-base
+// directory), the work file is KESTRUM.WRK instead, so that no check ever
+// deletes, overwrites or reads the backup.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/text.h"
+#include "lib/context.h"
+
+namespace kestrum::checks {
+
+constexpr std::string_view kWorkFileName = "USERS.VEK";
+constexpr std::string_view kSeparateWorkFileName = "KESTRUM.WRK";
+
+// The name the checks use for their work file.
+std::string WorkFileName(Kestrum& k);
+
+// Deletes and creates the work file, then copies the name and the `bytes`
+// bytes at `offset` of every whole record of USERS.BBS into it.
+void BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int bytes);
+
+// The work file's bytes in memory.
+class WorkImage {
+public:
+    WorkImage(std::string bytes, int recordSize);
+
+    long count() const { return count_; }
+    int recordSize() const { return recordSize_; }
+    // A byte of the file; past its end 0, as a read there gives.
+    std::uint8_t byteAt(long offset) const {
+        return offset >= 0 && static_cast<std::size_t>(offset) < bytes_.size()
+                   ? static_cast<std::uint8_t>(bytes_[static_cast<std::size_t>(offset)])
+                   : 0;
+    }
+    // The length-prefixed text at `offset` as the name display reads it:
+    // zero bytes add nothing, the first 80 characters are kept.
+    text::Text textAt(long offset) const;
+    // The same, padded with spaces to 24 characters as it is shown.
+    text::Text shownAt(long offset) const;
+
+private:
+    std::string bytes_;
+    int recordSize_;
+    long count_;
+};
+
+// Reads the whole work file (opened for reading as the user file; a failed
+// open or size query is fatal) and closes it.
+WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize);
+
+}  // namespace kestrum::checks

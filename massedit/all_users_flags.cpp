@@ -1,0 +1,34 @@
+#include "massedit/all_users_flags.h"
+
+#include "console/ui/widgets.h"
+#include "massedit/selection_scan.h"
+#include "massedit/status_lines.h"
+#include "userbase/user_file.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::massedit {
+
+void RunAllUsersFlags(Kestrum& k, bool on) {
+    const char* question = on ? "You Are About To Turn ALL Flags A..D ON, Continue (y/N) "
+                              : "You Are About To Turn ALL Flags A..D OFF, Continue (y/N) ";
+    if (!console::ConfirmLine(k, " W A R N I N G! ", question)) return;
+    k.con.SETCOLOR(15, 0);
+    k.con.MOVETO(23, 3);
+    k.con.PUTSTR(text::spaces(69));
+    const std::uint8_t value = on ? 255 : 0;
+    long count = 0;
+    userbase::OpenUserFile(k, 2);
+    const long users = userbase::UserCount(k);
+    for (long i = 0; i < users; ++i) {
+        k.safePoint();
+        k.currentRecord = i;
+        for (int offset : userbase::kFlagOffsets) userbase::WriteByte(k, userbase::recordOffset(i, offset), value);
+        ++count;
+        ShowChangedLine(k);
+    }
+    CloseUserFileUnchecked(k);
+    ShowSwitchEndLine(k, count);
+    FinishChange(k, true);
+}
+
+}  // namespace kestrum::massedit

@@ -1,0 +1,22 @@
+// The sixteen attribute switches: turned ON, OFF or TOGGLEd for the
+// selected users. Only users whose bit really changes are written, shown
+// and counted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/ui/widgets.h"
+#include "lib/context.h"
+#include "massedit/selection_scan.h"
+
+namespace kestrum::massedit {
+
+// The byte after the switch, or nothing when the bit already stands as
+// wanted. Only the masked bit can differ.
+std::optional<std::uint8_t> SwitchedByte(std::uint8_t byte, std::uint8_t mask, console::Switch choice);
+
+// bit: 0-15, the field-menu item - 3.
+void RunAttributeChange(Kestrum& k, const Selection& selection, int bit);
+
+}  // namespace kestrum::massedit

@@ -1,0 +1,49 @@
+#include "massedit/flag_editor.h"
+
+#include "console/ui/widgets.h"
+#include "massedit/status_lines.h"
+#include "userbase/user_file.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::massedit {
+
+namespace {
+constexpr int kFirstFlagItem = 23;
+}
+
+FlagRow FlagRowForItem(int item) {
+    const int row = item - kFirstFlagItem;
+    const int letter = row / 2;
+    return FlagRow{static_cast<char>('A' + letter), userbase::kFlagOffsets[static_cast<std::size_t>(letter)],
+                   row % 2 == 0};
+}
+
+std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit) {
+    if (bit == console::kAllBits) return row.on ? 255 : 0;
+    const std::uint8_t mask = userbase::kBitMasks[static_cast<std::size_t>(bit)];
+    return static_cast<std::uint8_t>(row.on ? (byte | mask) : (byte & ~mask));
+}
+
+void RunFlagEditor(Kestrum& k, const Selection& selection, int item) {
+    const FlagRow row = FlagRowForItem(item);
+    const auto bit = console::FlagBitSelector(k, " Which FLAG Number?  ", row.letter);
+    if (!bit) return;
+    ClearStatusRow(k);
+    long count = 0;
+    SelectionScan(
+        k, selection,
+        [&](long record) {
+            const long at = userbase::recordOffset(record, row.offset);
+            // ALL needs nothing read: the whole byte is set.
+            const std::uint8_t old = *bit == console::kAllBits ? 0 : userbase::ReadByte(k, at);
+            userbase::WriteByte(k, at, ChangedFlags(old, row, *bit));
+            ++count;
+            k.con.MOVETO(23, 0);
+            userbase::ShowName(k);
+        },
+        CloseCheck::Unchecked);
+    ShowSwitchEndLine(k, count);
+    FinishChange(k, true);
+}
+
+}  // namespace kestrum::massedit

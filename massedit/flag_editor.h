@@ -1,0 +1,27 @@
+// The flag editor: for the selected users, turn one flag of a letter A-D on
+// or off, or all eight at once. Every selected user is written and counted,
+// also when its flags already stood as wanted.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/context.h"
+#include "massedit/selection_scan.h"
+
+namespace kestrum::massedit {
+
+// What a field-menu item 23-30 means: letter, byte and direction.
+struct FlagRow {
+    char letter;
+    int offset;
+    bool on;
+};
+
+FlagRow FlagRowForItem(int item);
+
+// The flag byte after the change; bit is 0-7 or console::kAllBits.
+std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit);
+
+void RunFlagEditor(Kestrum& k, const Selection& selection, int item);
+
+}  // namespace kestrum::massedit

@@ -1,0 +1,24 @@
+// The lines on row 23 around a mass change: the blank status row, the
+// changed line with the user's name, the two layouts of the end line, and
+// the tune and key wait that close every change.
+#pragma once
+
+#include "lib/context.h"
+
+namespace kestrum::massedit {
+
+// 79 spaces at row 23 in white on black: the row the names will show on.
+void ClearStatusRow(Kestrum& k);
+
+// "Changed " at row 23, then the current record's name.
+void ShowChangedLine(Kestrum& k);
+
+// After a numeric field change: "Changes Made To n Users  Press A Key!".
+void ShowNumericEndLine(Kestrum& k, long count);
+// After a switch or flag change: the count at column 35, "Press A Key" at 68.
+void ShowSwitchEndLine(Kestrum& k, long count);
+
+// The completion tune, then a wait for any key (not clicked).
+void FinishChange(Kestrum& k, bool idle);
+
+}  // namespace kestrum::massedit
