@@ -52,6 +52,8 @@ constexpr std::array<char32_t, 128> kUpperHalf = upperHalfCodePoints();
 
 std::string_view cp437ToUtf8(std::uint8_t byte) { return kGlyphs[byte]; }
 
+char32_t cp437CodePoint(std::uint8_t byte) { return firstCodePoint(kGlyphs[byte]); }
+
 std::optional<std::uint8_t> cp437FromCodePoint(char32_t codePoint) {
     for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
         if (kUpperHalf[i] == codePoint) return static_cast<std::uint8_t>(0x80 + i);
