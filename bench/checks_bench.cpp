@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "checks/check_driver.h"
 #include "checks/check_table.h"
+#include "checks/pair_pass.h"
 #include "checks/plain_pass.h"
 #include "checks/work_file.h"
 #include "host/program_end.h"
@@ -136,10 +138,31 @@ Sample TimePlainPass(const Site& site, int item) {
     });
 }
 
+// Every pair of the largest base compared with no report limit, so that
+// no early stop hides the cost of the comparisons.
+Sample TimeUncapped(const Site& site, int item) {
+    return InChild([&] {
+        const testkit::ScopedCwd in(site.work);
+        auto ctx = Context(site, "");
+        const checks::CheckSpec& spec = checks::kChecks[item];
+        checks::BuildWorkFile(ctx->k, "USERS.VEK", spec.offset, spec.bytes);
+        const auto start = Clock::now();
+        const checks::WorkImage image = checks::LoadWorkFile(ctx->k, "USERS.VEK", checks::WorkRecordSize(spec));
+        const auto rule = checks::MakeRule(spec, image);
+        long found = 0;
+        for (long from = 0; from < image.count() - 1; from += checks::kStretch) {
+            const long to = std::min(from + checks::kStretch, image.count() - 1);
+            found += static_cast<long>(rule->Find(from, to, static_cast<std::size_t>(-1)).size());
+        }
+        const std::chrono::duration<double> took = Clock::now() - start;
+        return ChildResult{took.count(), found};
+    });
+}
+
 std::string Cell(const Sample& s) {
     if (s.seconds < 0) return "        failed        ";
     char text[64];
-    std::snprintf(text, sizeof text, "%7.3f s %5ld %5.1f MB", s.seconds, s.findings,
+    std::snprintf(text, sizeof text, "%7.3f s %7ld %5.1f MB", s.seconds, s.findings,
                   static_cast<double>(s.peakKb) / 1024.0);
     return text;
 }
@@ -149,6 +172,7 @@ std::string Cell(const Sample& s) {
 void RunChecksBenchTable() {
     std::vector<std::vector<Sample>> fast(checks::kCheckCount);
     std::vector<Sample> plain(checks::kCheckCount);
+    std::vector<Sample> uncapped(checks::kCheckCount);
     for (const long users : kSizes) {
         Site site;
         WriteUserBase(site, users);
@@ -157,12 +181,15 @@ void RunChecksBenchTable() {
             if (users == kPlainSize && checks::kChecks[item].kind != checks::CheckKind::Garbage) {
                 plain[static_cast<std::size_t>(item)] = TimePlainPass(site, item);
             }
+            if (users == kSizes[2] && checks::kChecks[item].kind != checks::CheckKind::Garbage) {
+                uncapped[static_cast<std::size_t>(item)] = TimeUncapped(site, item);
+            }
         }
     }
     std::printf("\nDuplicate and quality checks, Enter to written report (seconds, findings, peak memory)\n");
     std::printf("%-11s", "check");
     for (const long users : kSizes) std::printf(" | %14ld users     ", users);
-    std::printf(" | pair per read, %ld users\n", kPlainSize);
+    std::printf(" | pair per read, %ld users | no 801 limit, %ld users\n", kPlainSize, kSizes[2]);
     for (int item = 0; item < checks::kCheckCount; ++item) {
         const auto i = static_cast<std::size_t>(item);
         std::printf("%-11s", std::string(checks::kChecks[item].reportFile).c_str());
@@ -170,7 +197,7 @@ void RunChecksBenchTable() {
         if (checks::kChecks[item].kind == checks::CheckKind::Garbage) {
             std::printf(" | (no pairs)\n");
         } else {
-            std::printf(" | %s\n", Cell(plain[i]).c_str());
+            std::printf(" | %s     | %s\n", Cell(plain[i]).c_str(), Cell(uncapped[i]).c_str());
         }
     }
     std::fflush(stdout);

@@ -234,3 +234,27 @@ TEST(CheckScreen, FindingsStandInTheWindowAndTheReportTitleHasTheDate) {
 
 }  // namespace
 }  // namespace kestrum::checks
+
+namespace kestrum::checks {
+namespace {
+
+TEST(CheckScreen, AFullReportKeepsTheFirst801FindingsInPairOrder) {
+    // A one-letter first name goes with everyone after it: 900 findings
+    // for user 0 alone, before any pair of later users.
+    std::vector<UserSpec> users{Named("X")};
+    for (int u = 1; u <= 900; ++u) {
+        const std::string number = std::to_string(10000 + u).substr(1);
+        users.push_back(Named("User " + number));
+    }
+    CheckSite site;
+    site.WriteUsers(users);
+    ASSERT_EQ(site.Run(kNames, "<Esc>"), "");
+    const auto entries = site.Entries("NAME.DUP");
+    ASSERT_EQ(entries.size(), 801u);
+    EXPECT_EQ(entries.front(), Entry("X", kName, "User 0001"));
+    EXPECT_EQ(entries.back(), Entry("X", kName, "User 0801"));
+    EXPECT_EQ(site.ReportBytes("NAME.DUP").size(), 544u + 77u * 801u);
+}
+
+}  // namespace
+}  // namespace kestrum::checks

@@ -4,6 +4,7 @@
 // the report is finished and shown.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 

@@ -8,7 +8,9 @@ TerminalDisplay::TerminalDisplay(DisplayOptions options, TerminalSize size, Sink
     : writer_(options), size_(size), sink_(std::move(sink)) {}
 
 void TerminalDisplay::present(const ScreenView& screen, bool insert, bool urgent, Clock::time_point now) {
-    if (screen.cells != nullptr) std::copy_n(screen.cells, kScreenBytes, wanted_.cells.begin());
+    // The program draws thousands of times a frame during long work: the
+    // screen is only remembered here and copied when a frame goes out.
+    source_ = screen;
     wanted_.cursorRow = screen.cursorRow;
     wanted_.cursorCol = screen.cursorCol;
     wanted_.cursorVisible = screen.cursorVisible;
@@ -45,7 +47,10 @@ void TerminalDisplay::repaintAll() {
 
 void TerminalDisplay::send(Clock::time_point now) {
     buffer_.clear();
-    if (haveFrame_ && unsent_) writer_.render(wanted_, size_, buffer_);
+    if (haveFrame_ && unsent_) {
+        if (source_.cells != nullptr) std::copy_n(source_.cells, kScreenBytes, wanted_.cells.begin());
+        writer_.render(wanted_, size_, buffer_);
+    }
     if (bell_) buffer_ += '\a';
     if (!buffer_.empty()) sink_(buffer_);
     unsent_ = false;

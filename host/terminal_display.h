@@ -44,6 +44,9 @@ private:
     TerminalSize size_;
     Sink sink_;
     Frame wanted_;
+    // The screen of the last present; its cells are read when a frame goes
+    // out, so they must outlive the frames sent from them.
+    ScreenView source_;
     bool haveFrame_ = false;
     bool unsent_ = false;
     bool bell_ = false;
