@@ -184,16 +184,20 @@ void FileTable::FCREATE(const std::string& name, Handle& handle, FileError& err)
     openInto(name, O_WRONLY | O_CREAT | O_TRUNC, kWrite, kLibraryFailure, handle, err);
 }
 
+// A handle the library did not open (a stale one, or an error number left in
+// a handle variable by a failed open) names no file here: acting on it would
+// reach the program's own standard streams or another open file's
+// descriptor. Every operation refuses it as an invalid handle.
+
 void FileTable::FCLOSE(Handle handle, FileError& err) {
-    if (handle == 0) {
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
         err = kInvalidHandle;
         return;
     }
-    if (FileSlot* slot = find(handle)) {
-        // A failure to write the last bytes is not reported: the close is.
-        if (slot->mode == kWrite) writeAll(handle, slot->buffer.get(), slot->next);
-        *slot = FileSlot{};
-    }
+    // A failure to write the last bytes is not reported: the close is.
+    if (slot->mode == kWrite) writeAll(handle, slot->buffer.get(), slot->next);
+    *slot = FileSlot{};
     err = ::close(handle) == 0 ? kOk : errorFromErrno(errno);
 }
 
@@ -215,14 +219,21 @@ FileError FileTable::settle(Handle handle, FileSlot& slot, std::int32_t& offset,
 }
 
 void FileTable::FSEEK(Handle handle, std::int32_t offset, std::int16_t origin, FileError& err) {
-    if (FileSlot* slot = find(handle)) {
-        err = settle(handle, *slot, offset, origin);
-        if (err != kOk) return;
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
+        err = kInvalidHandle;
+        return;
     }
+    err = settle(handle, *slot, offset, origin);
+    if (err != kOk) return;
     err = seekSystem(handle, offset, origin);
 }
 
 void FileTable::FSIZE(Handle handle, std::int32_t& size, FileError& err) {
+    if (find(handle) == nullptr) {
+        err = kInvalidHandle;
+        return;
+    }
     const off_t here = ::lseek(handle, 0, SEEK_CUR);
     if (here < 0) {
         err = errorFromErrno(errno);
@@ -273,11 +284,15 @@ void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
 void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {
     const auto byte = static_cast<std::uint8_t>(value & 0xFF);
     FileSlot* slot = find(handle);
-    if (slot == nullptr || slot->mode == kRead) {
+    if (slot == nullptr) {
+        err = kInvalidHandle;
+        return;
+    }
+    if (slot->mode == kRead) {
+        // The system refuses a write on a read-only descriptor; DOS calls
+        // that access denied.
         err = writeAll(handle, &byte, 1);
-        // The descriptor of a read-only slot is open; the system refuses the
-        // write as EBADF, which DOS calls access denied.
-        if (slot != nullptr && err == kInvalidHandle) err = kAccessDenied;
+        if (err == kInvalidHandle) err = kAccessDenied;
         return;
     }
     if (slot->mode == kReadWrite) {

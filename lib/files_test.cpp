@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -468,6 +469,49 @@ TEST(FilesPair, APairLandsLowThenHighAtTheSeekAndNothingElseChanges) {
     files.FPUTPAIR(h, 1, 2, err);
     files.FCLOSE(h, err);
     EXPECT_EQ(testkit::ReadBytes(dir / "G.BIN"), std::string("\x01\x02"));
+}
+
+}  // namespace
+}  // namespace kestrum::lib
+
+namespace kestrum::lib {
+namespace {
+
+TEST(FilesForeignHandles, AHandleTheLibraryDidNotOpenIsRefusedAndLeftAlone) {
+    // A failed FOPEN leaves its error number in the handle variable; a later
+    // call with it must not reach standard error or another descriptor.
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
+    host::DosPaths paths(host::lookupIn({}));
+    FileTable files(paths);
+    Handle h = 0;
+    FileError err = 0;
+    files.FOPEN("MISSING.BBS", 0, h, err);
+    ASSERT_EQ(h, 2);
+    const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    std::int32_t size = -1;
+    const struct {
+        const char* what;
+        std::function<void(Handle)> call;
+    } calls[] = {
+        {"FSIZE", [&](Handle x) { files.FSIZE(x, size, err); }},
+        {"FSEEK", [&](Handle x) { files.FSEEK(x, 0, 0, err); }},
+        {"FPUTCHR", [&](Handle x) { files.FPUTCHR(x, 'x', err); }},
+        {"fflush", [&](Handle x) { files.fflush(x, err); }},
+        {"FCLOSE", [&](Handle x) { files.FCLOSE(x, err); }},
+    };
+    for (const auto& c : calls) {
+        for (Handle x : {h, static_cast<Handle>(other)}) {
+            err = 0;
+            c.call(x);
+            EXPECT_EQ(err, 6) << c.what << " on " << x;
+        }
+    }
+    EXPECT_EQ(size, -1);
+    EXPECT_NE(::fcntl(2, F_GETFD), -1) << "standard error is still open";
+    EXPECT_NE(::fcntl(other, F_GETFD), -1) << "a descriptor of someone else's is still open";
+    ::close(other);
 }
 
 }  // namespace
