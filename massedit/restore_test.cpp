@@ -18,6 +18,9 @@ TEST(Restore, UndoesAChangeMadeSinceTheBackup) {
     ASSERT_EQ(inst.Run(3), "");
     EXPECT_EQ(rig::Difference(original, inst.Users()), "");
     EXPECT_EQ(inst.ctx().backend.traceLines().back(), "COPY C:\\RA\\USERS.VEK C:\\RA\\USERS.BBS ok");
+    // The copy's report stands from row 1, as after the start-up backup,
+    // until the security menu is drawn again.
+    EXPECT_EQ(inst.ctx().rowText(1).substr(0, 26), "        1 file(s) copied. ");
 }
 
 TEST(Restore, ReachesTheRightFilesWhateverTheDirectoryLength) {
@@ -33,7 +36,7 @@ TEST(Restore, ReachesTheRightFilesWhateverTheDirectoryLength) {
     EXPECT_EQ(rig::Difference(original, inst.Users()), "");
 }
 
-TEST(Restore, WithoutABackupChangesNothingAndSaysNothing) {
+TEST(Restore, WithoutABackupChangesNothingAndReportsNoCopy) {
     const std::string original = rig::EncodeFile(Users());
     rig::Installation inst("", original);
     inst.k().con.CLEARSCR();
@@ -42,6 +45,7 @@ TEST(Restore, WithoutABackupChangesNothingAndSaysNothing) {
     EXPECT_EQ(inst.ctx().backend.traceLines().back(), "COPY C:\\RA\\USERS.VEK C:\\RA\\USERS.BBS failed");
     EXPECT_EQ(inst.ctx().attrAt(0, 0), 0) << "one blank written black on black";
     EXPECT_EQ(inst.ctx().attrAt(0, 1), 7);
+    EXPECT_EQ(inst.ctx().rowText(1).substr(0, 26), "        0 file(s) copied. ");
 }
 
 }  // namespace

@@ -213,6 +213,7 @@ TEST_F(MassEdit, RestoreBringsBackTheFileAsItStoodAtStart) {
     EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS ok"));
     EXPECT_EQ(Difference(before, Now()), "");
     EXPECT_EQ(Row(run, 8).substr(13, 22), " Restore USERS.BBS    ") << "back in the menu";
+    EXPECT_EQ(Row(run, 1).find("file(s) copied"), std::string::npos) << "the copy's line is drawn over";
 }
 
 TEST_F(MassEdit, UserFileGoneEndsInTheFatalHandler) {
