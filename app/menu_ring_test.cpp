@@ -139,6 +139,22 @@ TEST_F(Ring, EachMenuKeepsItsHighlightForTheWholeRun) {
     EXPECT_EQ(Description(), "      Find Users With Similar Names Or Have (.) Added To Name etc       ");
 }
 
+TEST_F(Ring, EveryKeyWaitRemembersWhereTheCursorIsCountedFromOne) {
+    const struct {
+        std::string keys;
+        int row, col;  // the console's cursor when the menu waits, from 0
+    } cases[] = {
+        {"", 4, 0},                 // main: after the highlighted item on row 3
+        {"<Down>", 24, 0},          // after a move: after the description
+        {"<Right> <Right>", 6, 0},  // system: after its item on row 5
+    };
+    for (const auto& c : cases) {
+        Drive(c.keys);
+        EXPECT_EQ(ctx->k.rememberedRow, c.row + 1) << c.keys;
+        EXPECT_EQ(ctx->k.rememberedCol, c.col + 1) << c.keys;
+    }
+}
+
 TEST_F(Ring, UpAndDownWrapAroundTheEnds) {
     Drive("<Left> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down>");
     EXPECT_EQ(HighlightedItems(MenuId::Checks), std::vector<int>{0}) << "Down on the last checks item";

@@ -165,8 +165,6 @@ Text Console::ASKLINE() {
     // The prompt keeps the attribute of the cell it lands on.
     storeAndAdvance('?', screen_[cellOffset(row_, col_) + 1]);
     backend_.discardTypeahead();
-    const bool wasVisible = cursorVisible_;
-    cursorVisible_ = true;
     Text line;
     for (;;) {
         Text key = POLLKEY();
@@ -192,7 +190,6 @@ Text Console::ASKLINE() {
         storeAndAdvance(static_cast<std::uint8_t>(code), screen_[cellOffset(row_, col_) + 1]);
         touched();
     }
-    cursorVisible_ = wasVisible;
     NEWLINE();
     return line;
 }

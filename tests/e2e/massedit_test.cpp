@@ -227,50 +227,6 @@ TEST_F(MassEdit, UserFileGoneEndsInTheFatalHandler) {
 
 // ---- runs this test starts itself ---------------------------------------------------
 
-struct Spawned {
-    pid_t pid = -1;
-    std::string trace;
-    std::string dump;
-};
-
-// The program started headless with an argument vector, optionally behind
-// a prefix (setpriv); does not wait.
-Spawned Spawn(const std::vector<std::string>& prefix, const std::string& keys, const std::string& scratch,
-              const std::string& cwd, std::vector<std::string> env) {
-    Spawned s;
-    const std::string keyFile = scratch + "/keys.txt";
-    s.trace = scratch + "/trace.txt";
-    s.dump = scratch + "/dump.txt";
-    testkit::WriteBytes(keyFile, keys);
-    std::vector<std::string> args = prefix;
-    for (const std::string& a : {testkit::KestrumBinary(), std::string("--headless"), std::string("--keys"), keyFile,
-                                 std::string("--trace"), s.trace, std::string("--dump"), s.dump,
-                                 std::string("--today"), std::string("12-22-2026")}) {
-        args.push_back(a);
-    }
-    env.push_back("PATH=/usr/bin:/bin");
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    if (posix_spawnp(&s.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) s.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return s;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 TEST_F(MassEdit, SignalMidScanLeavesEveryRecordChangedOrUntouched) {
     constexpr long kUsers = 65535;
     std::vector<FixtureUser> many(kUsers);
@@ -281,29 +237,25 @@ TEST_F(MassEdit, SignalMidScanLeavesEveryRecordChangedOrUntouched) {
     PutUsers(EncodeFile(many));
     // Credits 500 (bytes 244, 1) for everyone: the run is signalled once
     // record 0 has its new credits, long before the scan can end.
-    testkit::TempDir scratch;
-    const Spawned run = Spawn({}, SecurityItem(0) + "10 <Enter> <Enter> 500 <Enter>", scratch.path(), work,
-                              Environment());
-    ASSERT_GT(run.pid, 0);
+    testkit::StartedRun started(testkit::RunOptions(SecurityItem(0) + "10 <Enter> <Enter> 500 <Enter>", work,
+                                                    Environment()));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    bool started = false;
-    while (!started && std::chrono::steady_clock::now() < deadline) {
+    bool scanning = false;
+    while (!scanning && std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(usersPath, std::ios::binary);
         in.seekg(R::credits);
         char bytes[2] = {};
         in.read(bytes, 2);
-        started = in && static_cast<unsigned char>(bytes[0]) == 244 && bytes[1] == 1;
-        if (!started) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        scanning = in && static_cast<unsigned char>(bytes[0]) == 244 && bytes[1] == 1;
+        if (!scanning) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ::kill(run.pid, SIGTERM);
-    int status = 0;
-    ::waitpid(run.pid, &status, 0);
-    ASSERT_TRUE(started) << "the scan never began";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto trace = Lines(testkit::ReadBytes(run.trace));
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), "END signal");
-    EXPECT_TRUE(testkit::Exists(run.dump)) << "the program ended by its own path";
+    ::kill(started.pid(), SIGTERM);
+    const testkit::Run run = started.wait();
+    ASSERT_TRUE(scanning) << "the scan never began";
+    EXPECT_EQ(run.exitStatus, 0);
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back(), "END signal");
+    EXPECT_FALSE(run.dump.empty()) << "the program ended by its own path";
 
     // Records 0..n-1 changed, the rest untouched, no record in between.
     const std::string after = Now();

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,20 +122,17 @@ bool Run::traced(const std::string& line) const {
 std::string KestrumBinary() { return KESTRUM_BINARY; }
 std::string KestrumOvr() { return KESTRUM_OVR; }
 
-Run RunKestrum(const RunOptions& options) {
-    TempDir scratch;
-    const std::string keys = scratch / "keys.txt";
-    const std::string dump = scratch / "dump.txt";
-    const std::string raw = scratch / "dump.bin";
-    const std::string trace = scratch / "trace.txt";
-    const std::string err = scratch / "stderr.txt";
+StartedRun::StartedRun(const RunOptions& options) {
+    const std::string keys = scratch_ / "keys.txt";
+    const std::string err = scratch_ / "stderr.txt";
     // The run may be an unprivileged user's: it must be able to write its
     // dumps into the scratch folder.
-    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
     WriteBytes(keys, options.keys);
 
-    std::vector<std::string> args{options.binary.empty() ? KestrumBinary() : options.binary, "--headless", "--keys", keys, "--dump", dump,
-                                  "--dump-raw", raw, "--trace", trace};
+    std::vector<std::string> args{options.binary.empty() ? KestrumBinary() : options.binary,
+                                  "--headless", "--keys", keys, "--dump", scratch_ / "dump.txt",
+                                  "--dump-raw", scratch_ / "dump.bin", "--trace", scratch_ / "trace.txt"};
     if (!options.today.empty()) {
         args.push_back("--today");
         args.push_back(options.today);
@@ -162,17 +160,31 @@ Run RunKestrum(const RunOptions& options) {
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + args.front());
+    pid_ = pid;
+}
+
+StartedRun::~StartedRun() {
+    if (!waited_ && pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+Run StartedRun::wait() {
     Run run;
-    if (rc != 0) throw std::runtime_error("cannot start " + KestrumBinary());
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(pid_, &status, 0);
+    waited_ = true;
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.dump = ReadBytes(dump);
-    run.dumpRaw = ReadBytes(raw);
-    run.stderrText = ReadBytes(err);
-    std::istringstream in(ReadBytes(trace));
+    run.dump = ReadBytes(scratch_ / "dump.txt");
+    run.dumpRaw = ReadBytes(scratch_ / "dump.bin");
+    run.stderrText = ReadBytes(scratch_ / "stderr.txt");
+    std::istringstream in(ReadBytes(scratch_ / "trace.txt"));
     for (std::string line; std::getline(in, line);) run.trace.push_back(line);
     return run;
 }
+
+Run RunKestrum(const RunOptions& options) { return StartedRun(options).wait(); }
 
 }  // namespace kestrum::testkit

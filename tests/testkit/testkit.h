@@ -84,6 +84,24 @@ struct RunOptions {
     std::vector<std::string> wrapper;
 };
 
+// The built program started headless with the key script, dump and trace,
+// not yet waited for (a test may signal it meanwhile).
+class StartedRun {
+public:
+    explicit StartedRun(const RunOptions& options);
+    ~StartedRun();
+    StartedRun(const StartedRun&) = delete;
+    StartedRun& operator=(const StartedRun&) = delete;
+    int pid() const { return pid_; }
+    // Waits for the program and gathers what it wrote.
+    Run wait();
+
+private:
+    TempDir scratch_;
+    int pid_ = -1;
+    bool waited_ = false;
+};
+
 // Runs the built program headless with the key script, dump and trace.
 Run RunKestrum(const RunOptions& options);
 
