@@ -28,7 +28,7 @@ std::vector<demo::UserSpec> RandomUsers(unsigned seed, int count) {
     for (int u = 0; u < count; ++u) {
         demo::UserSpec s;
         s.name = RandomText(rng, "AABb -", 9);
-        s.handle = RandomText(rng, "AAbB ", 7);
+        s.handle = RandomText(rng, "AAbB \x82\xe9", 7);
         s.dataPhone = RandomText(rng, "5512-", 10);
         s.voicePhone = RandomText(rng, "5512- ", 10);
         s.passwordCrcOverride = std::uniform_int_distribution<int>(0, 3)(rng) == 0

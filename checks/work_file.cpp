@@ -52,9 +52,14 @@ void BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int 
     lib::FileError ignored = 0;
     k.files.FOPEN(k.ra.usersBbs(), 0, users, ignored);
     // Created for writing, so the bytes are collected in the slot's buffer
-    // rather than written one at a time.
+    // rather than written one at a time. A failed creation is not the
+    // verdict: the open for reading and writing that follows it is, and its
+    // code is the one the operator is shown.
     k.files.FCREATE(workFileName, work, err);
-    lib::Check(k, err);
+    if (err != 0) {
+        k.files.FOPEN(workFileName, 2, work, err);
+        lib::Check(k, err);
+    }
     std::int32_t size = 0;
     k.files.FSIZE(users, size, err);
     lib::Check(k, err);

@@ -118,3 +118,32 @@ TEST(WorkImage, ReadsTextsAsTheNameDisplayDoes) {
 
 }  // namespace
 }  // namespace kestrum::checks
+
+namespace kestrum::checks {
+namespace {
+
+TEST(WorkFile, AWorkFileThatCannotBeMadeIsFatalWithTheCodeOfItsOpen) {
+    // With every file slot but one taken, USERS.BBS takes the last one and
+    // the work file can be neither created nor opened for reading and
+    // writing: the open's "too many open files" ends the program.
+    CheckSite site;
+    site.WriteUsers({Named("Ann"), Named("Bob")});
+    Kestrum& k = site.Start("");
+    const testkit::ScopedCwd in(site.work);
+    for (int taken = 0; taken < lib::kSlotCount - 1; ++taken) {
+        lib::Handle handle = 0;
+        lib::FileError err = 0;
+        k.files.FOPEN("KESTRUM.OVR", 0, handle, err);
+        ASSERT_EQ(err, 0);
+    }
+    try {
+        BuildWorkFile(k, "USERS.VEK", 383, 5);
+        FAIL() << "the build went on";
+    } catch (const host::ProgramEnd& end) {
+        EXPECT_EQ(end.reason, "fatal 4");
+    }
+    EXPECT_EQ(site.ctx->rowText(3).substr(0, 6), "     4");
+}
+
+}  // namespace
+}  // namespace kestrum::checks
