@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_spec.h"
+#include "tools/demo/config_fixture.h"
 
 namespace kestrum::app {
 namespace {
@@ -41,7 +41,7 @@ TEST(StartUpPieces, TheRaDirectoryIsTheValueUpperCasedAndTheListingIsDeleted) {
 TEST(StartUpPieces, TheBackupLineReadsAsTheInterpretersCopy) {
     testkit::TempDir root;
     const std::string drive = root / "c";
-    demo::ConfigSpec config;
+    demo::ConfigFixture config;
     const auto bytes = demo::encodeConfig(config);
     testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
     testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", std::string(1016, 'u'));

@@ -19,7 +19,7 @@
 #include "host/program_end.h"
 #include "tests/testkit/testkit.h"
 #include "tools/demo/user_generator.h"
-#include "tools/demo/user_spec.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum::bench {
 
@@ -129,10 +129,10 @@ Sample TimePlainPass(const Site& site, int item) {
     return InChild([&] {
         const testkit::ScopedCwd in(site.work);
         auto ctx = Context(site, "");
-        const checks::CheckSpec& spec = checks::kChecks[item];
-        checks::BuildWorkFile(ctx->k, "USERS.VEK", spec.offset, spec.bytes);
+        const checks::CheckDefinition& check = checks::kChecks[item];
+        checks::BuildWorkFile(ctx->k, "USERS.VEK", check.offset, check.bytes);
         const auto start = Clock::now();
-        const auto found = checks::PlainPairFindings(ctx->k, spec, "USERS.VEK");
+        const auto found = checks::PlainPairFindings(ctx->k, check, "USERS.VEK");
         const std::chrono::duration<double> took = Clock::now() - start;
         return ChildResult{took.count(), static_cast<long>(found.size())};
     });
@@ -144,11 +144,11 @@ Sample TimeUncapped(const Site& site, int item) {
     return InChild([&] {
         const testkit::ScopedCwd in(site.work);
         auto ctx = Context(site, "");
-        const checks::CheckSpec& spec = checks::kChecks[item];
-        checks::BuildWorkFile(ctx->k, "USERS.VEK", spec.offset, spec.bytes);
+        const checks::CheckDefinition& check = checks::kChecks[item];
+        checks::BuildWorkFile(ctx->k, "USERS.VEK", check.offset, check.bytes);
         const auto start = Clock::now();
-        const checks::WorkImage image = checks::LoadWorkFile(ctx->k, "USERS.VEK", checks::WorkRecordSize(spec));
-        const auto rule = checks::MakeRule(spec, image);
+        const checks::WorkImage image = checks::LoadWorkFile(ctx->k, "USERS.VEK", checks::WorkRecordSize(check));
+        const auto rule = checks::MakeRule(check, image);
         long found = 0;
         for (long from = 0; from < image.count() - 1; from += checks::kStretch) {
             const long to = std::min(from + checks::kStretch, image.count() - 1);

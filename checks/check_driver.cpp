@@ -12,7 +12,7 @@ namespace kestrum::checks {
 
 void RunCheck(Kestrum& k, int index) {
     if (index < 0 || index >= kCheckCount) return;
-    const CheckSpec& spec = kChecks[index];
+    const CheckDefinition& check = kChecks[index];
     console::WipeAllBands(k);
     console::SHOWSCREEN(k, 8);
     k.con.MOVETO(1, 5);
@@ -20,13 +20,13 @@ void RunCheck(Kestrum& k, int index) {
     k.con.PUTSTR("Compressing ");
     k.con.SETCOLOR(15, 0);
     k.con.PUTLINE("USER Base For Faster Checking");
-    text::Text title(spec.title);
+    text::Text title(check.title);
     text::append(title, ReportDate(k));
     const std::string workFileName = WorkFileName(k);
-    if (spec.kind == CheckKind::Garbage) {
+    if (check.kind == CheckKind::Garbage) {
         RunGarbageCheck(k, title, workFileName);
     } else {
-        RunPairPass(k, spec, title, workFileName);
+        RunPairPass(k, check, title, workFileName);
     }
 }
 

@@ -13,7 +13,7 @@
 namespace kestrum::checks {
 namespace {
 
-using demo::UserSpec;
+using demo::UserFixture;
 using testing::CheckSite;
 using testing::Named;
 
@@ -26,8 +26,8 @@ std::string Entry(const std::string& first, const std::string& label, const std:
     return ReportLine(Shown(first), label, second.empty() ? "" : Shown(second));
 }
 
-UserSpec With(const std::string& name, const std::function<void(UserSpec&)>& set) {
-    UserSpec u = Named(name);
+UserFixture With(const std::string& name, const std::function<void(UserFixture&)>& set) {
+    UserFixture u = Named(name);
     set(u);
     return u;
 }
@@ -35,7 +35,7 @@ UserSpec With(const std::string& name, const std::function<void(UserSpec&)>& set
 struct CheckCase {
     const char* what;
     int item;
-    std::vector<UserSpec> users;
+    std::vector<UserFixture> users;
     std::vector<std::string> entries;
 };
 
@@ -60,20 +60,20 @@ const std::string kHandle = " Similar (HANDLE) As ";
 const std::string kName = " Similar (NAME) As ";
 const std::string kPass = " Dupe (PASSWORD)  ";
 
-UserSpec Handle(const std::string& name, const std::string& handle) {
-    return With(name, [&](UserSpec& u) { u.handle = handle; });
+UserFixture Handle(const std::string& name, const std::string& handle) {
+    return With(name, [&](UserFixture& u) { u.handle = handle; });
 }
-UserSpec DataPhone(const std::string& name, const std::string& phone) {
-    return With(name, [&](UserSpec& u) { u.dataPhone = phone; });
+UserFixture DataPhone(const std::string& name, const std::string& phone) {
+    return With(name, [&](UserFixture& u) { u.dataPhone = phone; });
 }
-UserSpec Password(const std::string& name, std::uint32_t crc) {
-    return With(name, [&](UserSpec& u) { u.passwordCrcOverride = crc; });
+UserFixture Password(const std::string& name, std::uint32_t crc) {
+    return With(name, [&](UserFixture& u) { u.passwordCrcOverride = crc; });
 }
-UserSpec Born(const std::string& name, const std::string& date) {
-    return With(name, [&](UserSpec& u) { u.birthDate = date; });
+UserFixture Born(const std::string& name, const std::string& date) {
+    return With(name, [&](UserFixture& u) { u.birthDate = date; });
 }
-UserSpec BornRaw(const std::string& name, std::vector<std::uint8_t> places, std::uint8_t lengthByte = 8) {
-    return With(name, [&](UserSpec& u) {
+UserFixture BornRaw(const std::string& name, std::vector<std::uint8_t> places, std::uint8_t lengthByte = 8) {
+    return With(name, [&](UserFixture& u) {
         places.insert(places.begin(), lengthByte);
         u.rawPatches.push_back({896, places});
     });
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {DataPhone("Alwyn", "555-123"), DataPhone("Bev", "555-124"), DataPhone("Clem", "555123")},
                   {Entry("Alwyn", "555-123/555-124  ", "Bev")}},
         CheckCase{"the voice check reads the voice number", kVoice,
-                  {With("Fay", [](UserSpec& u) { u.voicePhone = "555-123"; u.dataPhone = "1"; }),
-                   With("Gordon", [](UserSpec& u) { u.voicePhone = "555-124"; u.dataPhone = "2"; })},
+                  {With("Fay", [](UserFixture& u) { u.voicePhone = "555-123"; u.dataPhone = "1"; }),
+                   With("Gordon", [](UserFixture& u) { u.voicePhone = "555-124"; u.dataPhone = "2"; })},
                   {Entry("Fay", "555-123/555-124  ", "Gordon")}},
         CheckCase{"three equal names in pair order", kNames,
                   {Named("Ann Lee"), Named("ann lee"), Named("ANN LEE")},
@@ -143,8 +143,8 @@ const std::string kBadName = " (NAME) contains garbage charectors!";
 const std::string kBadHandle = " (HANDLE) contains garbage charectors!";
 const std::string kBadLocation = " (LOCATION) contains garbage charectors!";
 
-UserSpec Person(const std::string& name, const std::string& handle, const std::string& location) {
-    return With(name, [&](UserSpec& u) {
+UserFixture Person(const std::string& name, const std::string& handle, const std::string& location) {
+    return With(name, [&](UserFixture& u) {
         u.handle = handle;
         u.location = location;
     });
@@ -241,7 +241,7 @@ namespace {
 TEST(CheckScreen, AFullReportKeepsTheFirst801FindingsInPairOrder) {
     // A one-letter first name goes with everyone after it: 900 findings
     // for user 0 alone, before any pair of later users.
-    std::vector<UserSpec> users{Named("X")};
+    std::vector<UserFixture> users{Named("X")};
     for (int u = 1; u <= 900; ++u) {
         const std::string number = std::to_string(10000 + u).substr(1);
         users.push_back(Named("User " + number));

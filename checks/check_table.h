@@ -9,7 +9,7 @@ namespace kestrum::checks {
 
 enum class CheckKind { VoicePhone, BirthDate, Birthday, DataPhone, Names, Handles, Garbage, Password };
 
-struct CheckSpec {
+struct CheckDefinition {
     CheckKind kind;
     std::string_view title;       // followed by the report date in the report
     std::string_view reportFile;  // in the current directory
@@ -21,10 +21,10 @@ struct CheckSpec {
 
 // A work record: the 36 bytes of the name, then the copied field.
 constexpr int kNameBytes = 36;
-constexpr int WorkRecordSize(const CheckSpec& spec) { return kNameBytes + spec.bytes; }
+constexpr int WorkRecordSize(const CheckDefinition& check) { return kNameBytes + check.bytes; }
 
 // Indexed by the checks menu item, 0-7.
-constexpr CheckSpec kChecks[] = {
+constexpr CheckDefinition kChecks[] = {
     {CheckKind::VoicePhone, "Users With similar VOICE Ph. #          Report Generated ", "VOICE.DUP", 403, 16,
      "Dupe Checking VOICE PHONE:- ", ""},
     {CheckKind::BirthDate, "Users With Same DATE of BIRTH         Report Generated ", "DOB.DUP", 897, 9,

@@ -10,17 +10,17 @@
 #include "checks/check_driver.h"
 #include "host/program_end.h"
 #include "tests/testkit/testkit.h"
-#include "tools/demo/user_spec.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum::checks::testing {
 
-inline std::string RecordBytes(const demo::UserSpec& u) {
+inline std::string RecordBytes(const demo::UserFixture& u) {
     const demo::UserRecordBytes r = demo::encodeUser(u);
     return std::string(r.begin(), r.end());
 }
 
-inline demo::UserSpec Named(const std::string& name) {
-    demo::UserSpec u;
+inline demo::UserFixture Named(const std::string& name) {
+    demo::UserFixture u;
     u.name = name;
     u.handle = name;
     u.passwordCrcOverride = 0;
@@ -58,7 +58,7 @@ public:
         std::filesystem::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
     }
 
-    void WriteUsers(const std::vector<demo::UserSpec>& users, const std::string& tail = "") {
+    void WriteUsers(const std::vector<demo::UserFixture>& users, const std::string& tail = "") {
         std::string bytes;
         for (const auto& u : users) bytes += RecordBytes(u);
         testkit::WriteBytes(userDir + "/USERS.BBS", bytes + tail);

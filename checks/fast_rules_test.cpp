@@ -22,11 +22,11 @@ std::string RandomText(std::mt19937& rng, std::string_view alphabet, int longest
     return t;
 }
 
-std::vector<demo::UserSpec> RandomUsers(unsigned seed, int count) {
+std::vector<demo::UserFixture> RandomUsers(unsigned seed, int count) {
     std::mt19937 rng(seed);
-    std::vector<demo::UserSpec> users;
+    std::vector<demo::UserFixture> users;
     for (int u = 0; u < count; ++u) {
-        demo::UserSpec s;
+        demo::UserFixture s;
         s.name = RandomText(rng, "AABb -", 9);
         s.handle = RandomText(rng, "AAbB \x82\xe9", 7);
         s.dataPhone = RandomText(rng, "5512-", 10);
@@ -51,18 +51,18 @@ class FastRules : public ::testing::TestWithParam<int> {};
 
 TEST_P(FastRules, GiveThePlainLoopsFindingsInTheSameOrder) {
     const int item = GetParam();
-    const CheckSpec& spec = kChecks[item];
+    const CheckDefinition& check = kChecks[item];
     for (const unsigned seed : {1u, 2u, 3u}) {
         CheckSite site;
         site.WriteUsers(RandomUsers(seed, 260));
         Kestrum& k = site.Start("");
         const testkit::ScopedCwd in(site.work);
-        BuildWorkFile(k, "USERS.VEK", spec.offset, spec.bytes);
-        const std::vector<Finding> plain = PlainPairFindings(k, spec, "USERS.VEK");
-        const WorkImage image = LoadWorkFile(k, "USERS.VEK", WorkRecordSize(spec));
-        const bool exact = spec.kind == CheckKind::Password || spec.kind == CheckKind::BirthDate ||
-                           spec.kind == CheckKind::Birthday;
-        const auto rule = exact ? MakeRule(spec, image) : MakeSimilarityRule(spec.kind, image, spec.entryLabel, 2);
+        BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
+        const std::vector<Finding> plain = PlainPairFindings(k, check, "USERS.VEK");
+        const WorkImage image = LoadWorkFile(k, "USERS.VEK", WorkRecordSize(check));
+        const bool exact = check.kind == CheckKind::Password || check.kind == CheckKind::BirthDate ||
+                           check.kind == CheckKind::Birthday;
+        const auto rule = exact ? MakeRule(check, image) : MakeSimilarityRule(check.kind, image, check.entryLabel, 2);
         std::vector<Finding> fast;
         for (long from = 0; from < image.count() - 1; from += 100) {
             const auto part = rule->Find(from, std::min(from + 100, image.count() - 1), 1000000);

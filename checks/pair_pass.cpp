@@ -17,17 +17,17 @@ bool IsExact(CheckKind kind) {
 
 }  // namespace
 
-std::unique_ptr<PairRule> MakeRule(const CheckSpec& spec, const WorkImage& image) {
-    if (IsExact(spec.kind)) return MakeExactRule(spec.kind, image, spec.entryLabel);
-    return MakeSimilarityRule(spec.kind, image, spec.entryLabel);
+std::unique_ptr<PairRule> MakeRule(const CheckDefinition& check, const WorkImage& image) {
+    if (IsExact(check.kind)) return MakeExactRule(check.kind, image, check.entryLabel);
+    return MakeSimilarityRule(check.kind, image, check.entryLabel);
 }
 
-void RunPairPass(Kestrum& k, const CheckSpec& spec, std::string_view title, const std::string& workFileName) {
-    Report report = StartReport(k, title, std::string(spec.reportFile), workFileName);
+void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view title, const std::string& workFileName) {
+    Report report = StartReport(k, title, std::string(check.reportFile), workFileName);
     k.silentNames = true;
-    BuildWorkFile(k, workFileName, spec.offset, spec.bytes);
-    const WorkImage image = LoadWorkFile(k, workFileName, WorkRecordSize(spec));
-    const std::unique_ptr<PairRule> rule = MakeRule(spec, image);
+    BuildWorkFile(k, workFileName, check.offset, check.bytes);
+    const WorkImage image = LoadWorkFile(k, workFileName, WorkRecordSize(check));
+    const std::unique_ptr<PairRule> rule = MakeRule(check, image);
     const long n = image.count();
     const long s = image.recordSize();
     for (long from = 0; from < n - 1; from += kStretch) {
@@ -42,7 +42,7 @@ void RunPairPass(Kestrum& k, const CheckSpec& spec, std::string_view title, cons
             ShowProgress(k, i, n - 2);
             k.con.MOVETO(1, 0);
             k.con.SETCOLOR(15, 0);
-            k.con.PUTSTR(spec.statusLabel);
+            k.con.PUTSTR(check.statusLabel);
             const text::Text firstName = image.shownAt(i * s);
             k.con.SETCOLOR(14, 0);
             k.con.PUTLINE(firstName);

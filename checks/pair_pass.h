@@ -19,9 +19,9 @@ namespace kestrum::checks {
 // stretch are computed, then its status lines and findings are shown.
 constexpr long kStretch = 1024;
 
-std::unique_ptr<PairRule> MakeRule(const CheckSpec& spec, const WorkImage& image);
+std::unique_ptr<PairRule> MakeRule(const CheckDefinition& check, const WorkImage& image);
 
 // title: the check's title followed by the report date.
-void RunPairPass(Kestrum& k, const CheckSpec& spec, std::string_view title, const std::string& workFileName);
+void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view title, const std::string& workFileName);
 
 }  // namespace kestrum::checks

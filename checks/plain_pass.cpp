@@ -33,7 +33,7 @@ text::Text FormAt(Kestrum& k, long offset) {
 
 }  // namespace
 
-std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckSpec& spec, const std::string& workFileName) {
+std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckDefinition& check, const std::string& workFileName) {
     const bool silent = k.silentNames;
     k.silentNames = true;
     lib::FileError err = 0;
@@ -42,20 +42,20 @@ std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckSpec& spec, const 
     std::int32_t size = 0;
     k.files.FSIZE(k.userHandle, size, err);
     lib::Check(k, err);
-    const long s = WorkRecordSize(spec);
+    const long s = WorkRecordSize(check);
     const long n = size / s;
     const bool exact =
-        spec.kind == CheckKind::Password || spec.kind == CheckKind::BirthDate || spec.kind == CheckKind::Birthday;
-    const int compared = spec.kind == CheckKind::BirthDate ? 8 : 5;
-    const Likeness likeness = LikenessOf(spec.kind);
-    const long textAt = spec.kind == CheckKind::Names ? 0 : kNameBytes;
+        check.kind == CheckKind::Password || check.kind == CheckKind::BirthDate || check.kind == CheckKind::Birthday;
+    const int compared = check.kind == CheckKind::BirthDate ? 8 : 5;
+    const Likeness likeness = LikenessOf(check.kind);
+    const long textAt = check.kind == CheckKind::Names ? 0 : kNameBytes;
     std::vector<Finding> found;
     for (long i = 0; i < n - 1; ++i) {
         if (exact) {
             const auto a = ReadField(k, i * s + kNameBytes, compared);
             for (long j = i + 1; j < n; ++j) {
                 const auto b = ReadField(k, j * s + kNameBytes, compared);
-                if (ExactPairMatches(spec.kind, a.data(), b.data())) found.push_back({i, j});
+                if (ExactPairMatches(check.kind, a.data(), b.data())) found.push_back({i, j});
             }
             continue;
         }

@@ -14,6 +14,6 @@
 namespace kestrum::checks {
 
 // Every reported pair in (first, second) order, from a built work file.
-std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckSpec& spec, const std::string& workFileName);
+std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckDefinition& check, const std::string& workFileName);
 
 }  // namespace kestrum::checks

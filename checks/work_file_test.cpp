@@ -14,9 +14,9 @@ using testing::Named;
 
 TEST(WorkFile, HoldsTheNameAndTheCopiedFieldOfEveryWholeRecord) {
     CheckSite site;
-    std::vector<demo::UserSpec> users;
+    std::vector<demo::UserFixture> users;
     for (const char* name : {"Ann Archer", "Bob Baker", "Cy Cole"}) {
-        demo::UserSpec u = Named(name);
+        demo::UserFixture u = Named(name);
         u.voicePhone = "555-0100";
         u.birthDate = "05-17-64";
         u.passwordCrcOverride = 0x04030201;
@@ -31,21 +31,21 @@ TEST(WorkFile, HoldsTheNameAndTheCopiedFieldOfEveryWholeRecord) {
     for (const Case c : {Case{7, 123}, Case{1, 135}, Case{5, 216}, Case{4, 216}, Case{0, 156}, Case{3, 156}}) {
         Kestrum& k = site.Start("");
         const testkit::ScopedCwd in(site.work);
-        const CheckSpec& spec = kChecks[c.item];
-        BuildWorkFile(k, "USERS.VEK", spec.offset, spec.bytes);
+        const CheckDefinition& check = kChecks[c.item];
+        BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
         const std::string work = testkit::ReadBytes(site.work + "/USERS.VEK");
         ASSERT_EQ(work.size(), c.size) << c.item;
         const std::size_t s = c.size / 3;
         for (std::size_t u = 0; u < 3; ++u) {
             EXPECT_EQ(work.substr(u * s, 36), userFile.substr(u * 1016, 36));
-            EXPECT_EQ(work.substr(u * s + 36, s - 36), userFile.substr(u * 1016 + spec.offset, s - 36));
+            EXPECT_EQ(work.substr(u * s + 36, s - 36), userFile.substr(u * 1016 + check.offset, s - 36));
         }
     }
 }
 
 TEST(WorkFile, LeavesOutAPartialRecordAndIsEmptyForAnEmptyUserFile) {
     CheckSite site;
-    std::vector<demo::UserSpec> users(10, Named("Ann"));
+    std::vector<demo::UserFixture> users(10, Named("Ann"));
     site.WriteUsers(users, std::string(500, 'x'));
     Kestrum& k = site.Start("");
     const testkit::ScopedCwd in(site.work);
@@ -81,8 +81,8 @@ TEST(WorkFile, NoCheckTouchesTheBackupWhenRunInTheUserBaseDirectory) {
     for (const int item : {7, 4, 6}) {
         CheckSite site;
         std::filesystem::copy_file(site.work + "/KESTRUM.OVR", site.userDir + "/KESTRUM.OVR");
-        demo::UserSpec a = Named("Ann Lee");
-        demo::UserSpec b = Named("Ann Lee");
+        demo::UserFixture a = Named("Ann Lee");
+        demo::UserFixture b = Named("Ann Lee");
         a.passwordCrcOverride = b.passwordCrcOverride = 9;
         site.WriteUsers({a, b});
         const std::string backup = "the backup of the user file";

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_spec.h"
+#include "tools/demo/config_fixture.h"
 #include "tools/demo/demo_random.h"
 
 namespace kestrum {
@@ -35,7 +35,7 @@ struct Installation {
 };
 
 std::string SoundConfig() {
-    const auto bytes = demo::encodeConfig(demo::ConfigSpec{});
+    const auto bytes = demo::encodeConfig(demo::ConfigFixture{});
     return std::string(bytes.begin(), bytes.end());
 }
 

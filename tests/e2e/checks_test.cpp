@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_spec.h"
-#include "tools/demo/user_spec.h"
+#include "tools/demo/config_fixture.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum {
 namespace {
@@ -27,14 +27,14 @@ protected:
     std::string work = root / "work";
     std::string users;
 
-    void WriteUsers(const std::vector<demo::UserSpec>& list) {
+    void WriteUsers(const std::vector<demo::UserFixture>& list) {
         users.clear();
         for (const auto& u : list) {
             const demo::UserRecordBytes record = demo::encodeUser(u);
             users.append(record.begin(), record.end());
         }
         testkit::WriteBytes(userDir + "/USERS.BBS", users);
-        testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(demo::ConfigSpec{})));
+        testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(demo::ConfigFixture{})));
     }
 
     testkit::Run Start(const std::string& keys, const std::string& cwd) {
@@ -45,8 +45,8 @@ protected:
         return testkit::RunKestrum(testkit::RunOptions{keys, cwd, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}});
     }
 
-    static demo::UserSpec User(const std::string& name, std::uint32_t crc) {
-        demo::UserSpec u;
+    static demo::UserFixture User(const std::string& name, std::uint32_t crc) {
+        demo::UserFixture u;
         u.name = name;
         u.handle = name;
         u.passwordCrcOverride = crc;

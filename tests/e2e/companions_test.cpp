@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_spec.h"
-#include "tools/demo/user_spec.h"
+#include "tools/demo/config_fixture.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum {
 namespace {
@@ -19,10 +19,10 @@ protected:
     testkit::TempDir root;
     std::string drive = root / "c";
     std::string work = root / "work";
-    demo::ConfigSpec config;
+    demo::ConfigFixture config;
 
     void SetUp() override {
-        demo::UserSpec u;
+        demo::UserFixture u;
         u.name = "Ann Able";
         const auto rec = demo::encodeUser(u);
         testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");

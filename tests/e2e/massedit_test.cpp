@@ -18,7 +18,7 @@
 
 #include "massedit/fixture_records.h"
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_spec.h"
+#include "tools/demo/config_fixture.h"
 
 namespace kestrum {
 namespace {
@@ -72,7 +72,7 @@ protected:
     std::string before;
 
     void SetUp() override {
-        const auto config = demo::encodeConfig(demo::ConfigSpec{});
+        const auto config = demo::encodeConfig(demo::ConfigFixture{});
         testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(config.begin(), config.end()));
         testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
         fs::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_spec.h"
-#include "tools/demo/user_spec.h"
+#include "tools/demo/config_fixture.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum {
 namespace {
@@ -29,13 +29,13 @@ protected:
     void SetUp() override {
         std::string users;
         for (const char* name : {"Ann Able", "Bob Baker", "Cy Cable"}) {
-            demo::UserSpec u;
+            demo::UserFixture u;
             u.name = name;
             const auto rec = demo::encodeUser(u);
             users.append(rec.begin(), rec.end());
         }
         testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", users);
-        const auto config = demo::encodeConfig(demo::ConfigSpec{});
+        const auto config = demo::encodeConfig(demo::ConfigFixture{});
         testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(config.begin(), config.end()));
         testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
         fs::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_spec.h"
-#include "tools/demo/user_spec.h"
+#include "tools/demo/config_fixture.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum {
 namespace {
@@ -26,12 +26,12 @@ protected:
     testkit::TempDir root;
     std::string drive = root / "c";
     std::string work = root / "work";
-    demo::ConfigSpec config;
+    demo::ConfigFixture config;
     std::string users;
 
     void SetUp() override {
         for (const char* name : {"Ann Able", "Bob Baker"}) {
-            demo::UserSpec u;
+            demo::UserFixture u;
             u.name = name;
             const auto rec = demo::encodeUser(u);
             users += std::string(rec.begin(), rec.end());

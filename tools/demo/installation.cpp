@@ -16,11 +16,11 @@ std::string withoutTrailingBackslash(std::string dos) {
     return dos;
 }
 
-std::vector<LastCallSpec> todaysCallers(const std::vector<UserSpec>& users) {
+std::vector<LastCallSpec> todaysCallers(const std::vector<UserFixture>& users) {
     std::vector<LastCallSpec> calls;
     constexpr std::array<const char*, 4> kTimes{"08:12", "09:40", "13:05", "19:30"};
     for (std::size_t i = 1; i < users.size() && calls.size() < kTimes.size(); i += 7) {
-        const UserSpec& u = users[i];
+        const UserFixture& u = users[i];
         if (u.deleted()) continue;
         LastCallSpec call;
         call.line = static_cast<std::uint8_t>(1 + calls.size() % 2);
@@ -99,7 +99,7 @@ InstallationPaths writeInstallation(const std::filesystem::path& dir,
         generate.sysopName = options.config.sysopName;
         paths.users = generateUsers(options.seed, options.userCount, generate);
     }
-    const std::vector<UserSpec>& users = paths.users.users;
+    const std::vector<UserFixture>& users = paths.users.users;
 
     paths.configRa = paths.systemDir / "CONFIG.RA";
     writeBytes(paths.configRa, encodeConfig(options.config));

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/demo/config_spec.h"
+#include "tools/demo/config_fixture.h"
 #include "tools/demo/user_generator.h"
 
 namespace kestrum::demo {
@@ -18,10 +18,10 @@ struct InstallationOptions {
     std::size_t userCount = 300;
     bool plantDuplicates = true;
     // When set, these users are written instead of generated ones.
-    std::optional<std::vector<UserSpec>> users;
+    std::optional<std::vector<UserFixture>> users;
     // Its directories must be on drive C:, the folder the installation is
     // written to; the system directory is where CONFIG.RA goes.
-    ConfigSpec config;
+    ConfigFixture config;
     int nodeCount = 2;  // NODE1 .. NODEn under the system directory
     // When set, USAGE.CFG listing the node directories is written in this
     // host folder (the program's current directory).

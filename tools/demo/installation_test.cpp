@@ -82,9 +82,9 @@ TEST_F(InstallationTest, WritesTheWholeInstallation) {
 
 TEST_F(InstallationTest, GivenUsersAndNoUsageCfg) {
     InstallationOptions options;
-    UserSpec only;
+    UserFixture only;
     only.name = "Kim Ng";
-    options.users = std::vector<UserSpec>{only};
+    options.users = std::vector<UserFixture>{only};
     options.nodeCount = 3;
     const InstallationPaths paths = writeInstallation(root_, options);
 
@@ -95,7 +95,7 @@ TEST_F(InstallationTest, GivenUsersAndNoUsageCfg) {
     EXPECT_FALSE(paths.usageCfg);
     EXPECT_FALSE(fs::exists(root_ / "USAGE.CFG"));
 
-    options.users = std::vector<UserSpec>{};
+    options.users = std::vector<UserFixture>{};
     EXPECT_EQ(fs::file_size(writeInstallation(root_, options).usersBbs), 0u);
 }
 

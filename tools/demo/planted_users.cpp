@@ -2,7 +2,7 @@
 
 namespace kestrum::demo {
 
-void PlantedUser::applyTo(UserSpec& user) const {
+void PlantedUser::applyTo(UserFixture& user) const {
     // A caller without an alias keeps the name as handle under the new name.
     if (name && user.handle == user.name) user.handle = *name;
     if (name) user.name = *name;

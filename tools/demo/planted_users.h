@@ -20,7 +20,7 @@ struct PlantedUser {
     std::optional<std::string> birthDate;
     bool deleted = false;
 
-    void applyTo(UserSpec& user) const;
+    void applyTo(UserFixture& user) const;
 };
 
 struct PlantedGroup {

@@ -153,8 +153,8 @@ std::uint8_t randomAttributes2(DemoRandom& rng) {
     return a;
 }
 
-UserSpec randomUser(DemoRandom& rng) {
-    UserSpec u;
+UserFixture randomUser(DemoRandom& rng) {
+    UserFixture u;
     const bool female = rng.percent(35);
     u.sex = female ? 2 : 1;
     u.name = randomName(rng, female);
@@ -205,7 +205,7 @@ UserSpec randomUser(DemoRandom& rng) {
     return u;
 }
 
-void makeSysop(UserSpec& u, const std::string& name) {
+void makeSysop(UserFixture& u, const std::string& name) {
     u.name = name;
     u.handle = "Sysop";
     u.location = "Brisbane, QLD";

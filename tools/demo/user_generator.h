@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo/user_spec.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum::demo {
 
@@ -46,7 +46,7 @@ struct GenerateOptions {
 };
 
 struct GeneratedUsers {
-    std::vector<UserSpec> users;
+    std::vector<UserFixture> users;
     std::vector<Planting> plantings;
 
     std::vector<const Planting*> find(PlantKind kind) const;

@@ -15,7 +15,7 @@ const Planting& only(const GeneratedUsers& g, PlantKind kind) {
     return *found.front();
 }
 
-std::string dateAt(const UserSpec& u) {
+std::string dateAt(const UserFixture& u) {
     const UserRecordBytes r = encodeUser(u);
     return std::string(r.begin() + 897, r.begin() + 905);
 }
@@ -53,7 +53,7 @@ TEST(GenerateUsers, LargeBaseEncodesAndLooksRealistic) {
     std::set<std::uint16_t> securities;
     std::set<std::string> years;
     std::size_t deleted = 0, handleIsName = 0;
-    for (const UserSpec& u : g.users) {
+    for (const UserFixture& u : g.users) {
         ASSERT_NO_THROW(encodeUser(u)) << u.name;  // every text fits its field
         securities.insert(u.security);
         if (u.birthDate.size() == 8 && u.birthDate[2] == '-' && u.birthDate[5] == '-') {
@@ -148,7 +148,7 @@ TEST(GenerateUsers, PlantedDatesMatchTheWayTheChecksCompare) {
 TEST(GenerateUsers, PlantedLookAlikesAreThere) {
     const GeneratedUsers g = generateUsers(5, 300);
     std::set<std::string> handles, names, dataPhones, voicePhones;
-    for (const UserSpec& u : g.users) {
+    for (const UserFixture& u : g.users) {
         handles.insert(u.handle);
         names.insert(u.name);
         dataPhones.insert(u.dataPhone);
@@ -178,12 +178,12 @@ TEST(GenerateUsers, PlantedGarbageAndCleanFields) {
     for (std::size_t index : only(g, PlantKind::garbageLocation).users) {
         EXPECT_TRUE(hasGarbage(g.users[index].location, true)) << g.users[index].location;
     }
-    const UserSpec& clean = g.users[only(g, PlantKind::cleanFields).users[0]];
+    const UserFixture& clean = g.users[only(g, PlantKind::cleanFields).users[0]];
     EXPECT_FALSE(hasGarbage(clean.location, true)) << clean.location;
 
     bool emptyHandle = false, spaceHandle = false, emptyLocation = false;
     for (std::size_t index : only(g, PlantKind::emptyField).users) {
-        const UserSpec& u = g.users[index];
+        const UserFixture& u = g.users[index];
         emptyHandle |= u.handle.empty();
         spaceHandle |= !u.handle.empty() && u.handle.find_first_not_of(' ') == std::string::npos;
         emptyLocation |= u.location.empty();

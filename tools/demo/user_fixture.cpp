@@ -1,15 +1,15 @@
-#include "tools/demo/user_spec.h"
+#include "tools/demo/user_fixture.h"
 
 #include "tools/demo/ra_crc.h"
 #include "tools/demo/record_bytes.h"
 
 namespace kestrum::demo {
 
-std::uint32_t UserSpec::passwordCrc() const {
+std::uint32_t UserFixture::passwordCrc() const {
     return passwordCrcOverride ? *passwordCrcOverride : upperCrc(password);
 }
 
-UserRecordBytes encodeUser(const UserSpec& user) {
+UserRecordBytes encodeUser(const UserFixture& user) {
     UserRecordBytes record{};
     std::span<std::uint8_t> r(record);
     namespace O = UserOffset;
@@ -69,17 +69,17 @@ UserRecordBytes encodeUser(const UserSpec& user) {
     return record;
 }
 
-std::vector<std::uint8_t> encodeUserFile(const std::vector<UserSpec>& users) {
+std::vector<std::uint8_t> encodeUserFile(const std::vector<UserFixture>& users) {
     std::vector<std::uint8_t> file;
     file.reserve(users.size() * kUserRecordSize);
-    for (const UserSpec& user : users) {
+    for (const UserFixture& user : users) {
         const UserRecordBytes record = encodeUser(user);
         file.insert(file.end(), record.begin(), record.end());
     }
     return file;
 }
 
-std::vector<std::uint8_t> encodeUserIndex(const std::vector<UserSpec>& users) {
+std::vector<std::uint8_t> encodeUserIndex(const std::vector<UserFixture>& users) {
     std::vector<std::uint8_t> index(users.size() * 8);
     std::span<std::uint8_t> out(index);
     for (std::size_t i = 0; i < users.size(); ++i) {

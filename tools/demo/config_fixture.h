@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/demo/user_spec.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum::demo {
 
@@ -21,7 +21,7 @@ constexpr std::size_t sysopName = 1374;      // string 35
 constexpr std::size_t end = 1374 + 36;       // first byte behind the fields
 }  // namespace ConfigOffset
 
-struct ConfigSpec {
+struct ConfigFixture {
     std::uint8_t versionMinor = 0x50;
     std::uint8_t versionMajor = 0x02;
     std::string messageBaseDir = "C:\\RA\\MSGBASE\\";
@@ -35,6 +35,6 @@ struct ConfigSpec {
 };
 
 // Throws std::length_error when a text does not fit its field.
-std::vector<std::uint8_t> encodeConfig(const ConfigSpec& config);
+std::vector<std::uint8_t> encodeConfig(const ConfigFixture& config);
 
 }  // namespace kestrum::demo

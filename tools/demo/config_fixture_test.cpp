@@ -1,4 +1,4 @@
-#include "tools/demo/config_spec.h"
+#include "tools/demo/config_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ std::string textAt(const std::vector<std::uint8_t>& image, std::size_t offset) {
 }
 
 TEST(EncodeConfig, PutsVersionAndTextsAtTheirOffsets) {
-    ConfigSpec config;
+    ConfigFixture config;
     config.versionMinor = 0x02;
     config.versionMajor = 0x02;
     config.messageBaseDir = "D:\\USERS";
@@ -36,7 +36,7 @@ TEST(EncodeConfig, PutsVersionAndTextsAtTheirOffsets) {
 }
 
 TEST(EncodeConfig, DefaultsToADemoInstallationOfFullSize) {
-    const std::vector<std::uint8_t> image = encodeConfig(ConfigSpec{});
+    const std::vector<std::uint8_t> image = encodeConfig(ConfigFixture{});
     EXPECT_GE(image.size(), 1411u);
     EXPECT_EQ(image[0], 0x50);
     EXPECT_EQ(image[1], 0x02);
@@ -45,7 +45,7 @@ TEST(EncodeConfig, DefaultsToADemoInstallationOfFullSize) {
 }
 
 TEST(EncodeConfig, ShortFileSizeCutsTheLaterFields) {
-    ConfigSpec config;
+    ConfigFixture config;
     config.fileSize = 1300;  // BBS name inside, sysop name outside
     const std::vector<std::uint8_t> image = encodeConfig(config);
     ASSERT_EQ(image.size(), 1300u);
@@ -56,7 +56,7 @@ TEST(EncodeConfig, ShortFileSizeCutsTheLaterFields) {
 }
 
 TEST(EncodeConfig, RawPatchAndOverlongText) {
-    ConfigSpec config;
+    ConfigFixture config;
     config.rawPatches.push_back({995, {0}});  // empty user-base directory
     EXPECT_EQ(encodeConfig(config)[995], 0);
 

@@ -1,4 +1,4 @@
-#include "tools/demo/config_spec.h"
+#include "tools/demo/config_fixture.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 namespace kestrum::demo {
 
-std::vector<std::uint8_t> encodeConfig(const ConfigSpec& config) {
+std::vector<std::uint8_t> encodeConfig(const ConfigFixture& config) {
     std::size_t full = std::max(config.fileSize, ConfigOffset::end);
     for (const RawPatch& patch : config.rawPatches) {
         full = std::max(full, patch.offset + patch.bytes.size());

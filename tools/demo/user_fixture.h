@@ -86,7 +86,7 @@ struct RawPatch {
     std::vector<std::uint8_t> bytes;
 };
 
-struct UserSpec {
+struct UserFixture {
     std::string name;
     std::string location;
     std::string organisation;
@@ -147,14 +147,14 @@ struct UserSpec {
 
 // Throws std::length_error when a text does not fit its field and
 // std::out_of_range when a raw patch runs past the record.
-UserRecordBytes encodeUser(const UserSpec& user);
+UserRecordBytes encodeUser(const UserFixture& user);
 
 // A whole USERS.BBS image: the records one after another.
-std::vector<std::uint8_t> encodeUserFile(const std::vector<UserSpec>& users);
+std::vector<std::uint8_t> encodeUserFile(const std::vector<UserFixture>& users);
 
 // USERSIDX.BBS: for each user the CRC of the upper-cased name, then of the
 // upper-cased handle, 8 bytes a user in user order.
-std::vector<std::uint8_t> encodeUserIndex(const std::vector<UserSpec>& users);
+std::vector<std::uint8_t> encodeUserIndex(const std::vector<UserFixture>& users);
 
 // Puts arbitrary bytes into an encoded record (the same as a RawPatch).
 void putRaw(UserRecordBytes& record, std::size_t offset, const std::vector<std::uint8_t>& bytes);

@@ -1,4 +1,4 @@
-#include "tools/demo/user_spec.h"
+#include "tools/demo/user_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ Bytes le(std::uint64_t v, std::size_t size) {
 
 // Every field with a value unlike its neighbours', so a field written one
 // byte off shows up.
-UserSpec everyFieldSet() {
-    UserSpec u;
+UserFixture everyFieldSet() {
+    UserFixture u;
     u.name = "Kim Ng";
     u.location = "Cairns, QLD";
     u.organisation = "Reef Software";
@@ -158,14 +158,14 @@ TEST(EncodeUser, WritesEveryFieldAtItsOffset) {
 }
 
 TEST(EncodeUser, BirthDateCharactersStandAt897To904) {
-    UserSpec u;
+    UserFixture u;
     u.birthDate = "05-17-64";
     const UserRecordBytes r = encodeUser(u);
     EXPECT_EQ(std::string(r.begin() + 897, r.begin() + 905), "05-17-64");
 }
 
 TEST(EncodeUser, PasswordIsKeptOnlyAsCrcUnlessAsked) {
-    UserSpec u;
+    UserFixture u;
     u.password = "wombat";
     const UserRecordBytes r = encodeUser(u);
     EXPECT_EQ(r[969], 0);
@@ -178,7 +178,7 @@ TEST(EncodeUser, PasswordIsKeptOnlyAsCrcUnlessAsked) {
 }
 
 TEST(EncodeUser, TextLongerThanItsFieldIsRefused) {
-    UserSpec u;
+    UserFixture u;
     u.name = std::string(35, 'N');
     EXPECT_NO_THROW(encodeUser(u));
     u.name = std::string(36, 'N');
@@ -189,7 +189,7 @@ TEST(EncodeUser, TextLongerThanItsFieldIsRefused) {
 }
 
 TEST(EncodeUser, RawPatchesLandLastAndMayBreakTheLayout) {
-    UserSpec u;
+    UserFixture u;
     u.name = "Al";
     u.rawPatches.push_back({0, {200}});                 // length byte beyond the field
     u.rawPatches.push_back({897, {'1', '2', 0, '2'}});  // stray byte in the date
@@ -198,14 +198,14 @@ TEST(EncodeUser, RawPatchesLandLastAndMayBreakTheLayout) {
     EXPECT_EQ(r[1], 'A');
     EXPECT_EQ(Bytes(r.begin() + 897, r.begin() + 901), (Bytes{'1', '2', 0, '2'}));
 
-    UserRecordBytes direct = encodeUser(UserSpec{});
+    UserRecordBytes direct = encodeUser(UserFixture{});
     putRaw(direct, 1015, {7});
     EXPECT_EQ(direct[1015], 7);
     EXPECT_THROW(putRaw(direct, 1015, {1, 2}), std::out_of_range);
 }
 
 TEST(EncodeUserFile, RecordsFollowOneAnother) {
-    std::vector<UserSpec> users(3);
+    std::vector<UserFixture> users(3);
     users[0].name = "First";
     users[2].name = "Third";
     users[2].security = 255;
@@ -217,7 +217,7 @@ TEST(EncodeUserFile, RecordsFollowOneAnother) {
 }
 
 TEST(EncodeUserIndex, HoldsUpperCasedNameAndHandleCrcs) {
-    std::vector<UserSpec> users(2);
+    std::vector<UserFixture> users(2);
     users[0].name = "john smith";
     users[0].handle = "DarkLord";
     users[1].name = "JOHN SMITH";
