@@ -60,3 +60,51 @@ TEST(StartUpPieces, TheBackupLineReadsAsTheInterpretersCopy) {
 
 }  // namespace
 }  // namespace kestrum::app
+
+namespace kestrum::app {
+namespace {
+
+// CONFIG.RA cut short before, inside and after each field it is read for:
+// a missing text is empty, a missing version byte is 0, nothing fails.
+TEST(StartUpPieces, AConfigShorterThanEachFieldReadsWhatIsThere) {
+    const struct {
+        std::size_t size;
+        const char* userBase;
+        const char* bbs;
+        const char* sysop;
+        const char* version;
+    } cases[] = {
+        {0, "\\", "", "", "0.00"},
+        {1, "\\", "", "", "0.50"},
+        {995, "\\", "", "", "2.50"},
+        {997, "C\\", "", "", "2.50"},
+        {1258, "C:\\RA\\MSGBASE\\", "", "", "2.50"},
+        {1262, "C:\\RA\\MSGBASE\\", "Kes", "", "2.50"},
+        {1374, "C:\\RA\\MSGBASE\\", "Kestrel", "", "2.50"},
+        {1378, "C:\\RA\\MSGBASE\\", "Kestrel", "Vic", "2.50"},
+        {4096, "C:\\RA\\MSGBASE\\", "Kestrel", "Vic Kestrum", "2.50"},
+    };
+    for (const auto& c : cases) {
+        testkit::TempDir root;
+        demo::ConfigFixture config;
+        config.bbsName = "Kestrel";
+        config.fileSize = c.size;
+        const auto bytes = demo::encodeConfig(config);
+        testkit::WriteBytes(root / "c/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
+        testkit::HeadlessContext ctx("", {"KESTRUM_DRIVE_C=" + (root / "c")});
+        ctx.k.ra.configPath = "C:\\RA\\CONFIG.RA";
+        try {
+            ReadConfig(ctx.k);
+        } catch (const host::ProgramEnd& end) {
+            ADD_FAILURE() << c.size << ": " << end.reason;
+            continue;
+        }
+        EXPECT_EQ(ctx.k.ra.userBase, c.userBase) << c.size;
+        EXPECT_EQ(ctx.k.ra.bbsName, c.bbs) << c.size;
+        EXPECT_EQ(ctx.k.ra.sysopName, c.sysop) << c.size;
+        EXPECT_EQ(ctx.k.ra.version, c.version) << c.size;
+    }
+}
+
+}  // namespace
+}  // namespace kestrum::app
