@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <string>
+#include <vector>
+
 #include "companions/node_setup.h"
 #include "console/ui/screen_library.h"
 #include "lib/copy_file.h"
@@ -12,12 +15,22 @@ namespace {
 
 const std::string kListing = "KESTRUM.$$$";
 
-void WriteEnvironmentListing(Kestrum& k) {
+// The variables the listing holds, one line each. A value with a line end
+// in it cannot be one line: a piece of it would read as a variable of its own.
+std::vector<std::string> ListedVariables(const Kestrum& k) {
+    std::vector<std::string> listed;
+    for (const auto& entry : k.environment) {
+        if (entry.find_first_of("\r\n") == std::string::npos) listed.push_back(entry);
+    }
+    return listed;
+}
+
+void WriteEnvironmentListing(Kestrum& k, const std::vector<std::string>& listed) {
     lib::Handle h = 0;
     lib::FileError err = 0;
     k.files.FCREATE(kListing, h, err);
     lib::Check(k, err);
-    for (const auto& entry : k.environment) {
+    for (const auto& entry : listed) {
         for (char c : entry + k.CRLF) {
             k.files.FPUTCHR(h, static_cast<unsigned char>(c), err);
             lib::Check(k, err);
@@ -32,13 +45,17 @@ bool NameIsRa(const std::string& line) {
     return eq != std::string::npos && text::upper(line.substr(0, eq)) == "RA";
 }
 
+// Paths are not text values: cut to 80 characters one would name another file.
 std::string JoinPath(const std::string& dir, const std::string& file) {
-    if (!dir.empty() && dir.back() == '\\') return text::join(dir, file);
-    return text::join(text::join(dir, "\\"), file);
+    if (!dir.empty() && dir.back() == '\\') return dir + file;
+    return dir + "\\" + file;
 }
 
-// A length byte at `offset`, then that many characters.
-std::string ReadField(Kestrum& k, lib::Handle h, std::int32_t offset) {
+enum class FieldKind { ScreenText, Path };
+
+// A length byte at `offset`, then that many characters (a screen text keeps
+// its first 80; a path is kept whole).
+std::string ReadField(Kestrum& k, lib::Handle h, std::int32_t offset, FieldKind kind) {
     lib::FileError err = 0;
     k.files.FSEEK(h, offset, 0, err);
     lib::Check(k, err);
@@ -49,7 +66,11 @@ std::string ReadField(Kestrum& k, lib::Handle h, std::int32_t offset) {
     std::string field;
     for (int i = 0; i < length; ++i) {
         k.files.FGETCHR(h, value, err);
-        text::appendChar(field, value & 0xFF);
+        if (kind == FieldKind::ScreenText) {
+            text::appendChar(field, value & 0xFF);
+        } else if ((value & 0xFF) != 0) {
+            field.push_back(static_cast<char>(value & 0xFF));
+        }
     }
     return field;
 }
@@ -121,12 +142,13 @@ void DerivePaths(lib::RaPaths& ra) {
 }
 
 void DiscoverRaDirectory(Kestrum& k) {
-    WriteEnvironmentListing(k);
+    const std::vector<std::string> listed = ListedVariables(k);
+    WriteEnvironmentListing(k, listed);
     lib::Handle h = 0;
     lib::FileError err = 0;
     k.files.FOPEN(kListing, 0, h, err);
     lib::Check(k, err);
-    for (;;) {
+    for (std::size_t lineNumber = 0;; ++lineNumber) {
         std::string line;
         k.files.FGETSTR(h, line, err);
         if (err == 255) {
@@ -137,7 +159,10 @@ void DiscoverRaDirectory(Kestrum& k) {
         }
         lib::Check(k, err);
         if (NameIsRa(line)) {
-            k.ra.raDirectory = text::upper(text::middle(line, 4, -1));
+            // A line read holds at most 80 characters; the path is taken
+            // whole from the variable the line was written from.
+            const std::string& entry = lineNumber < listed.size() ? listed[lineNumber] : line;
+            k.ra.raDirectory = text::upper(entry.substr(3));
             break;
         }
     }
@@ -156,10 +181,10 @@ void ReadConfig(Kestrum& k) {
     if (err == 2 || err == 3) EndWith(k, "Cannot locate CONFIG.RA. Terminating program", "no-config");
     lib::Check(k, err);
 
-    k.ra.userBase = ReadField(k, h, 995);
-    if (k.ra.userBase.empty() || k.ra.userBase.back() != '\\') text::append(k.ra.userBase, "\\");
-    k.ra.bbsName = ReadField(k, h, 1258);
-    k.ra.sysopName = ReadField(k, h, 1374);
+    k.ra.userBase = ReadField(k, h, 995, FieldKind::Path);
+    if (k.ra.userBase.empty() || k.ra.userBase.back() != '\\') k.ra.userBase.push_back('\\');
+    k.ra.bbsName = ReadField(k, h, 1258, FieldKind::ScreenText);
+    k.ra.sysopName = ReadField(k, h, 1374, FieldKind::ScreenText);
 
     k.files.FSEEK(h, 0, 0, err);
     lib::Check(k, err);

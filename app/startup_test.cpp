@@ -108,3 +108,54 @@ TEST(StartUpPieces, AConfigShorterThanEachFieldReadsWhatIsThere) {
 
 }  // namespace
 }  // namespace kestrum::app
+
+namespace kestrum::app {
+namespace {
+
+// Paths name files: cutting one to a text value's 80 characters would name
+// another file, so they are kept whole (screen texts are still cut).
+TEST(StartUpPaths, LongPathsAreKeptWhole) {
+    const std::string longDir = "C:\\" + std::string(90, 'd');
+    {
+        lib::RaPaths ra;
+        ra.raDirectory = longDir;
+        DerivePaths(ra);
+        EXPECT_EQ(ra.configPath, longDir + "\\CONFIG.RA");
+        EXPECT_EQ(ra.sysinfoPath, longDir + "\\SYSINFO.BBS");
+    }
+    {
+        testkit::TempDir work;
+        testkit::ScopedCwd cwd(work.path());
+        testkit::HeadlessContext ctx("", {"RA=c:\\" + std::string(90, 'd')});
+        DiscoverRaDirectory(ctx.k);
+        EXPECT_EQ(ctx.k.ra.raDirectory, "C:\\" + std::string(90, 'D'));
+    }
+    for (const std::size_t length : {std::size_t{80}, std::size_t{120}}) {
+        testkit::TempDir root;
+        demo::ConfigFixture config;
+        config.messageBaseDir = "";
+        std::vector<std::uint8_t> field(1 + length, 'M');
+        field[0] = static_cast<std::uint8_t>(length);
+        config.rawPatches.push_back({995, field});
+        const auto bytes = demo::encodeConfig(config);
+        testkit::WriteBytes(root / "c/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
+        testkit::HeadlessContext ctx("", {"KESTRUM_DRIVE_C=" + (root / "c")});
+        ctx.k.ra.configPath = "C:\\RA\\CONFIG.RA";
+        ReadConfig(ctx.k);
+        EXPECT_EQ(ctx.k.ra.userBase, std::string(length, 'M') + "\\") << length;
+        EXPECT_EQ(ctx.k.ra.bbsName, "The Kestrel's Nest BBS");
+    }
+}
+
+TEST(StartUpPaths, AValueHoldingALineEndCannotPassForRa) {
+    // Each variable is one line of the listing; a value with a carriage
+    // return in it would otherwise make a line of its own that reads RA=.
+    testkit::TempDir work;
+    testkit::ScopedCwd cwd(work.path());
+    testkit::HeadlessContext ctx("", {"FOO=x\rRA=C:\\ELSEWHERE", "BAR=y\r\nRA=D:\\", "RA=C:\\RA"});
+    DiscoverRaDirectory(ctx.k);
+    EXPECT_EQ(ctx.k.ra.raDirectory, "C:\\RA");
+}
+
+}  // namespace
+}  // namespace kestrum::app

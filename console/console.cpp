@@ -332,7 +332,9 @@ void Console::TXWRITE(int n, std::string_view t) {
         IOERR = 97;
         return;
     }
-    IOERR = std::fwrite(t.data(), 1, t.size(), s->file) == t.size() ? 0 : 255;
+    // Flushed at once, so a full disk is reported by the write that failed.
+    const bool written = std::fwrite(t.data(), 1, t.size(), s->file) == t.size();
+    IOERR = written && std::fflush(s->file) == 0 ? 0 : 255;
 }
 
 void Console::TXCLOSE(int n) {

@@ -185,6 +185,16 @@ TEST_F(ConsoleFiles, SlotRulesAndTheirCodes) {
     EXPECT_EQ(con.IOERR, 2);
 }
 
+TEST_F(ConsoleFiles, TxwriteReportsAFullDiskAtOnce) {
+    // The write that does not fit is the one that says so, not a later close.
+    if (!testkit::Exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+    con.TXOPEN(1, TextMode::Output, "/dev/full");
+    ASSERT_EQ(con.IOERR, 0);
+    con.TXWRITE(1, "a line of a report\r\n");
+    EXPECT_EQ(con.IOERR, 255);
+    con.TXCLOSE(1);
+}
+
 TEST_F(ConsoleFiles, SaveAndLoadScreenRoundTripTheFourThousandBytes) {
     con.SETCOLOR(12, 1);
     con.MOVETO(10, 10);

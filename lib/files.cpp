@@ -122,7 +122,9 @@ FileSlot* FileTable::find(Handle handle) {
     const auto low = static_cast<std::uint8_t>(handle & 0xFF);
     if (low == 0) return nullptr;
     for (FileSlot& slot : slots_) {
-        if (slot.handle == low) return &slot;
+        // The low byte finds the slot; a number with other high bits is not
+        // the handle this slot was opened as.
+        if (slot.handle == low) return slot.descriptor == handle ? &slot : nullptr;
     }
     return nullptr;
 }

@@ -516,3 +516,40 @@ TEST(FilesForeignHandles, AHandleTheLibraryDidNotOpenIsRefusedAndLeftAlone) {
 
 }  // namespace
 }  // namespace kestrum::lib
+
+namespace kestrum::lib {
+namespace {
+
+TEST(FilesForeignHandles, AHandleSharingOnlyTheLowByteOfAnOpenOneIsRefused) {
+    // The slot is found by the handle's low byte, but a number with other
+    // high bits is not the file the library opened: closing it must neither
+    // free the slot nor close the descriptor that number names.
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
+    testkit::WriteBytes(dir / "F.DAT", "AB");
+    host::DosPaths paths(host::lookupIn({}));
+    FileTable files(paths);
+    Handle h = 0;
+    FileError err = 0;
+    files.FOPEN("F.DAT", 0, h, err);
+    ASSERT_EQ(err, 0);
+    const Handle alias = static_cast<Handle>(h + 256);
+    ASSERT_EQ(::dup2(h, alias), alias);
+
+    std::int16_t value = 0;
+    files.FGETCHR(alias, value, err);
+    EXPECT_EQ(err, 6) << "FGETCHR";
+    files.FCLOSE(alias, err);
+    EXPECT_EQ(err, 6) << "FCLOSE";
+    EXPECT_NE(::fcntl(alias, F_GETFD), -1) << "the other descriptor is still open";
+
+    files.FGETCHR(h, value, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(value, 'A') << "the library's own handle still has its slot";
+    files.FCLOSE(h, err);
+    EXPECT_EQ(err, 0);
+    ::close(alias);
+}
+
+}  // namespace
+}  // namespace kestrum::lib
