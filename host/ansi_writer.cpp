@@ -39,6 +39,9 @@ AnsiWriter::Rendition AnsiWriter::renditionOf(std::uint8_t attribute) const {
         r.bold = (fg & 8) != 0;
         r.reverse = bg == 7;
         r.underline = (fg & 7) == 1 && bg == 0;
+        // A monochrome adapter shows nothing of black on black, bright or
+        // not: those cells are concealed.
+        r.hidden = (fg & 7) == 0 && bg == 0;
     } else {
         r.fg = fg < 8 ? 30 + ansiColour(fg) : 90 + ansiColour(fg & 7);
         r.bg = 40 + ansiColour(bg);
@@ -62,6 +65,7 @@ void AnsiWriter::setRendition(const Rendition& wanted, std::string& out) {
     if (wanted.underline != from.underline) add(wanted.underline ? 4 : 24);
     if (wanted.blink != from.blink) add(wanted.blink ? 5 : 25);
     if (wanted.reverse != from.reverse) add(wanted.reverse ? 7 : 27);
+    if (wanted.hidden != from.hidden) add(wanted.hidden ? 8 : 28);
     out += "\x1B[";
     out += codes;
     out += 'm';
@@ -114,6 +118,10 @@ void AnsiWriter::appendGlyph(std::uint8_t character, std::string& out) const {
         out += static_cast<char>(kControlLookAlikes[character]);
     } else if (character == 0x7F) {
         out += '^';
+    } else if (character == 0x9B) {
+        // The cent sign's byte is CSI to an 8-bit terminal (the Linux
+        // console outside UTF-8 mode): it would eat the cells after it.
+        out += 'c';
     } else {
         out += static_cast<char>(character);
     }

@@ -41,6 +41,10 @@ constexpr std::string_view kResetColoursAndCursor = "\x1B[0m\x1B[0 q\x1B[?25h";
 constexpr std::string_view kLeaveAlternateScreen = "\x1B[?1049l";
 constexpr std::string_view kEnterAlternateScreen = "\x1B[?1049h";
 constexpr std::string_view kHideCursor = "\x1B[?25l";
+// Off while the program draws: terminals that wrap as soon as the last
+// column is written would scroll the screen at the bottom right cell.
+constexpr std::string_view kAutowrapOff = "\x1B[?7l";
+constexpr std::string_view kAutowrapOn = "\x1B[?7h";
 
 class AnsiWriter {
 public:
@@ -62,6 +66,7 @@ private:
         bool underline = false;
         bool blink = false;
         bool reverse = false;
+        bool hidden = false;
         bool operator==(const Rendition&) const = default;
     };
 

@@ -34,6 +34,7 @@ TestCell monoCell(std::uint8_t character, std::uint8_t attribute) {
     cell.bold = fg >= 8;
     cell.reverse = bg == 7;
     cell.underline = (fg & 7) == 1 && bg == 0;
+    cell.hidden = (fg & 7) == 0 && bg == 0;
     cell.blink = attribute & 0x80;
     return cell;
 }
@@ -157,6 +158,7 @@ TEST_F(AnsiWriterTest, MonochromeShowsWhatAMonochromeAdapterWould) {
     const Case cases[] = {
         {0x0F, "1"}, {0x70, "7"}, {0x01, "4"}, {0x09, "1;4"}, {0x87, "5"},
         {0x02, ""},  {0x1E, "1"}, {0x71, "7"}, {0x4C, "1"},
+        {0x00, "8"}, {0x08, "1;8"}, {0x80, "5;8"}, {0x70, "7"},
     };
     for (const auto& c : cases) {
         useOptions({true, false});
@@ -176,9 +178,11 @@ TEST_F(AnsiWriterTest, Cp437ModeSendsRawBytesButNoControls) {
     render(frame);  // the test terminal fails on any control byte
     expectShows(frame);
     for (int byte = 0x20; byte < 256; ++byte) {
-        if (byte == 0x7F) continue;
+        if (byte == 0x7F || byte == 0x9B) continue;
         EXPECT_EQ(terminal_.at(byte / kCols, byte % kCols).glyph, std::string(1, static_cast<char>(byte)));
     }
+    // The cent sign is CSI to an 8-bit terminal: it goes out as a plain c.
+    EXPECT_EQ(terminal_.at(0x9B / kCols, 0x9B % kCols).glyph, "c");
     for (int byte : {0x00, 0x07, 0x0A, 0x0D, 0x1B, 0x7F}) {
         const std::string& sent = terminal_.at(byte / kCols, byte % kCols).glyph;
         ASSERT_EQ(sent.size(), 1u);

@@ -62,6 +62,8 @@ void TerminalBackend::takeTerminal() {
     layers_.push([this] { writeAll(outputFd_, kLeaveAlternateScreen); });
     writeAll(outputFd_, kHideCursor);
     layers_.push([this] { writeAll(outputFd_, kResetColoursAndCursor); });
+    writeAll(outputFd_, kAutowrapOff);
+    layers_.push([this] { writeAll(outputFd_, kAutowrapOn); });
 }
 
 TerminalSize TerminalBackend::querySize() const {
@@ -89,6 +91,7 @@ void TerminalBackend::readInput() {
     for (;;) {
         const ssize_t got = ::read(inputFd_, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EIO) hungUp_ = true;
         if (got <= 0) break;
         for (ssize_t i = 0; i < got; ++i) decoder_.feed(buffer[i]);
         lastInput_ = Clock::now();
@@ -114,7 +117,11 @@ void TerminalBackend::idle() {
     if (auto due = display_.dueAt()) wait = std::min(wait, *due - now);
     const auto waitMs = std::chrono::ceil<milliseconds>(std::max(wait, Clock::duration::zero()));
     pollfd input{inputFd_, POLLIN, 0};
-    ::poll(&input, 1, static_cast<int>(waitMs.count()));
+    // A terminal gone for good wakes every poll at once: without this the
+    // run would spin at full speed instead of ending.
+    if (::poll(&input, 1, static_cast<int>(waitMs.count())) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        hungUp_ = true;
+    }
 }
 
 void TerminalBackend::discardTypeahead() {
@@ -125,7 +132,8 @@ void TerminalBackend::discardTypeahead() {
 void TerminalBackend::tone(int cycles, int delay) {
     display_.flush(true, Clock::now());
     if (cycles <= 0 || delay <= 0) return;
-    // A loop count of the speaker routine is taken as a quarter microsecond.
+    // A loop count of the speaker routine is taken as half a microsecond:
+    // the key click (10 x 1400) lasts 7 ms.
     const long long halfMicroseconds = static_cast<long long>(cycles) * delay;
     std::this_thread::sleep_for(nanoseconds(halfMicroseconds * 500));
 }
@@ -160,7 +168,7 @@ Date TerminalBackend::today() {
 }
 
 bool TerminalBackend::terminationRequested() const {
-    return signals_.terminationRequested() || terminationSignalled();
+    return hungUp_ || signals_.terminationRequested() || terminationSignalled();
 }
 
 std::unique_ptr<Backend> makeTerminalBackend(const EnvLookup& env, std::string& error) {

@@ -62,6 +62,8 @@ private:
     KeyDecoder decoder_;
     Clock::time_point lastInput_{};
     bool insertOn_ = false;
+    // The terminal hung up (its other end closed): the run ends.
+    bool hungUp_ = false;
 };
 
 // The terminal back end on standard input and output; nothing, with the

@@ -46,7 +46,7 @@ protected:
 
     void TearDown() override {
         backend_.reset();
-        close(master_);
+        if (master_ >= 0) close(master_);
         close(slave_);
     }
 
@@ -193,6 +193,40 @@ TEST_F(TerminalBackendTest, TerminationSignalOnlyRaisesTheFlag) {
     EXPECT_EQ(slaveMode().c_lflag & ICANON, 0u);  // still ours until the program leaves
 }
 
+// BBS terminals such as SyncTERM move to the next line as soon as the last
+// column is written: at the bottom right cell that scrolls the whole screen
+// unless wrapping is off while the program draws.
+TEST_F(TerminalBackendTest, BottomRightCellDoesNotScrollATerminalThatWrapsAtOnce) {
+    start();
+    for (int i = 0; i < kScreenBytes; i += 2) cells_[i] = 0xDB;
+    cells_[0] = 'T';
+    cells_[kScreenBytes - 2] = 'Z';
+    backend_->present(view(), true);
+    testing::TestTerminal terminal(kRows, kCols, true, testing::TestTerminal::Wrap::Immediate);
+    terminal.feed(received());
+    EXPECT_EQ(terminal.scrolls(), 0);
+    EXPECT_EQ(terminal.at(0, 0).glyph, "T");
+    EXPECT_EQ(terminal.at(kRows - 1, kCols - 1).glyph, "Z");
+
+    backend_.reset();
+    terminal.feed(received());
+    EXPECT_TRUE(terminal.autowrap());  // the shell gets its wrapping back
+}
+
+// A terminal closed under the program without a SIGHUP (it was not the
+// controlling terminal, or the signal went elsewhere) must end the run, not
+// leave it polling a dead descriptor at full speed.
+TEST_F(TerminalBackendTest, HangUpEndsTheRun) {
+    start();
+    close(master_);
+    master_ = -1;
+    for (int tries = 0; tries < 5 && !backend_->terminationRequested(); ++tries) {
+        EXPECT_EQ(backend_->pollKey(), std::nullopt);
+        backend_->idle();
+    }
+    EXPECT_TRUE(backend_->terminationRequested());
+}
+
 TEST_F(TerminalBackendTest, VideoKindFollowsTheEnvironment) {
     struct Case {
         std::map<std::string, std::string> env;
@@ -248,6 +282,7 @@ TEST_F(TerminalBackendTest, FatalSignalRestoresTheTerminalThenKills) {
     EXPECT_TRUE(contains(output, "\x1B[?1049h"));
     EXPECT_TRUE(contains(output, "\x1B[?1049l"));
     EXPECT_TRUE(contains(output, "\x1B[?25h"));
+    EXPECT_TRUE(contains(output, "\x1B[?7h"));
     expectOriginalMode();
 }
 

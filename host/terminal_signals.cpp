@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "host/ansi_writer.h"
 #include "host/raw_mode.h"
 #include "host/terminal_write.h"
 
@@ -29,8 +30,6 @@ std::atomic<int> gOutputFd{-1};
 termios gCooked{};
 termios gRawMode{};
 
-constexpr std::string_view kGiveBack = "\x1B[0m\x1B[0 q\x1B[?25h\x1B[?1049l";
-constexpr std::string_view kTakeAgain = "\x1B[?1049h\x1B[?25l";
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -39,14 +38,21 @@ constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, 
 constexpr int kHandledCount = sizeof(kHandled) / sizeof(kHandled[0]);
 struct sigaction gPrevious[kHandledCount];
 
+// The same sequences, in the same order, as the back end's own layers.
 void giveTerminalBack() {
-    writeAll(gOutputFd.load(), kGiveBack);
+    const int out = gOutputFd.load();
+    writeAll(out, kAutowrapOn);
+    writeAll(out, kResetColoursAndCursor);
+    writeAll(out, kLeaveAlternateScreen);
     applyTerminalMode(gInputFd.load(), gCooked);
 }
 
 void takeTerminalAgain() {
     applyTerminalMode(gInputFd.load(), gRawMode);
-    writeAll(gOutputFd.load(), kTakeAgain);
+    const int out = gOutputFd.load();
+    writeAll(out, kEnterAlternateScreen);
+    writeAll(out, kHideCursor);
+    writeAll(out, kAutowrapOff);
 }
 
 extern "C" void onTermination(int sig) {

@@ -2,6 +2,11 @@
 // sends to a grid of cells, so a test can compare what a terminal would show
 // with the frame that was meant. Knows just the sequences a terminal must
 // understand for this program; anything else fails the test.
+//
+// Two ways of wrapping at the right margin are modelled: the VT way (the
+// cursor waits in the last column until the next character) and the way of
+// BBS terminals such as SyncTERM, which move to the next line at once and so
+// scroll when the bottom right cell is written.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,12 +25,16 @@ struct TestCell {
     bool underline = false;
     bool blink = false;
     bool reverse = false;
+    bool hidden = false;
     bool operator==(const TestCell&) const = default;
 };
 
 class TestTerminal {
 public:
-    TestTerminal(int rows, int cols, bool utf8) : rows_(rows), cols_(cols), utf8_(utf8), cells_(rows * cols) {}
+    enum class Wrap { Deferred, Immediate };
+
+    TestTerminal(int rows, int cols, bool utf8, Wrap wrap = Wrap::Deferred)
+        : rows_(rows), cols_(cols), utf8_(utf8), wrap_(wrap), cells_(rows * cols) {}
 
     const TestCell& at(int row, int col) const { return cells_[row * cols_ + col]; }
     int cursorRow() const { return row_; }
@@ -33,6 +42,8 @@ public:
     bool cursorShown() const { return cursorShown_; }
     int cursorShape() const { return cursorShape_; }
     int bells() const { return bells_; }
+    bool autowrap() const { return autowrap_; }
+    int scrolls() const { return scrolls_; }
     std::string rowText(int row) const {
         std::string text;
         for (int col = 0; col < cols_; ++col) text += at(row, col).glyph;
@@ -55,6 +66,10 @@ public:
             } else if (byte < 0x20 || byte == 0x7F) {
                 ADD_FAILURE() << "control byte " << int(byte) << " sent to the terminal";
                 ++i;
+            } else if (!utf8_ && byte == 0x9B) {
+                // An 8-bit terminal such as the Linux console takes it for CSI.
+                ADD_FAILURE() << "8-bit CSI sent to the terminal";
+                ++i;
             } else {
                 std::size_t length = 1;
                 if (utf8_) {
@@ -71,17 +86,31 @@ public:
 private:
     void put(const std::string& glyph) {
         if (pendingWrap_) {
-            col_ = 0, pendingWrap_ = false;
-            if (row_ < rows_ - 1) ++row_;
+            pendingWrap_ = false;
+            nextLine();
         }
         TestCell& cell = cells_[row_ * cols_ + col_];
         cell = pen_;
         cell.glyph = glyph;
-        if (col_ == cols_ - 1) {
-            pendingWrap_ = true;
-        } else {
+        if (col_ < cols_ - 1) {
             ++col_;
+        } else if (autowrap_ && wrap_ == Wrap::Immediate) {
+            nextLine();
+        } else if (autowrap_) {
+            pendingWrap_ = true;
         }
+    }
+
+    // To the start of the next line, scrolling up at the bottom.
+    void nextLine() {
+        col_ = 0;
+        if (row_ < rows_ - 1) {
+            ++row_;
+            return;
+        }
+        cells_.erase(cells_.begin(), cells_.begin() + cols_);
+        cells_.resize(rows_ * cols_, TestCell{" ", pen_.fg, pen_.bg});
+        ++scrolls_;
     }
 
     std::size_t escape(std::string_view bytes, std::size_t i) {
@@ -123,6 +152,8 @@ private:
         if (!params.empty() && params[0] == '?') {
             if (params == "?25" && (final == 'h' || final == 'l')) {
                 cursorShown_ = final == 'h';
+            } else if (params == "?7" && (final == 'h' || final == 'l')) {
+                autowrap_ = final == 'h';
             } else if (params != "?1049") {
                 ADD_FAILURE() << "unexpected private mode " << params;
             }
@@ -159,6 +190,8 @@ private:
         else if (code == 25) pen_.blink = false;
         else if (code == 7) pen_.reverse = true;
         else if (code == 27) pen_.reverse = false;
+        else if (code == 8) pen_.hidden = true;
+        else if (code == 28) pen_.hidden = false;
         else if (code == 39) pen_.fg = 0;
         else if (code == 49) pen_.bg = 0;
         else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) pen_.fg = code;
@@ -169,6 +202,7 @@ private:
     int rows_;
     int cols_;
     bool utf8_;
+    Wrap wrap_;
     std::vector<TestCell> cells_;
     TestCell pen_;
     int row_ = 0;
@@ -177,6 +211,8 @@ private:
     bool cursorShown_ = true;
     int cursorShape_ = 0;
     int bells_ = 0;
+    bool autowrap_ = true;
+    int scrolls_ = 0;
 };
 
 }  // namespace kestrum::host::testing
