@@ -1,0 +1,174 @@
+// The program on a real terminal: tmux runs it, keys are sent to the pane
+// and the pane is read back. What the terminal shows must be what the
+// headless run dumps, and the terminal must come back sane.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "tests/testkit/testkit.h"
+#include "tools/demo/installation.h"
+
+extern char** environ;
+
+namespace kestrum {
+namespace {
+
+std::string TmuxPath() {
+    for (const char* p : {"/usr/bin/tmux", "/usr/local/bin/tmux", "/bin/tmux"}) {
+        if (::access(p, X_OK) == 0) return p;
+    }
+    return "";
+}
+
+// Runs a program to its end; gives what it wrote on standard output.
+std::string Capture(const std::vector<std::string>& args) {
+    testkit::TempDir scratch;
+    const std::string out = scratch / "out.txt";
+    std::vector<std::string> a = args;
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return "";
+    ::waitpid(pid, nullptr, 0);
+    return testkit::ReadBytes(out);
+}
+
+std::vector<std::string> RightTrimmedLines(const std::string& text, std::size_t count) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; lines.size() < count && std::getline(in, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether `stty -a` lists a setting as on (a word of its own, no "-").
+bool SttyHas(const std::string& stty, const std::string& setting) {
+    std::istringstream in(stty);
+    for (std::string word; in >> word;) {
+        if (word == setting) return true;
+    }
+    return false;
+}
+
+class TerminalInTmux : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tmux_ = TmuxPath();
+        if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
+        demo::InstallationOptions options;
+        options.usageCfgDir = work_;
+        std::filesystem::create_directories(work_);
+        demo::writeInstallation(drive_, options);
+        std::filesystem::copy_file(testkit::KestrumOvr(), work_ + "/KESTRUM.OVR");
+        socket_ = root_ / "tmux.sock";
+    }
+
+    void TearDown() override {
+        if (!tmux_.empty()) Tmux({"kill-server"});
+    }
+
+    std::string Tmux(std::vector<std::string> args) {
+        args.insert(args.begin(), {tmux_, "-S", socket_});
+        return Capture(args);
+    }
+
+    // The pane runs a script: the program (its process number noted), then
+    // a look at the terminal settings it left behind.
+    void Start() {
+        const std::string script = root_ / "run.sh";
+        testkit::WriteBytes(script, "cd '" + work_ + "'\n"
+                                    "sh -c 'echo $$ > \"$0\"; exec env RA=\"C:\\\\RA\" KESTRUM_DRIVE_C=\"$1\" \"$2\"' '" +
+                                        (root_ / "pid.txt") + "' '" + drive_ + "' '" + testkit::KestrumBinary() + "'\n"
+                                    "stty -a > '" + (root_ / "stty.txt") + "'\n"
+                                    "sleep 30\n");
+        Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "sh " + script});
+    }
+
+    // What `stty -a` said once the program had ended.
+    std::string SettingsAfterwards() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!testkit::Exists(root_ / "stty.txt") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return testkit::ReadBytes(root_ / "stty.txt");
+    }
+
+    std::string Pane() { return Tmux({"capture-pane", "-p", "-t", "0"}); }
+
+    // Waits for the pane to show a text; the program runs at its own pace.
+    bool WaitFor(const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Pane().find(wanted) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    void Keys(std::vector<std::string> keys) {
+        keys.insert(keys.begin(), {"send-keys", "-t", "0"});
+        Tmux(keys);
+    }
+
+    testkit::TempDir root_;
+    std::string drive_ = root_ / "c";
+    std::string work_ = root_ / "work";
+    std::string socket_;
+    std::string tmux_;
+};
+
+TEST_F(TerminalInTmux, ShowsWhatTheHeadlessRunDumpsAndGivesTheTerminalBack) {
+    const testkit::Run headless = testkit::RunKestrum(
+        testkit::RunOptions("<Enter> <Left> <Down>", work_, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive_}));
+    Start();
+    ASSERT_TRUE(WaitFor("any key to continue")) << Pane();
+    Keys({"Enter"});
+    ASSERT_TRUE(WaitFor("MAIN MENU")) << Pane();
+    Keys({"Left"});
+    ASSERT_TRUE(WaitFor("VOICE Phone")) << Pane();
+    Keys({"Down"});
+    ASSERT_TRUE(WaitFor("EXACT SAME Birth Date")) << Pane();
+    EXPECT_EQ(RightTrimmedLines(Pane(), 25), RightTrimmedLines(headless.dump, 25));
+
+    Keys({"Escape"});
+    ASSERT_TRUE(WaitFor("-:Thankyou for using KESTRUM v1.02")) << Pane();
+    const std::string stty = SettingsAfterwards();
+    EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
+    EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
+    EXPECT_TRUE(SttyHas(stty, "isig")) << stty;
+}
+
+TEST_F(TerminalInTmux, ATerminationSignalAtAMenuRestoresTheTerminal) {
+    Start();
+    ASSERT_TRUE(WaitFor("any key to continue")) << Pane();
+    Keys({"Enter"});
+    ASSERT_TRUE(WaitFor("MAIN MENU")) << Pane();
+    const std::string pid = testkit::ReadBytes(root_ / "pid.txt");
+    ASSERT_FALSE(pid.empty());
+    ::kill(std::stoi(pid), SIGTERM);
+    const std::string stty = SettingsAfterwards();
+    EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
+    EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
+    EXPECT_EQ(Pane().find("MAIN MENU"), std::string::npos) << "the alternate screen is gone";
+}
+
+}  // namespace
+}  // namespace kestrum
