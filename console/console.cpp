@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/dos_error.h"
@@ -15,6 +16,19 @@ constexpr int kLineInputMax = 79;
 
 std::size_t cellOffset(int row, int col) {
     return static_cast<std::size_t>(row * kCols + col) * 2;
+}
+
+// fopen that refuses a folder as DOS does (a folder opens for reading on
+// this host); errno tells why it failed.
+std::FILE* OpenFile(const std::string& path, const char* how) {
+    std::FILE* f = std::fopen(path.c_str(), how);
+    struct stat st {};
+    if (f != nullptr && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EACCES;
+        return nullptr;
+    }
+    return f;
 }
 
 std::string twoDigits(int v) {
@@ -230,7 +244,7 @@ void Console::SAVESCREEN(const std::string& name) {
 
 void Console::LOADSCREEN(const std::string& name) {
     const std::string path = hostPath(name);
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    std::FILE* f = path.empty() ? nullptr : OpenFile(path, "rb");
     if (f == nullptr) {
         IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
         return;
@@ -289,7 +303,7 @@ void Console::TXOPEN(int n, TextMode mode, const std::string& name) {
         return;
     }
     const char* how = mode == TextMode::Input ? "rb" : mode == TextMode::Output ? "wb" : "ab";
-    std::FILE* f = std::fopen(path.c_str(), how);
+    std::FILE* f = OpenFile(path, how);
     if (f == nullptr) {
         IOERR = static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
         return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/program_end.h"
 #include "tests/testkit/testkit.h"
 
@@ -225,6 +227,30 @@ TEST(ConsoleAreas, PokebReachesTheChosenArea) {
     EXPECT_EQ(CharAt(con, 0, 1), 'Q');
     EXPECT_EQ(AttrAt(con, 0, 1), 0x1E);
     EXPECT_EQ(con.PEEKB(65535), 0) << "the screen area is 4000 bytes";
+}
+
+}  // namespace
+}  // namespace kestrum::console
+
+namespace kestrum::console {
+namespace {
+
+TEST(ConsoleFolders, AFolderIsNoFileToReadOrLoad) {
+    testkit::TempDir dir;
+    testkit::ScopedCwd cwd(dir.path());
+    std::filesystem::create_directories(dir / "USAGE.CFG");
+    HeadlessContext ctx;
+    ctx.k.con.TXOPEN(1, TextMode::Input, "USAGE.CFG");
+    EXPECT_EQ(ctx.k.con.IOERR, 5);
+    ctx.k.con.TXCLOSE(1);
+    EXPECT_EQ(ctx.k.con.IOERR, 95) << "the slot stayed closed";
+    ctx.k.con.LOADSCREEN("USAGE.CFG");
+    EXPECT_EQ(ctx.k.con.IOERR, 5);
+    lib::Handle h = 0;
+    lib::FileError err = 0;
+    ctx.k.files.FOPEN("USAGE.CFG", 0, h, err);
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(h, 5);
 }
 
 }  // namespace

@@ -151,6 +151,12 @@ void FileTable::openInto(const std::string& name, int flags, std::uint8_t slotMo
     int fd = ::open(mapped.hostPath.c_str(), flags | O_CLOEXEC, 0644);
     if (fd >= 0) fd = makeUsable(fd, slots_);
     if (fd < 0) return fail(openFailure(errno, mapped.hostPath));
+    // A folder opens for reading here but is no file; DOS refuses it.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(kAccessDenied);
+    }
 
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kBufferSize]);
     if (!buffer) {
