@@ -119,16 +119,6 @@ void ShowTitle(Kestrum& k) {
     k.con.MOVETO(0, 0);
 }
 
-void BackUpUserFile(Kestrum& k) {
-    k.con.MOVETO(0, 0);
-    k.con.SETCOLOR(0, 0);
-    k.con.PUTLINE(" ");
-    // The copy is the program's own; its console line reads as the
-    // interpreter's COPY would. A failed backup is not reported.
-    const bool ok = lib::CopyFile(k, k.ra.usersBbs(), k.ra.usersVek());
-    k.con.TTYLINE(ok ? "        1 file(s) copied." : "        0 file(s) copied.");
-}
-
 }  // namespace
 
 std::string VersionText(std::uint8_t minor, std::uint8_t major) {
@@ -215,7 +205,9 @@ void StartUp(Kestrum& k) {
     ShowTitle(k);
     k.highlightOf(MenuId::Main) = 0;
     WaitForAnyKey(k);
-    BackUpUserFile(k);
+    // Every start leaves USERS.VEK as the user file stood then. A failed
+    // backup is not reported.
+    lib::CopyWithConsoleReport(k, k.ra.usersBbs(), k.ra.usersVek());
 }
 
 }  // namespace kestrum::app

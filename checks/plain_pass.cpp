@@ -4,6 +4,7 @@
 
 #include "checks/exact_checks.h"
 #include "checks/similarity_rule.h"
+#include "checks/work_file.h"
 #include "lib/fatal.h"
 #include "userbase/user_file.h"
 
@@ -36,12 +37,7 @@ text::Text FormAt(Kestrum& k, long offset) {
 std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckDefinition& check, const std::string& workFileName) {
     const bool silent = k.silentNames;
     k.silentNames = true;
-    lib::FileError err = 0;
-    k.files.FOPEN(workFileName, 0, k.userHandle, err);
-    lib::Check(k, err);
-    std::int32_t size = 0;
-    k.files.FSIZE(k.userHandle, size, err);
-    lib::Check(k, err);
+    const std::int32_t size = OpenWorkFile(k, workFileName);
     const long s = WorkRecordSize(check);
     const long n = size / s;
     const bool exact =

@@ -98,13 +98,19 @@ text::Text WorkImage::shownAt(long offset) const {
     return t;
 }
 
-WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize) {
+std::int32_t OpenWorkFile(Kestrum& k, const std::string& workFileName) {
     lib::FileError err = 0;
     k.files.FOPEN(workFileName, 0, k.userHandle, err);
     lib::Check(k, err);
     std::int32_t size = 0;
     k.files.FSIZE(k.userHandle, size, err);
     lib::Check(k, err);
+    return size;
+}
+
+WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize) {
+    const std::int32_t size = OpenWorkFile(k, workFileName);
+    lib::FileError err = 0;
     std::string bytes(static_cast<std::size_t>(std::max<std::int32_t>(size, 0)), '\0');
     for (char& b : bytes) {
         std::int16_t value = 0;

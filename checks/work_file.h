@@ -54,8 +54,11 @@ private:
     long count_;
 };
 
-// Reads the whole work file (opened for reading as the user file; a failed
-// open or size query is fatal) and closes it.
+// Opens the work file for reading as the user file and gives its size; a
+// failed open or size query is fatal.
+std::int32_t OpenWorkFile(Kestrum& k, const std::string& workFileName);
+
+// Reads the whole work file (opened as above) and closes it.
 WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize);
 
 }  // namespace kestrum::checks

@@ -31,11 +31,6 @@ std::FILE* OpenFile(const std::string& path, const char* how) {
     return f;
 }
 
-std::string twoDigits(int v) {
-    std::string s = std::to_string(v);
-    return s.size() < 2 ? "0" + s : s;
-}
-
 }  // namespace
 
 Console::Console(host::Backend& backend, const host::DosPaths& paths)
@@ -219,9 +214,9 @@ int Console::VIDEOKIND() const { return backend_.videoKind(); }
 
 Text Console::TODAY() {
     const host::Date d = backend_.today();
-    std::string year = std::to_string(d.year);
-    while (year.size() < 4) year.insert(0, "0");
-    return twoDigits(d.month) + "-" + twoDigits(d.day) + "-" + year;
+    char date[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+    return date;
 }
 
 // ---- screen save and restore ------------------------------------------------

@@ -73,4 +73,12 @@ bool CopyFile(Kestrum& k, const std::string& source, const std::string& target) 
     return ok;
 }
 
+void CopyWithConsoleReport(Kestrum& k, const std::string& source, const std::string& target) {
+    k.con.MOVETO(0, 0);
+    k.con.SETCOLOR(0, 0);
+    k.con.PUTLINE(" ");
+    const bool ok = CopyFile(k, source, target);
+    k.con.TTYLINE(ok ? "        1 file(s) copied." : "        0 file(s) copied.");
+}
+
 }  // namespace kestrum::lib

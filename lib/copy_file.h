@@ -12,4 +12,9 @@ namespace kestrum::lib {
 // Paths are the program's own (DOS) names. Traces "COPY src dst ok|failed".
 bool CopyFile(Kestrum& k, const std::string& source, const std::string& target);
 
+// The copy as the interpreter's COPY command shows it on the screen: a blank
+// in black on black at the top left, the copy, then its one-line report from
+// row 1 in the attributes the cells already have. Nothing else is reported.
+void CopyWithConsoleReport(Kestrum& k, const std::string& source, const std::string& target);
+
 }  // namespace kestrum::lib

@@ -24,31 +24,35 @@ void ShowChangedLine(Kestrum& k) {
     userbase::ShowName(k);
 }
 
-void ShowNumericEndLine(Kestrum& k, long count) {
+namespace {
+
+// "Changes Made To N Users" from the column, the count in white; the text
+// behind the count differs between the two layouts.
+void ShowChangeCount(Kestrum& k, int col, long count, const char* behind) {
     auto& con = k.con;
-    con.MOVETO(kStatusRow, 40);
+    con.MOVETO(kStatusRow, col);
     con.SETCOLOR(10, 0);
     con.PUTSTR("Changes Made To ");
     con.SETCOLOR(15, 0);
     con.PUTSTR(std::to_string(count));
     con.SETCOLOR(10, 0);
-    con.PUTSTR(" Users ");
-    con.SETCOLOR(15, 8);
-    con.PUTLINE(" Press A Key!");
+    con.PUTSTR(behind);
+}
+
+}  // namespace
+
+void ShowNumericEndLine(Kestrum& k, long count) {
+    ShowChangeCount(k, 40, count, " Users ");
+    k.con.SETCOLOR(15, 8);
+    k.con.PUTLINE(" Press A Key!");
 }
 
 void ShowSwitchEndLine(Kestrum& k, long count) {
-    auto& con = k.con;
-    con.MOVETO(kStatusRow, 35);
-    con.SETCOLOR(10, 0);
-    con.PUTSTR("Changes Made To ");
-    con.SETCOLOR(15, 0);
-    con.PUTSTR(std::to_string(count));
-    con.SETCOLOR(10, 0);
-    con.PUTLINE(" Users");
-    con.MOVETO(kStatusRow, 68);
-    con.SETCOLOR(15, 0);
-    con.PUTLINE("Press A Key");
+    ShowChangeCount(k, 35, count, " Users");
+    k.con.NEWLINE();
+    k.con.MOVETO(kStatusRow, 68);
+    k.con.SETCOLOR(15, 0);
+    k.con.PUTLINE("Press A Key");
 }
 
 void FinishChange(Kestrum& k, bool idle) {
