@@ -124,13 +124,19 @@ Sample TimeCheck(const Site& site, int item) {
     });
 }
 
+// The check's work file, built as a check builds it, before the clock runs.
+const checks::CheckDefinition& BuildWorkFileFor(Kestrum& k, int item) {
+    const checks::CheckDefinition& check = checks::kChecks[item];
+    checks::BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
+    return check;
+}
+
 // The pair comparisons alone, with one positioned read per pair.
 Sample TimePlainPass(const Site& site, int item) {
     return InChild([&] {
         const testkit::ScopedCwd in(site.work);
         auto ctx = Context(site, "");
-        const checks::CheckDefinition& check = checks::kChecks[item];
-        checks::BuildWorkFile(ctx->k, "USERS.VEK", check.offset, check.bytes);
+        const checks::CheckDefinition& check = BuildWorkFileFor(ctx->k, item);
         const auto start = Clock::now();
         const auto found = checks::PlainPairFindings(ctx->k, check, "USERS.VEK");
         const std::chrono::duration<double> took = Clock::now() - start;
@@ -144,8 +150,7 @@ Sample TimeUncapped(const Site& site, int item) {
     return InChild([&] {
         const testkit::ScopedCwd in(site.work);
         auto ctx = Context(site, "");
-        const checks::CheckDefinition& check = checks::kChecks[item];
-        checks::BuildWorkFile(ctx->k, "USERS.VEK", check.offset, check.bytes);
+        const checks::CheckDefinition& check = BuildWorkFileFor(ctx->k, item);
         const auto start = Clock::now();
         const checks::WorkImage image = checks::LoadWorkFile(ctx->k, "USERS.VEK", checks::WorkRecordSize(check));
         const auto rule = checks::MakeRule(check, image);

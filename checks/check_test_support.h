@@ -14,11 +14,6 @@
 
 namespace kestrum::checks::testing {
 
-inline std::string RecordBytes(const demo::UserFixture& u) {
-    const demo::UserRecordBytes r = demo::encodeUser(u);
-    return std::string(r.begin(), r.end());
-}
-
 inline demo::UserFixture Named(const std::string& name) {
     demo::UserFixture u;
     u.name = name;
@@ -44,24 +39,15 @@ inline std::vector<std::string> SplitLines(const std::string& bytes) {
 
 // An installation with RA at C:\RA, the user base in C:\RA\MSGBASE\, and
 // the program's current directory `work` beside it.
-class CheckSite {
+class CheckSite : public testkit::Site {
 public:
-    testkit::TempDir root;
-    std::string drive = root / "c";
-    std::string userDir = root / "c/RA/MSGBASE";
-    std::string work = root / "work";
+    std::string userDir = drive + "/RA/MSGBASE";
     std::unique_ptr<testkit::HeadlessContext> ctx;
 
-    CheckSite() {
-        std::filesystem::create_directories(userDir);
-        std::filesystem::create_directories(work);
-        std::filesystem::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
-    }
+    CheckSite() { std::filesystem::create_directories(userDir); }
 
     void WriteUsers(const std::vector<demo::UserFixture>& users, const std::string& tail = "") {
-        std::string bytes;
-        for (const auto& u : users) bytes += RecordBytes(u);
-        testkit::WriteBytes(userDir + "/USERS.BBS", bytes + tail);
+        Site::WriteUsers(UserBytes(users) + tail);
     }
 
     // A fresh context with the key script; the program's directory is `cwd`.

@@ -1,6 +1,4 @@
 #include "lib/files.h"
-#include "host/environment.h"
-#include "tests/testkit/testkit.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -439,67 +437,43 @@ TEST_F(FilesTest, GetStrAndGetCharShareTheBuffer) {
     EXPECT_EQ(line, "EF");
 }
 
-}  // namespace
-}  // namespace kestrum::lib
-
-namespace kestrum::lib {
-namespace {
-
-TEST(FilesPair, APairLandsLowThenHighAtTheSeekAndNothingElseChanges) {
-    testkit::TempDir dir;
-    testkit::ScopedCwd cwd(dir.path());
-    testkit::WriteBytes(dir / "F.BIN", "abcdefgh");
-    host::DosPaths paths(host::lookupIn({}));
-    FileTable files(paths);
-    Handle h = 0;
+TEST_F(FilesTest, APairLandsLowThenHighAtTheSeekAndNothingElseChanges) {
+    write("F.BIN", "abcdefgh");
+    const Handle h = open("F.BIN", 2);
     FileError err = 0;
-    files.FOPEN("F.BIN", 2, h, err);
-    ASSERT_EQ(err, 0);
-    std::int16_t v = 0;
-    files.FGETCHR(h, v, err);  // read-ahead held
-    files.FSEEK(h, 3, 0, err);
-    files.FPUTPAIR(h, 'X', 'Y', err);
+    EXPECT_EQ(getChar(h), 'a');  // read-ahead held
+    files().FSEEK(h, 3, 0, err);
+    files().FPUTPAIR(h, 'X', 'Y', err);
     EXPECT_EQ(err, 0);
-    files.FSEEK(h, 5, 0, err);
-    files.FGETCHR(h, v, err);
-    EXPECT_EQ(v, 'f');
-    files.FCLOSE(h, err);
-    EXPECT_EQ(testkit::ReadBytes(dir / "F.BIN"), "abcXYfgh");
-    files.FCREATE("G.BIN", h, err);
-    files.FPUTPAIR(h, 1, 2, err);
-    files.FCLOSE(h, err);
-    EXPECT_EQ(testkit::ReadBytes(dir / "G.BIN"), std::string("\x01\x02"));
+    files().FSEEK(h, 5, 0, err);
+    EXPECT_EQ(getChar(h), 'f');
+    close(h);
+    EXPECT_EQ(read("F.BIN"), "abcXYfgh");
+    const Handle g = create("G.BIN");
+    files().FPUTPAIR(g, 1, 2, err);
+    close(g);
+    EXPECT_EQ(read("G.BIN"), std::string("\x01\x02"));
 }
 
-}  // namespace
-}  // namespace kestrum::lib
-
-namespace kestrum::lib {
-namespace {
-
-TEST(FilesForeignHandles, AHandleTheLibraryDidNotOpenIsRefusedAndLeftAlone) {
+TEST_F(FilesTest, AHandleTheLibraryDidNotOpenIsRefusedAndLeftAlone) {
     // A failed FOPEN leaves its error number in the handle variable; a later
     // call with it must not reach standard error or another descriptor.
-    testkit::TempDir dir;
-    testkit::ScopedCwd cwd(dir.path());
-    host::DosPaths paths(host::lookupIn({}));
-    FileTable files(paths);
     Handle h = 0;
     FileError err = 0;
-    files.FOPEN("MISSING.BBS", 0, h, err);
+    files().FOPEN(path("MISSING.BBS"), 0, h, err);
     ASSERT_EQ(h, 2);
-    const int other = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    const int other = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(other, 0);
     std::int32_t size = -1;
     const struct {
         const char* what;
         std::function<void(Handle)> call;
     } calls[] = {
-        {"FSIZE", [&](Handle x) { files.FSIZE(x, size, err); }},
-        {"FSEEK", [&](Handle x) { files.FSEEK(x, 0, 0, err); }},
-        {"FPUTCHR", [&](Handle x) { files.FPUTCHR(x, 'x', err); }},
-        {"fflush", [&](Handle x) { files.fflush(x, err); }},
-        {"FCLOSE", [&](Handle x) { files.FCLOSE(x, err); }},
+        {"FSIZE", [&](Handle x) { files().FSIZE(x, size, err); }},
+        {"FSEEK", [&](Handle x) { files().FSEEK(x, 0, 0, err); }},
+        {"FPUTCHR", [&](Handle x) { files().FPUTCHR(x, 'x', err); }},
+        {"fflush", [&](Handle x) { files().fflush(x, err); }},
+        {"FCLOSE", [&](Handle x) { files().FCLOSE(x, err); }},
     };
     for (const auto& c : calls) {
         for (Handle x : {h, static_cast<Handle>(other)}) {
@@ -514,40 +488,25 @@ TEST(FilesForeignHandles, AHandleTheLibraryDidNotOpenIsRefusedAndLeftAlone) {
     ::close(other);
 }
 
-}  // namespace
-}  // namespace kestrum::lib
-
-namespace kestrum::lib {
-namespace {
-
-TEST(FilesForeignHandles, AHandleSharingOnlyTheLowByteOfAnOpenOneIsRefused) {
+TEST_F(FilesTest, AHandleSharingOnlyTheLowByteOfAnOpenOneIsRefused) {
     // The slot is found by the handle's low byte, but a number with other
     // high bits is not the file the library opened: closing it must neither
     // free the slot nor close the descriptor that number names.
-    testkit::TempDir dir;
-    testkit::ScopedCwd cwd(dir.path());
-    testkit::WriteBytes(dir / "F.DAT", "AB");
-    host::DosPaths paths(host::lookupIn({}));
-    FileTable files(paths);
-    Handle h = 0;
-    FileError err = 0;
-    files.FOPEN("F.DAT", 0, h, err);
-    ASSERT_EQ(err, 0);
+    write("F.DAT", "AB");
+    const Handle h = open("F.DAT", 0);
     const Handle alias = static_cast<Handle>(h + 256);
     ASSERT_EQ(::dup2(h, alias), alias);
 
+    FileError err = 0;
     std::int16_t value = 0;
-    files.FGETCHR(alias, value, err);
+    files().FGETCHR(alias, value, err);
     EXPECT_EQ(err, 6) << "FGETCHR";
-    files.FCLOSE(alias, err);
+    files().FCLOSE(alias, err);
     EXPECT_EQ(err, 6) << "FCLOSE";
     EXPECT_NE(::fcntl(alias, F_GETFD), -1) << "the other descriptor is still open";
 
-    files.FGETCHR(h, value, err);
-    EXPECT_EQ(err, 0);
-    EXPECT_EQ(value, 'A') << "the library's own handle still has its slot";
-    files.FCLOSE(h, err);
-    EXPECT_EQ(err, 0);
+    EXPECT_EQ(getChar(h), 'A') << "the library's own handle still has its slot";
+    close(h);
     ::close(alias);
 }
 

@@ -19,18 +19,11 @@ std::string RandomBytes(std::uint64_t seed, std::size_t n) {
     return bytes;
 }
 
-struct Installation {
-    testkit::TempDir root;
-    std::string drive = root / "c";
-    std::string work = root / "work";
+// A site whose CONFIG.RA and USERS.BBS hold the given bytes.
+struct Installation : testkit::Site {
     Installation(const std::string& config, const std::string& users) {
         testkit::WriteBytes(drive + "/RA/CONFIG.RA", config);
-        testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", users);
-        testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
-        std::filesystem::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
-    }
-    testkit::Run Start(const std::string& keys) {
-        return testkit::RunKestrum(testkit::RunOptions(keys, work, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}));
+        WriteUsers(users);
     }
 };
 

@@ -12,37 +12,29 @@
 namespace kestrum {
 namespace {
 
-std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
 constexpr int kMenuColumn = 45;
 constexpr std::uint8_t kHighlight = 1 + 16 * 7;
 
 // Drive C with RA\CONFIG.RA and the user base in RA\MSGBASE, and the
 // program's folder (the work folder, or the user-base folder itself).
-class ChecksThroughTheProgram : public ::testing::Test {
+class ChecksThroughTheProgram : public ::testing::Test, protected testkit::Site {
 protected:
-    testkit::TempDir root;
-    std::string drive = root / "c";
-    std::string userDir = root / "c/RA/MSGBASE";
-    std::string work = root / "work";
+    std::string userDir = drive + "/RA/MSGBASE";
     std::string users;
 
     void WriteUsers(const std::vector<demo::UserFixture>& list) {
-        users.clear();
-        for (const auto& u : list) {
-            const demo::UserRecordBytes record = demo::encodeUser(u);
-            users.append(record.begin(), record.end());
-        }
-        testkit::WriteBytes(userDir + "/USERS.BBS", users);
-        testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(demo::ConfigFixture{})));
+        users = UserBytes(list);
+        Site::WriteUsers(users);
+        WriteConfig();
     }
 
     testkit::Run Start(const std::string& keys, const std::string& cwd) {
-        std::filesystem::create_directories(cwd);
-        testkit::WriteBytes(cwd + "/USAGE.CFG", "C:\\RA\\NODE1\\\r\n");
-        std::filesystem::copy_file(testkit::KestrumOvr(), cwd + "/KESTRUM.OVR",
-                                   std::filesystem::copy_options::overwrite_existing);
-        return testkit::RunKestrum(testkit::RunOptions{keys, cwd, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}});
+        if (cwd != work) {
+            testkit::WriteBytes(cwd + "/USAGE.CFG", "C:\\RA\\NODE1\\\r\n");
+            std::filesystem::copy_file(testkit::KestrumOvr(), cwd + "/KESTRUM.OVR",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return testkit::RunKestrum(testkit::RunOptions(keys, cwd, Environment()));
     }
 
     static demo::UserFixture User(const std::string& name, std::uint32_t crc) {
@@ -51,10 +43,6 @@ protected:
         u.handle = name;
         u.passwordCrcOverride = crc;
         return u;
-    }
-
-    static std::uint8_t AttrAt(const testkit::Run& run, int r, int c) {
-        return static_cast<std::uint8_t>(run.dumpRaw[static_cast<std::size_t>((r * 80 + c) * 2 + 1)]);
     }
 };
 
@@ -69,8 +57,8 @@ TEST_F(ChecksThroughTheProgram, NamesCheckWritesItsReportAndReturnsToTheSameItem
     EXPECT_NE(report.find("John Smith           Similar (NAME) As   Jon Smith"), std::string::npos);
     EXPECT_NE(report.find("    Users With similar NAMES              Report Generated 22 Dec 2026    \r\n"),
               std::string::npos);
-    EXPECT_EQ(AttrAt(run, 9, kMenuColumn), kHighlight) << "Names is still highlighted";
-    EXPECT_NE(AttrAt(run, 5, kMenuColumn), kHighlight);
+    EXPECT_EQ(run.attr(9, kMenuColumn), kHighlight) << "Names is still highlighted";
+    EXPECT_NE(run.attr(5, kMenuColumn), kHighlight);
     EXPECT_FALSE(testkit::Exists(work + "/USERS.VEK"));
     EXPECT_EQ(testkit::ReadBytes(userDir + "/USERS.VEK"), users) << "the backup made at start-up";
 }
@@ -81,7 +69,7 @@ TEST_F(ChecksThroughTheProgram, ACheckWithoutFindingsEndsAfterOneKey) {
     const testkit::Run run = Start("<Space> <Left> <Up> <Enter> <Space>", work);
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
     EXPECT_EQ(testkit::ReadBytes(work + "/PASS.DUP").size(), 388u);
-    EXPECT_EQ(AttrAt(run, 12, kMenuColumn), kHighlight);
+    EXPECT_EQ(run.attr(12, kMenuColumn), kHighlight);
 }
 
 TEST_F(ChecksThroughTheProgram, TheBackupSurvivesChecksRunInTheUserBaseDirectory) {
@@ -94,7 +82,7 @@ TEST_F(ChecksThroughTheProgram, TheBackupSurvivesChecksRunInTheUserBaseDirectory
     EXPECT_EQ(testkit::ReadBytes(userDir + "/PASS.DUP").size(), 544u + 77u);
     EXPECT_EQ(testkit::ReadBytes(userDir + "/GARBLE.DUP").size(), 388u);
     EXPECT_FALSE(testkit::Exists(userDir + "/KESTRUM.WRK"));
-    EXPECT_EQ(AttrAt(run, 11, kMenuColumn), kHighlight);
+    EXPECT_EQ(run.attr(11, kMenuColumn), kHighlight);
 }
 
 }  // namespace

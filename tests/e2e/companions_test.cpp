@@ -14,20 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using Result = testkit::Run;
 
-class Companions : public ::testing::Test {
+class Companions : public ::testing::Test, protected testkit::Site {
 protected:
-    testkit::TempDir root;
-    std::string drive = root / "c";
-    std::string work = root / "work";
     demo::ConfigFixture config;
 
     void SetUp() override {
-        demo::UserFixture u;
-        u.name = "Ann Able";
-        const auto rec = demo::encodeUser(u);
-        testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
-        fs::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
-        users = std::string(rec.begin(), rec.end());
         // The companion stand-in writes its arguments, one a line.
         const std::string orlik = work + "/ORLIK.EXE";
         testkit::WriteBytes(orlik, "#!/bin/sh\nprintf '%s\\n' \"$@\" > orlik-args.txt\n");
@@ -37,25 +28,17 @@ protected:
     // The user base lives where CONFIG.RA says; the RA variable is given
     // without a trailing backslash.
     Result Start(const std::string& keys, const std::string& userBaseHostDir) {
-        testkit::WriteBytes(drive + "/" + userBaseHostDir + "/USERS.BBS", users);
-        const auto bytes = demo::encodeConfig(config);
-        testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
+        demo::UserFixture u;
+        u.name = "Ann Able";
+        testkit::WriteBytes(drive + "/" + userBaseHostDir + "/USERS.BBS", UserBytes({u}));
+        WriteConfig(config);
         fs::remove(work + "/orlik-args.txt");
-        testkit::RunOptions options;
-        options.keys = keys;
-        options.cwd = work;
-        options.environment = {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive};
-        return testkit::RunKestrum(options);
+        return Site::Start(keys);
     }
     std::string ArgumentsSeen() const {
         const std::string path = work + "/orlik-args.txt";
         return testkit::Exists(path) ? testkit::ReadBytes(path) : "(not run)";
     }
-    static unsigned char Attr(const Result& run, int row, int col) {
-        return static_cast<unsigned char>(run.dumpRaw[static_cast<std::size_t>((row * 80 + col) * 2 + 1)]);
-    }
-
-    std::string users;
 };
 
 TEST_F(Companions, EveryItemStartsItsCommandLineAndReturnsToItsMenu) {
@@ -85,7 +68,7 @@ TEST_F(Companions, EveryItemStartsItsCommandLineAndReturnsToItsMenu) {
         EXPECT_TRUE(run.traced("RAN 0"));
         EXPECT_EQ(ArgumentsSeen(), c.arguments);
         EXPECT_EQ(run.trace.back(), "END keys-exhausted");
-        EXPECT_EQ(Attr(run, c.row, c.col), 1 + 16 * 7) << "the menu is back with the same item\n" << run.dump;
+        EXPECT_EQ(run.attr(c.row, c.col), 1 + 16 * 7) << "the menu is back with the same item\n" << run.dump;
     }
 }
 

@@ -63,45 +63,22 @@ std::string Bytes(std::initializer_list<int> v) {
 
 // A drive C with RA\CONFIG.RA (user base C:\RA\MSGBASE\) and USERS.BBS, and
 // a working folder with USAGE.CFG and KESTRUM.OVR.
-class MassEdit : public ::testing::Test {
+class MassEdit : public ::testing::Test, protected testkit::Site {
 protected:
-    testkit::TempDir root;
-    std::string drive = root / "c";
-    std::string work = root / "work";
-    std::string usersPath = drive + "/RA/MSGBASE/USERS.BBS";
     std::string before;
 
     void SetUp() override {
-        const auto config = demo::encodeConfig(demo::ConfigFixture{});
-        testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(config.begin(), config.end()));
-        testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
-        fs::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
+        WriteConfig();
         PutUsers(EncodeFile(SixUsers(), 500));
     }
     void PutUsers(const std::string& bytes) {
         before = bytes;
-        testkit::WriteBytes(usersPath, bytes);
-    }
-    std::vector<std::string> Environment() const { return {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}; }
-    testkit::Run Start(const std::string& keys, std::vector<std::string> wrapper = {}) {
-        testkit::RunOptions options;
-        options.keys = keys;
-        options.cwd = work;
-        options.environment = Environment();
-        options.wrapper = std::move(wrapper);
-        return testkit::RunKestrum(options);
+        WriteUsers(bytes);
     }
     // Row r of the screen as its code-page bytes (the dump's UTF-8 has
     // several bytes for a frame glyph).
-    static std::string Row(const testkit::Run& run, int r) {
-        std::string row;
-        for (int c = 0; c < 80; ++c) row += run.dumpRaw[static_cast<std::size_t>((r * 80 + c) * 2)];
-        return row;
-    }
+    static std::string Row(const testkit::Run& run, int r) { return run.cells(r, 0, 80); }
     std::string Now() const { return testkit::ReadBytes(usersPath); }
-    static unsigned char Attr(const testkit::Run& run, int row, int col) {
-        return static_cast<unsigned char>(run.dumpRaw[static_cast<std::size_t>((row * 80 + col) * 2 + 1)]);
-    }
 };
 
 TEST_F(MassEdit, CreditsForSecurityAboveHundredAsTheOperatorSeesIt) {
@@ -112,7 +89,7 @@ TEST_F(MassEdit, CreditsForSecurityAboveHundredAsTheOperatorSeesIt) {
     EXPECT_EQ(Difference(expected, Now()), "");
     EXPECT_EQ(Row(run, 23).substr(0, 32), "Changed Ed Five                 ");
     EXPECT_EQ(Row(run, 23).substr(40, 37), "Changes Made To 4 Users  Press A Key!");
-    EXPECT_EQ(Attr(run, 23, 64), 15 + 16 * 8);
+    EXPECT_EQ(run.attr(23, 64), 15 + 16 * 8);
     EXPECT_TRUE(run.traced("TONE 20 100"));
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
 }
@@ -120,7 +97,7 @@ TEST_F(MassEdit, CreditsForSecurityAboveHundredAsTheOperatorSeesIt) {
 TEST_F(MassEdit, TheKeyAfterTheEndLineReturnsToTheSecurityMenu) {
     const testkit::Run run = Start(SecurityItem(1) + "100 <Enter> <Enter> 500 <Enter> <Space>");
     EXPECT_EQ(Row(run, 6).substr(13, 22), " Greater Than Security");
-    EXPECT_EQ(Attr(run, 6, 13), 1 + 16 * 7) << "the bar where it was";
+    EXPECT_EQ(run.attr(6, 13), 1 + 16 * 7) << "the bar where it was";
     EXPECT_EQ(Row(run, 23).substr(3, 72),
               " Make Changes To USERS Who's SECURITY Is GREATER Then Security You Enter");
 }

@@ -20,34 +20,18 @@ constexpr unsigned char kHighlight = 1 + 16 * 7;
 // A drive C with RA\CONFIG.RA and RA\MSGBASE\USERS.BBS, and a working
 // folder with USAGE.CFG and KESTRUM.OVR. Every script starts with the key
 // that leaves the title screen.
-class Menus : public ::testing::Test {
+class Menus : public ::testing::Test, protected testkit::Site {
 protected:
-    testkit::TempDir root;
-    std::string drive = root / "c";
-    std::string work = root / "work";
-
     void SetUp() override {
-        std::string users;
-        for (const char* name : {"Ann Able", "Bob Baker", "Cy Cable"}) {
-            demo::UserFixture u;
-            u.name = name;
-            const auto rec = demo::encodeUser(u);
-            users.append(rec.begin(), rec.end());
-        }
-        testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", users);
-        const auto config = demo::encodeConfig(demo::ConfigFixture{});
-        testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(config.begin(), config.end()));
-        testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
-        fs::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
+        std::vector<demo::UserFixture> users(3);
+        users[0].name = "Ann Able";
+        users[1].name = "Bob Baker";
+        users[2].name = "Cy Cable";
+        WriteUsers(UserBytes(users));
+        WriteConfig();
     }
 
-    Result Start(const std::string& keys) {
-        testkit::RunOptions options;
-        options.keys = keys;
-        options.cwd = work;
-        options.environment = {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive};
-        return testkit::RunKestrum(options);
-    }
+    Result Start(const std::string& keys) { return Site::Start(keys); }
 
     // A stand-in program in the working folder that writes its arguments,
     // one a line, to `out`.
@@ -57,20 +41,10 @@ protected:
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
     }
 
-    static unsigned char Attr(const Result& run, int row, int col) {
-        return static_cast<unsigned char>(run.dumpRaw[static_cast<std::size_t>((row * 80 + col) * 2 + 1)]);
-    }
-    // The characters of n cells from a position, as the screen holds them.
-    static std::string CellText(const Result& run, int row, int col, int n) {
-        std::string out;
-        for (int c = col; c < col + n; ++c) out += run.dumpRaw[static_cast<std::size_t>((row * 80 + c) * 2)];
-        return out;
-    }
     static bool Highlighted(const Result& run, int row, int col, const std::string& text) {
-        return CellText(run, row, col, static_cast<int>(text.size())) == text && Attr(run, row, col) == kHighlight;
+        return run.cells(row, col, static_cast<int>(text.size())) == text && run.attr(row, col) == kHighlight;
     }
     static long Clicks(const Result& run) { return std::count(run.trace.begin(), run.trace.end(), "TONE 10 1400"); }
-    static std::string Cells(const Result& run) { return run.dumpRaw; }
 };
 
 TEST_F(Menus, EveryMenuOfTheRingShowsItsItemsOnItsScreen) {
@@ -94,7 +68,7 @@ TEST_F(Menus, EveryMenuOfTheRingShowsItsItemsOnItsScreen) {
         const Result run = Start("<Space> " + c.keys);
         EXPECT_EQ(run.trace.back(), "END keys-exhausted") << c.keys;
         EXPECT_TRUE(Highlighted(run, c.row, c.col, c.item)) << c.keys << "\n" << run.dump;
-        EXPECT_EQ(CellText(run, 23, 3, 72), c.description) << c.keys;
+        EXPECT_EQ(run.cells(23, 3, 72), c.description) << c.keys;
     }
 }
 
@@ -136,7 +110,7 @@ TEST_F(Menus, TheExitScreenFollowsQd) {
     EXPECT_EQ(testkit::ReadBytes(work + "/qd-args.txt"), "\n") << "QD.EXE gets no arguments";
     EXPECT_EQ(run.row(0), std::string(80, ' '));
     EXPECT_EQ(run.row(1), "-:Thankyou for using KESTRUM v1.02" + std::string(46, ' '));
-    EXPECT_EQ(Attr(run, 1, 0), 7);
+    EXPECT_EQ(run.attr(1, 0), 7);
     EXPECT_EQ(run.row(25), "cursor 2 0 visible");
     EXPECT_EQ(run.exitStatus, 0);
 }
@@ -145,20 +119,20 @@ TEST_F(Menus, EnterOnReservedOnlyClicks) {
     const Result before = Start("<Space> <Left> <Left> <Up>");
     const Result run = Start("<Space> <Left> <Left> <Up> <Enter> <Enter>");
     EXPECT_EQ(Clicks(run), Clicks(before) + 2);
-    EXPECT_EQ(Cells(run), Cells(before));
+    EXPECT_EQ(run.dumpRaw, before.dumpRaw);
     EXPECT_EQ(std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& l) { return l.rfind("RUN ORLIK", 0) == 0; }), 0);
 }
 
 TEST_F(Menus, AboutShowsItsScreenUntilAKeyAndRestoresTheMenu) {
     const Result menu = Start("<Space> <Down>");
     const Result about = Start("<Space> <Down> <Enter>");
-    EXPECT_EQ(CellText(about, 23, 34, 15), " Press Any Key ");
-    EXPECT_EQ(Attr(about, 23, 34), 15);
-    EXPECT_EQ(CellText(about, 24, 31, 49), std::string(49, ' '));
+    EXPECT_EQ(about.cells(23, 34, 15), " Press Any Key ");
+    EXPECT_EQ(about.attr(23, 34), 15);
+    EXPECT_EQ(about.cells(24, 31, 49), std::string(49, ' '));
     EXPECT_TRUE(testkit::Exists(work + "/KESTRUM.$$$")) << "the saved menu, while About waits";
 
     const Result restored = Start("<Space> <Down> <Enter> <Left>");
-    EXPECT_EQ(Cells(restored), Cells(menu)) << restored.dump;
+    EXPECT_EQ(restored.dumpRaw, menu.dumpRaw) << restored.dump;
     EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
     EXPECT_EQ(Clicks(restored), 2) << "About's key does not click";
     EXPECT_EQ(restored.row(25), "cursor 0 0 hidden");
@@ -175,7 +149,7 @@ TEST_F(Menus, RunRamgrPassesMinusUAndRestoresTheMenu) {
         EXPECT_TRUE(run.traced("RUN RAMGR.EXE -U"));
         EXPECT_TRUE(run.traced("RAN 0"));
         EXPECT_EQ(testkit::ReadBytes(work + "/ramgr-args.txt"), "-U\n");
-        EXPECT_EQ(Cells(run), Cells(menu));
+        EXPECT_EQ(run.dumpRaw, menu.dumpRaw);
         EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
         fs::remove(work + "/" + name);
         fs::remove(work + "/ramgr-args.txt");
@@ -190,7 +164,7 @@ TEST_F(Menus, AMissingRamgrLeavesTheMenuAsItWas) {
     const Result menu = Start("<Space>");
     const Result run = Start("<Space> <Enter>");
     EXPECT_TRUE(run.traced("RAN not-found"));
-    EXPECT_EQ(Cells(run), Cells(menu));
+    EXPECT_EQ(run.dumpRaw, menu.dumpRaw);
 }
 
 TEST_F(Menus, AFirstRunAsksForTheNodesBeforeTheTitle) {
@@ -206,14 +180,14 @@ TEST_F(Menus, AFirstRunAsksForTheNodesBeforeTheTitle) {
     EXPECT_TRUE(Highlighted(run, 3, 2, " Run RAMGR   ")) << "start-up goes on to the main menu";
 
     const Result again = Start("");
-    EXPECT_EQ(CellText(again, 3, 30, 11), "Vic Kestrum") << "no dialogue once the file is there";
+    EXPECT_EQ(again.cells(3, 30, 11), "Vic Kestrum") << "no dialogue once the file is there";
 }
 
 TEST_F(Menus, SecurityItemsHandOverAndComeBackToTheSecurityMenu) {
     // Equal To Security asks for its value in the entry box; Escape cancels
     // and the security menu is entered afresh on the same item.
     const Result asking = Start("<Space> <Right> <Enter>");
-    EXPECT_EQ(Attr(asking, 6, 7), 15 + 16 * 1) << asking.dump;
+    EXPECT_EQ(asking.attr(6, 7), 15 + 16 * 1) << asking.dump;
     const Result back = Start("<Space> <Right> <Enter> <Esc>");
     EXPECT_TRUE(Highlighted(back, 5, 13, " Equal To Security    ")) << back.dump;
 }

@@ -17,38 +17,27 @@ using testkit::Run;
 using testkit::RunKestrum;
 using testkit::RunOptions;
 
-std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
 // A drive C folder with RA\CONFIG.RA and RA\MSGBASE\USERS.BBS, and a
-// working folder with USAGE.CFG and KESTRUM.OVR.
-class StartUp : public ::testing::Test {
+// working folder with USAGE.CFG and KESTRUM.OVR. The configuration is
+// written at the start of a run, so a test can shape it first.
+class StartUp : public ::testing::Test, protected testkit::Site {
 protected:
-    testkit::TempDir root;
-    std::string drive = root / "c";
-    std::string work = root / "work";
     demo::ConfigFixture config;
     std::string users;
 
     void SetUp() override {
-        for (const char* name : {"Ann Able", "Bob Baker"}) {
-            demo::UserFixture u;
-            u.name = name;
-            const auto rec = demo::encodeUser(u);
-            users += std::string(rec.begin(), rec.end());
-        }
-        testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", users);
-        testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\\\r\n");
-        std::filesystem::copy_file(testkit::KestrumOvr(), work + "/KESTRUM.OVR");
+        std::vector<demo::UserFixture> two(2);
+        two[0].name = "Ann Able";
+        two[1].name = "Bob Baker";
+        users = UserBytes(two);
+        WriteUsers(users);
     }
 
     testkit::Run Start(const std::string& keys, std::vector<std::string> env = {}) {
-        if (!testkit::Exists(drive + "/RA/CONFIG.RA") && !skipConfig) {
-            testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(config)));
-        }
-        if (env.empty()) env = {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive};
+        if (!testkit::Exists(drive + "/RA/CONFIG.RA")) WriteConfig(config);
+        if (env.empty()) env = Environment();
         return RunKestrum(RunOptions{keys, work, env});
     }
-    bool skipConfig = false;
 };
 
 TEST_F(StartUp, ShowsTheTitleWithConfigTextsAndWaitsForAKey) {
@@ -113,8 +102,8 @@ TEST_F(StartUp, AMissingScreenLibraryIsFatalTwoBeforeTheTitle) {
     const std::string lonely = root / "bin/kestrum";
     std::filesystem::create_directories(root / "bin");
     std::filesystem::copy_file(testkit::KestrumBinary(), lonely);
-    testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(config)));
-    testkit::RunOptions o{"<Space>", work, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}};
+    WriteConfig(config);
+    testkit::RunOptions o{"<Space>", work, Environment()};
     o.binary = lonely;
     const testkit::Run run = RunKestrum(o);
     EXPECT_EQ(run.trace.back(), "END fatal 2");
@@ -163,14 +152,14 @@ TEST_F(StartUp, AReadOnlyConfigIsRefusedWithFive) {
     // file modes stop nothing, so this case runs the program as the
     // unprivileged user 65534 through setpriv.
     if (::geteuid() != 0 || !testkit::Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
-    testkit::WriteBytes(drive + "/RA/CONFIG.RA", Bytes(demo::encodeConfig(config)));
+    WriteConfig(config);
     std::filesystem::permissions(root.path(), std::filesystem::perms::all);
     for (auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
         std::filesystem::permissions(entry.path(), entry.is_directory() ? std::filesystem::perms::all
                                                                        : std::filesystem::perms(0666));
     }
     std::filesystem::permissions(drive + "/RA/CONFIG.RA", std::filesystem::perms(0444));
-    RunOptions o{"", work, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}};
+    RunOptions o{"", work, Environment()};
     o.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     const testkit::Run run = RunKestrum(o);
     EXPECT_EQ(run.trace.back(), "END fatal 5") << run.stderrText;

@@ -112,6 +112,45 @@ std::string Glyphs(const std::string& line, int col, int count) {
 
 std::string Run::text(int r, int col, int count) const { return Glyphs(row(r), col, count); }
 
+std::string Run::cells(int r, int col, int count) const {
+    std::string out;
+    for (int c = col; c < col + count; ++c) out += dumpRaw.at(static_cast<std::size_t>((r * host::kCols + c) * 2));
+    return out;
+}
+
+std::uint8_t Run::attr(int r, int col) const {
+    return static_cast<std::uint8_t>(dumpRaw.at(static_cast<std::size_t>((r * host::kCols + col) * 2 + 1)));
+}
+
+Site::Site() {
+    WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
+    std::filesystem::copy_file(KestrumOvr(), work + "/KESTRUM.OVR");
+}
+
+void Site::WriteConfig(const demo::ConfigFixture& config) const {
+    const auto bytes = demo::encodeConfig(config);
+    WriteBytes(drive + "/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
+}
+
+void Site::WriteUsers(const std::string& bytes) const { WriteBytes(usersPath, bytes); }
+
+std::string Site::UserBytes(const std::vector<demo::UserFixture>& users) {
+    std::string bytes;
+    for (const auto& u : users) {
+        const demo::UserRecordBytes record = demo::encodeUser(u);
+        bytes.append(record.begin(), record.end());
+    }
+    return bytes;
+}
+
+std::vector<std::string> Site::Environment() const { return {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}; }
+
+Run Site::Start(const std::string& keys, std::vector<std::string> wrapper) const {
+    RunOptions options(keys, work, Environment());
+    options.wrapper = std::move(wrapper);
+    return RunKestrum(options);
+}
+
 bool Run::traced(const std::string& line) const {
     for (const auto& t : trace) {
         if (t == line) return true;

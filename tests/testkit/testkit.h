@@ -9,6 +9,8 @@
 
 #include "host/headless_backend.h"
 #include "lib/context.h"
+#include "tools/demo/config_fixture.h"
+#include "tools/demo/user_fixture.h"
 
 namespace kestrum::testkit {
 
@@ -66,6 +68,10 @@ struct Run {
     std::string row(int r) const;
     // `count` glyphs of row r from column col, as UTF-8.
     std::string text(int r, int col, int count) const;
+    // The same cells as the screen holds them: CP437 bytes, and one
+    // attribute (from --dump-raw).
+    std::string cells(int r, int col, int count) const;
+    std::uint8_t attr(int r, int col) const;
     bool traced(const std::string& line) const;
 };
 
@@ -104,6 +110,27 @@ private:
 
 // Runs the built program headless with the key script, dump and trace.
 Run RunKestrum(const RunOptions& options);
+
+// An installation to run the program on: drive C (RA\CONFIG.RA, the user
+// base in RA\MSGBASE) and the program's working folder with USAGE.CFG and
+// the built screen library.
+class Site {
+public:
+    Site();
+    TempDir root;
+    std::string drive = root / "c";
+    std::string work = root / "work";
+    std::string usersPath = drive + "/RA/MSGBASE/USERS.BBS";
+
+    void WriteConfig(const demo::ConfigFixture& config = demo::ConfigFixture{}) const;
+    void WriteUsers(const std::string& bytes) const;
+    // One record per user, in order.
+    static std::string UserBytes(const std::vector<demo::UserFixture>& users);
+    // RA=C:\RA and drive C mapped to `drive`.
+    std::vector<std::string> Environment() const;
+    // A run in `work` with the site's environment.
+    Run Start(const std::string& keys, std::vector<std::string> wrapper = {}) const;
+};
 
 // `count` glyphs of a UTF-8 line from glyph `col` on.
 std::string Glyphs(const std::string& line, int col, int count);
