@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -74,14 +73,6 @@ std::optional<std::string> findEntry(const std::string& folder, const std::strin
 }
 
 }  // namespace
-
-EnvLookup processEnvironment() {
-    return [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    };
-}
 
 DosPaths::DosPaths(EnvLookup env) : env_(std::move(env)) {}
 

@@ -15,8 +15,6 @@ namespace kestrum::host {
 // Looks up an environment variable; nothing when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(const std::string&)>;
 
-EnvLookup processEnvironment();
-
 struct MappedPath {
     std::string hostPath;       // empty when the drive has no mapping
     char unmappedDrive = '\0';  // the drive letter, upper-cased, when unmapped

@@ -112,13 +112,5 @@ TEST_F(DosPathTest, RelativePathCountsFromTheCurrentDirectory) {
     EXPECT_EQ(here.hostPath, "config.ra");
 }
 
-TEST(ProcessEnvironment, ReadsTheEnvironment) {
-    ::setenv("KESTRUM_DOS_PATH_TEST", "/somewhere", 1);
-    const EnvLookup env = processEnvironment();
-    EXPECT_EQ(env("KESTRUM_DOS_PATH_TEST"), std::optional<std::string>("/somewhere"));
-    ::unsetenv("KESTRUM_DOS_PATH_TEST");
-    EXPECT_EQ(env("KESTRUM_DOS_PATH_TEST"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace kestrum::host
