@@ -84,6 +84,10 @@ void Console::storeAndAdvance(std::uint8_t ch, std::uint8_t attr) {
     }
 }
 
+void Console::storeKeepingAttribute(std::uint8_t ch) {
+    storeAndAdvance(ch, screen_[cellOffset(row_, col_) + 1]);
+}
+
 void Console::PUTSTR(std::string_view t) {
     for (char c : t) storeAndAdvance(static_cast<std::uint8_t>(c), attr_);
     touched();
@@ -106,7 +110,7 @@ void Console::PUTLINE(std::string_view t) {
 }
 
 void Console::TTYLINE(std::string_view t) {
-    for (char c : t) storeAndAdvance(static_cast<std::uint8_t>(c), screen_[cellOffset(row_, col_) + 1]);
+    for (char c : t) storeKeepingAttribute(static_cast<std::uint8_t>(c));
     NEWLINE();
 }
 
@@ -172,7 +176,7 @@ void Console::BELL() { backend_.bell(); }
 
 Text Console::ASKLINE() {
     // The prompt keeps the attribute of the cell it lands on.
-    storeAndAdvance('?', screen_[cellOffset(row_, col_) + 1]);
+    storeKeepingAttribute('?');
     backend_.discardTypeahead();
     Text line;
     for (;;) {
@@ -196,7 +200,7 @@ Text Console::ASKLINE() {
         }
         if (static_cast<int>(line.size()) >= kLineInputMax) continue;
         line.push_back(static_cast<char>(code));
-        storeAndAdvance(static_cast<std::uint8_t>(code), screen_[cellOffset(row_, col_) + 1]);
+        storeKeepingAttribute(static_cast<std::uint8_t>(code));
         touched();
     }
     NEWLINE();

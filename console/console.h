@@ -106,6 +106,8 @@ private:
     };
 
     void storeAndAdvance(std::uint8_t ch, std::uint8_t attr);
+    // As the interpreter and line input write: the cell keeps its attribute.
+    void storeKeepingAttribute(std::uint8_t ch);
     void scrollUp();
     TextSlot* slot(int n);
 
