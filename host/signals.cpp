@@ -21,6 +21,9 @@ void installTerminationHandlers() {
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
+    // A file-size limit must fail the write that passes it, which the
+    // program reports, rather than kill the program in the middle of a copy.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool terminationSignalled() { return gTerminationSignalled != 0; }

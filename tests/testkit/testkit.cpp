@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,27 @@ std::string ReadBytes(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return fs::exists(path); }
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(long bytes) {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    previousSoft_ = static_cast<long>(limit.rlim_cur);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit failed");
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(previousSoft_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
+}
+
+std::vector<std::string> FileSizeLimitWrapper(long bytes) {
+    return {"prlimit", "--fsize=" + std::to_string(bytes), "--"};
+}
 
 ScopedCwd::ScopedCwd(const std::string& dir) : previous_(fs::current_path().string()) {
     fs::current_path(dir);

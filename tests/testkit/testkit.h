@@ -33,6 +33,26 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 
+// A full disk, as far as one process sees it: while the object lives, no
+// file of this process grows past `bytes` (a write that would fails with
+// EFBIG instead of raising SIGXFSZ).
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    long previousSoft_;
+    void (*previousHandler_)(int);
+};
+
+// A wrapper for RunOptions::wrapper that starts the program with the same
+// limit on every file it writes (its dump and trace files included, so keep
+// `bytes` above a few kilobytes).
+std::vector<std::string> FileSizeLimitWrapper(long bytes);
+
 // Changes the current directory for the life of the object.
 class ScopedCwd {
 public:
