@@ -65,7 +65,7 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
 }
 
 std::vector<std::string> FileSizeLimitWrapper(long bytes) {
-    return {"prlimit", "--fsize=" + std::to_string(bytes), "--"};
+    return {"/usr/bin/prlimit", "--fsize=" + std::to_string(bytes), "--"};
 }
 
 ScopedCwd::ScopedCwd(const std::string& dir) : previous_(fs::current_path().string()) {
