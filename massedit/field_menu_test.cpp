@@ -87,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"DownWrapsToCredits",
                  "<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> "
                  "<Down> <Down> <Down> <Down> <Down> <Enter> 77 <Enter>",
-                 R::credits, std::string("M\0", 2)},
+                 R::credits, std::string("M\0\0\0", 4)},
         // Letters, function keys and arrows that are not extended are ignored.
-        WalkCase{"OtherKeysIgnored", "x H P <F1> <Enter> 5 <Enter>", R::credits, std::string("\x05\0", 2)}),
+        WalkCase{"OtherKeysIgnored", "x H P <F1> <Enter> 5 <Enter>", R::credits, std::string("\x05\0\0\0", 4)}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(FieldMenu, EveryEscapeReturnsWithNothingWritten) {

@@ -13,16 +13,18 @@ namespace {
 
 namespace R = userbase::UserRecord;
 
-// Screen length and group are bounded by their digits; the others by the
-// width of what is stored.
+// Screen length and group are bounded by their digits; the others by what
+// the entry field takes. Credits and pending are stored as 32-bit numbers:
+// all four bytes are written, or a balance above 65535 or in debit would
+// keep its high word and come out as a different number.
 constexpr std::array<NumericField, 7> kFields{{
-    {0, "  Enter NEW Credits  ", R::credits, 15, 65535, true},
-    {1, "  Enter NEW Pending  ", R::pending, 15, 65535, true},
-    {2, "  Enter NEW Security ", R::security, 15, 65535, true},
-    {19, " Enter NEW Scrn Lgth ", R::screenLength, 12, 99, true},
-    {20, " Enter Last DOB Check", R::lastDobCheck, 13, 255, false},
-    {21, " Enter NEW Language  ", R::language, 13, 255, false},
-    {22, " Enter NEW Group     ", R::group, 13, 999, true},
+    {0, "  Enter NEW Credits  ", R::credits, 15, 65535, 4},
+    {1, "  Enter NEW Pending  ", R::pending, 15, 65535, 4},
+    {2, "  Enter NEW Security ", R::security, 15, 65535, 2},
+    {19, " Enter NEW Scrn Lgth ", R::screenLength, 12, 99, 2},
+    {20, " Enter Last DOB Check", R::lastDobCheck, 13, 255, 1},
+    {21, " Enter NEW Language  ", R::language, 13, 255, 1},
+    {22, " Enter NEW Group     ", R::group, 13, 999, 2},
 }};
 
 // The prompt and digit field, until a value in range or Escape.
@@ -58,7 +60,9 @@ void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField
         k, selection,
         [&](long record) {
             const long at = userbase::recordOffset(record, field.offset);
-            if (field.twoBytes) {
+            if (field.bytes == 4) {
+                userbase::WriteLong(k, at, static_cast<std::uint32_t>(*value));
+            } else if (field.bytes == 2) {
                 userbase::WriteWord(k, at, static_cast<std::uint16_t>(*value));
             } else {
                 userbase::WriteByte(k, at, static_cast<std::uint8_t>(*value));

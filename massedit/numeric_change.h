@@ -17,7 +17,7 @@ struct NumericField {
     int offset;             // in the record
     int limitColumn;        // of the digit field
     long largest;           // the largest value accepted
-    bool twoBytes;          // low and high, or the low byte only
+    int bytes;              // stored width: 4 (a 32-bit number), 2 or 1
 };
 
 // The field of a field-menu item; nothing when the item is not numeric.

@@ -81,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, NumericChange,
     ::testing::Values(
         NumericCase{"credits 500 above security 100", 1, "100 <Enter> ", 0, "500 <Enter> ",
-                    {{1, 440, B({244, 1})}, {2, 440, B({244, 1})}}, 2, "Cy High"},
+                    {{1, 440, B({244, 1, 0, 0})}, {2, 440, B({244, 1, 0, 0})}}, 2, "Cy High"},
         NumericCase{"credits 70000 refused, 65535 taken", 1, "100 <Enter> ", 0, "70000 <Enter> 65535 <Enter> ",
-                    {{1, 440, B({255, 255})}, {2, 440, B({255, 255})}}, 2, "Cy High"},
+                    {{1, 440, B({255, 255, 0, 0})}, {2, 440, B({255, 255, 0, 0})}}, 2, "Cy High"},
         NumericCase{"pending below security 100", 2, "100 <Enter> ", 1, "7 <Enter> ",
-                    {{3, 444, B({7, 0})}, {4, 444, B({7, 0})}, {5, 444, B({7, 0})}}, 3, "Flo Zero"},
+                    {{3, 444, B({7, 0, 0, 0})}, {4, 444, B({7, 0, 0, 0})}, {5, 444, B({7, 0, 0, 0})}}, 3, "Flo Zero"},
         NumericCase{"security 50 for security 10", 0, "10 <Enter> ", 2, "50 <Enter> ",
                     {{3, 450, B({50, 0})}, {4, 450, B({50, 0})}}, 2, "Ed Ten"},
         NumericCase{"screen length keeps two digits", 0, "0 <Enter> ", 19, "123 <Enter> ", {{5, 482, B({12, 0})}}, 1,
@@ -98,14 +98,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {{3, 915, B({255})}, {4, 915, B({255})}}, 2, "Ed Ten"},
         NumericCase{"group 999", 0, "5000 <Enter> ", 22, "999 <Enter> ", {{2, 485, B({231, 3})}}, 1, "Cy High"},
         NumericCase{"security value 70000 refused, then 4999", 1, "70000 <Enter> 4999 <Enter> ", 0, "1 <Enter> ",
-                    {{2, 440, B({1, 0})}}, 1, "Cy High"},
-        NumericCase{"empty fields give 0", 0, " <Enter> ", 0, " <Enter> ", {{5, 440, B({0, 0})}}, 1, "Flo Zero"},
+                    {{2, 440, B({1, 0, 0, 0})}}, 1, "Cy High"},
+        NumericCase{"empty fields give 0", 0, " <Enter> ", 0, " <Enter> ", {{5, 440, B({0, 0, 0, 0})}}, 1, "Flo Zero"},
         NumericCase{"nobody selected", 0, "7 <Enter> ", 0, "5 <Enter> ", {}, 0, ""}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// RemoteAccess keeps credits and pending as 32-bit signed numbers: a new
+// value replaces the whole number, whatever balance the user held.
+TEST(NumericChange, ReplacesTheWholeThirtyTwoBitBalance) {
+    struct Balance {
+        int field;
+        int offset;
+        std::string held;  // the four stored bytes before the change
+    };
+    const std::vector<Balance> balances{
+        {0, 440, B({0x70, 0x11, 0x01, 0x00})},  // credits 70,000
+        {0, 440, B({0x9C, 0xFF, 0xFF, 0xFF})},  // credits -100: in debit
+        {1, 444, B({0x70, 0x11, 0x01, 0x00})},  // pending 70,000
+    };
+    for (const Balance& b : balances) {
+        std::string before = rig::EncodeFile(Users());
+        for (long r = 0; r < 6; ++r) before = rig::WithBytes(before, At(r, b.offset), b.held);
+        rig::Installation inst("5000 <Enter> " + FieldKeys(b.field) + " <Enter> 500 <Enter> <Space> ", before);
+        ASSERT_EQ(inst.Run(0), "");
+        EXPECT_EQ(rig::Difference(rig::WithBytes(before, At(2, b.offset), B({244, 1, 0, 0})), inst.Users()), "")
+            << "field item " << b.field << ": 500, not the old high word with 500 below it";
+    }
+}
 
 TEST(NumericChangeScreen, ShowsTheEndLineInItsColours) {
     rig::Installation inst("0 <Enter> <Enter> 9 <Enter> <Space> ", rig::EncodeFile(Users()));

@@ -46,7 +46,7 @@ TEST_P(AgeSelection, SelectsByTheAgeOnTheDay) {
     rig::Installation inst(c.age + " <Enter> <Enter> 3 <Enter> <Space>", before, {12, 22, 2026});
     ASSERT_EQ(inst.Run(c.item), "");
     std::string expected = before;
-    for (long r : c.selected) expected = rig::WithBytes(expected, At(r, R::credits), std::string("\x03\0", 2));
+    for (long r : c.selected) expected = rig::WithBytes(expected, At(r, R::credits), std::string("\x03\0\0\0", 4));
     EXPECT_EQ(rig::Difference(expected, inst.Users()), "");
 }
 
@@ -60,8 +60,8 @@ TEST(AgeSelectionDay, TheMonthCountsAndTheDayDoesNot) {
     const std::string before = rig::EncodeFile(users);
     rig::Installation inst("26 <Enter> <Enter> 1 <Enter> <Space>", before, {6, 15, 1996});
     ASSERT_EQ(inst.Run(4), "");
-    std::string expected = rig::WithBytes(before, At(1, R::credits), std::string("\x01\0", 2));
-    expected = rig::WithBytes(expected, At(2, R::credits), std::string("\x01\0", 2));
+    std::string expected = rig::WithBytes(before, At(1, R::credits), std::string("\x01\0\0\0", 4));
+    expected = rig::WithBytes(expected, At(2, R::credits), std::string("\x01\0\0\0", 4));
     EXPECT_EQ(rig::Difference(expected, inst.Users()), "");
 }
 

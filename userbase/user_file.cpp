@@ -76,6 +76,16 @@ void WriteWord(Kestrum& k, long offset, std::uint16_t value) {
     lib::Check(k, err);
 }
 
+void WriteLong(Kestrum& k, long offset, std::uint32_t value) {
+    SeekTo(k, offset);
+    lib::FileError err = 0;
+    for (int word = 0; word < 2 && err == 0; ++word) {
+        const auto part = static_cast<std::uint16_t>(value >> (16 * word));
+        k.files.FPUTPAIR(k.userHandle, static_cast<std::uint8_t>(part & 0xFF), static_cast<std::uint8_t>(part >> 8), err);
+    }
+    lib::Check(k, err);
+}
+
 void ShowName(Kestrum& k, long silentOffset) {
     k.con.SETCOLOR(14, 0);
     const long position = k.silentNames ? silentOffset : recordOffset(k.currentRecord, UserRecord::name);

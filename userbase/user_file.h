@@ -24,6 +24,9 @@ void WriteByte(Kestrum& k, long offset, std::uint8_t value);
 // A 16-bit value is written as one unit: low byte, high byte, no safe point
 // between them.
 void WriteWord(Kestrum& k, long offset, std::uint16_t value);
+// A 32-bit value, low word first, each word as one unit; no safe point
+// between them either.
+void WriteLong(Kestrum& k, long offset, std::uint32_t value);
 
 // Reads the length-prefixed name (or, with silentNames on, the text at
 // k.currentOffset), pads it to 24 characters, leaves it in k.scratch and,
