@@ -1,9 +1,12 @@
 #include "app/startup.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "companions/node_setup.h"
+#include "console/ui/message_box.h"
 #include "console/ui/screen_library.h"
 #include "lib/copy_file.h"
 #include "lib/fatal.h"
@@ -119,6 +122,30 @@ void ShowTitle(Kestrum& k) {
     k.con.MOVETO(0, 0);
 }
 
+// Every start leaves USERS.VEK as the user file stood then, or, when the
+// copy fails, as it was: the sysop is told, and Restore is off for the run.
+void BackUpUserFile(Kestrum& k) {
+    lib::StartCopyReport(k);
+    const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
+    lib::FinishCopyReport(k, backup);
+    if (backup.ok) return;
+    k.backupFailure = backup.inWords();
+    console::ShowMessageBox(k, "THE BACKUP OF THE USER FILE FAILED",
+                            {"KESTRUM could not copy " + k.ra.usersBbs() + " to USERS.VEK:", *k.backupFailure + ".",
+                             "", "Changes made in this run have NO backup, and Restore is off until a backup is made "
+                             "at a later start. To be safe, press a key, choose Exit, mend the cause and start again."});
+}
+
+// A device, a pipe or a folder at the user file's name would hang the
+// backup or fill the disk; nothing of it can be a user base.
+void RequireRegularUserFile(Kestrum& k) {
+    const auto mapped = k.paths.map(k.ra.usersBbs());
+    struct stat st {};
+    if (::stat(mapped.hostPath.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+    k.con.PUTLINE(text::make("The user file " + k.ra.usersBbs() + " is not a regular file"));
+    EndWith(k, "(it is a device, a pipe or a folder). KESTRUM will not read or copy it.", "bad-user-file");
+}
+
 }  // namespace
 
 std::string VersionText(std::uint8_t minor, std::uint8_t major) {
@@ -202,12 +229,11 @@ void StartUp(Kestrum& k) {
     DerivePaths(k.ra);
     ReadConfig(k);
     RequireMappedDrive(k, k.ra.userBase, "The user-base directory");
+    RequireRegularUserFile(k);
     ShowTitle(k);
     k.highlightOf(MenuId::Main) = 0;
     WaitForAnyKey(k);
-    // Every start leaves USERS.VEK as the user file stood then. A failed
-    // backup is not reported.
-    lib::CopyWithConsoleReport(k, k.ra.usersBbs(), k.ra.usersVek());
+    BackUpUserFile(k);
 }
 
 }  // namespace kestrum::app

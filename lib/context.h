@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct Kestrum {
     // Where the program itself lives: an installed KESTRUM.OVR is found there
     // when the current directory has none.
     std::string programDir;
+
+    // Why this run's start-up backup of the user file failed, in words;
+    // nothing when it was made. A restore is refused after a failure: the
+    // USERS.VEK there is not the user file as it stood at this start.
+    std::optional<std::string> backupFailure;
 
     bool silentNames = false;
     lib::Handle userHandle = 0;

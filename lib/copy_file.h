@@ -1,6 +1,12 @@
-// A byte-for-byte copy of one file to another, made by the program itself
-// (never a shell command). The target is written beside itself first and
-// renamed into place, so it is never left half written.
+// The program's own byte-for-byte copies of the user file (never a shell
+// command), in the two forms the user file needs:
+//  - the backup makes a new file beside its target, created exclusively,
+//    flushed to disk and renamed over the target only once it is whole, so
+//    a failed backup leaves the old target as it was;
+//  - the restore writes into the existing target, as DOS COPY does, so its
+//    owner, mode, links and open handles stay the user file's.
+// Only regular files are copied, and never more bytes than the source held
+// when the copy began.
 #pragma once
 
 #include <string>
@@ -9,12 +15,30 @@
 
 namespace kestrum::lib {
 
-// Paths are the program's own (DOS) names. Traces "COPY src dst ok|failed".
-bool CopyFile(Kestrum& k, const std::string& source, const std::string& target);
+struct CopyOutcome {
+    bool ok = false;
+    int error = 0;      // errno of the step that failed
+    std::string path;   // the file (DOS name) that step was working on
+    std::string step;   // "reading", "writing", ...: what was being done to it
+    std::string reason; // the failure in words
+    bool targetTouched = false;  // the restore had begun to write its target
 
-// The copy as the interpreter's COPY command shows it on the screen: a blank
-// in black on black at the top left, the copy, then its one-line report from
-// row 1 in the attributes the cells already have. Nothing else is reported.
-void CopyWithConsoleReport(Kestrum& k, const std::string& source, const std::string& target);
+    // "writing C:\RA\USERS.VEK failed: the disk is full"
+    std::string inWords() const;
+};
+
+// Backup. Paths are the program's own (DOS) names. Traces
+// "COPY src dst ok|failed".
+CopyOutcome CopyToNewFile(Kestrum& k, const std::string& source, const std::string& target);
+
+// Restore: `target` must exist; it is rewritten in place and cut to the
+// source's size. Traces like the backup.
+CopyOutcome CopyIntoFile(Kestrum& k, const std::string& source, const std::string& target);
+
+// The interpreter's COPY as it shows on the screen: a blank in black on
+// black at the top left, then the copy's one-line report from row 1 in the
+// attributes the cells already have.
+void StartCopyReport(Kestrum& k);
+void FinishCopyReport(Kestrum& k, const CopyOutcome& outcome);
 
 }  // namespace kestrum::lib

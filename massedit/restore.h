@@ -1,6 +1,8 @@
 // Security-menu item 3: USERS.BBS brought back from the backup USERS.VEK
-// made at start-up. No question; the copy's one-line report shows on row 1;
-// a failed copy changes nothing.
+// made at start-up, written into the user file in place. Refused, with a
+// notice, when this run's backup failed. The copy's one-line report shows
+// on row 1; a copy that fails before it writes changes nothing, one that
+// fails while writing is fatal.
 #pragma once
 
 #include "lib/context.h"

@@ -70,7 +70,9 @@ TEST(BadInput, MassChangesOnRandomBytesTouchOnlyTheirField) {
 TEST(BadInput, ARandomConfigEndsInOneOfTheProgramsOwnWays) {
     for (std::uint64_t seed : {11u, 12u, 13u, 14u}) {
         Installation install(RandomBytes(seed, 1500), RandomBytes(seed + 100, 1016 * 3));
-        const testkit::Run run = install.Start("<Enter> <Left> <Enter> <Esc> <Esc>");
+        // The key after the title's closes a failed backup's notice; a menu
+        // ignores it.
+        const testkit::Run run = install.Start("<Enter> <Space> <Left> <Enter> <Esc> <Esc>");
         EXPECT_EQ(run.exitStatus, 0) << seed << run.stderrText;
         ASSERT_FALSE(run.trace.empty()) << seed;
         const std::string& end = run.trace.back();

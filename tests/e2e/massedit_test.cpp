@@ -85,7 +85,7 @@ TEST_F(MassEdit, CreditsForSecurityAboveHundredAsTheOperatorSeesIt) {
     // The run stops at the end line, waiting for its key.
     const testkit::Run run = Start(SecurityItem(1) + "100 <Enter> <Enter> 500 <Enter>");
     std::string expected = before;
-    for (long r : {1, 2, 3, 4}) expected = WithBytes(expected, At(r, R::credits), Bytes({244, 1}));
+    for (long r : {1, 2, 3, 4}) expected = WithBytes(expected, At(r, R::credits), Bytes({244, 1, 0, 0}));
     EXPECT_EQ(Difference(expected, Now()), "");
     EXPECT_EQ(Row(run, 23).substr(0, 32), "Changed Ed Five                 ");
     EXPECT_EQ(Row(run, 23).substr(40, 37), "Changes Made To 4 Users  Press A Key!");
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     EdgeCases, MassEditChanges,
     ::testing::Values(
         ChangeCase{"Credits70000RefusedThen65535", SecurityItem(0) + "500 <Enter> <Enter> 70000 <Enter> 65535 <Enter>",
-                   {{3, {R::credits, Bytes({255, 255})}}, {4, {R::credits, Bytes({255, 255})}}},
+                   {{3, {R::credits, Bytes({255, 255, 0, 0})}}, {4, {R::credits, Bytes({255, 255, 0, 0})}}},
                    "Changes Made To 2 Users", 40},
         ChangeCase{"Language300RefusedThen255",
                    SecurityItem(2) + "100 <Enter> <Right> <Down> <Down> <Down> <Enter> 300 <Enter> 255 <Enter>",
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Born before 2000 counts across the century: on 12-22-2026 only Al
         // (1970) and Bea (1980) are over 40.
         ChangeCase{"AgeAcrossTheCentury", SecurityItem(5) + "40 <Enter> <Down> <Enter> 3 <Enter>",
-                   {{0, {R::pending, Bytes({3, 0})}}, {1, {R::pending, Bytes({3, 0})}}}, "Changes Made To 2 Users",
+                   {{0, {R::pending, Bytes({3, 0, 0, 0})}}, {1, {R::pending, Bytes({3, 0, 0, 0})}}}, "Changes Made To 2 Users",
                    40}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -195,7 +195,8 @@ TEST_F(MassEdit, RestoreBringsBackTheFileAsItStoodAtStart) {
 
 TEST_F(MassEdit, UserFileGoneEndsInTheFatalHandler) {
     fs::remove(usersPath);
-    const testkit::Run run = Start(SecurityItem(0) + "5 <Enter> <Enter> 1 <Enter>");
+    // The failed backup's notice takes a key before the main menu.
+    const testkit::Run run = Start("<Space> " + SecurityItem(0) + "5 <Enter> <Enter> 1 <Enter>");
     EXPECT_EQ(run.trace.back(), "END fatal 2");
     EXPECT_EQ(Row(run, 0).substr(0, 12), "REMOTEACCESS");
     EXPECT_FALSE(testkit::Exists(usersPath));
@@ -238,11 +239,11 @@ TEST_F(MassEdit, SignalMidScanLeavesEveryRecordChangedOrUntouched) {
     const std::string after = Now();
     ASSERT_EQ(after.size(), before.size());
     long changed = 0;
-    while (changed < kUsers && after.compare(At(changed, R::credits), 2, "\xF4\x01") == 0) ++changed;
+    while (changed < kUsers && after.compare(At(changed, R::credits), 4, std::string("\xF4\x01\0\0", 4)) == 0) ++changed;
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, kUsers) << "the signal came after the scan";
     std::string expected = before;
-    for (long r = 0; r < changed; ++r) expected.replace(At(r, R::credits), 2, "\xF4\x01");
+    for (long r = 0; r < changed; ++r) expected.replace(At(r, R::credits), 4, std::string("\xF4\x01\0\0", 4));
     EXPECT_EQ(Difference(expected, after), "");
 }
 

@@ -1,0 +1,86 @@
+#include "console/ui/message_box.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "console/ui/widgets.h"
+
+namespace kestrum::console {
+
+namespace {
+
+constexpr int kLeft = 5;
+constexpr int kWidth = 70;  // frame included
+constexpr std::size_t kTextWidth = kWidth - 4;
+constexpr int kMaxTextLines = 25 - 6;
+const std::string kClosing = "Press A Key!";
+
+// CP437 frame glyphs.
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+constexpr char kHorizontal = '\xC4';
+constexpr char kVertical = '\xB3';
+
+std::string Centred(const std::string& text, std::size_t width, char fill) {
+    const std::string cut = text.substr(0, width);
+    const std::size_t left = (width - cut.size()) / 2;
+    return std::string(left, fill) + cut + std::string(width - cut.size() - left, fill);
+}
+
+void DrawRow(Kestrum& k, int row, char left, const std::string& middle, char right) {
+    k.con.MOVETO(row, kLeft);
+    k.con.PUTSTR(std::string(1, left) + middle + std::string(1, right));
+}
+
+}  // namespace
+
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    std::string word;
+    std::string line;
+    while (words >> word) {
+        while (word.size() > width) {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        if (word.empty()) continue;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
+void ShowMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs) {
+    std::vector<std::string> lines;
+    for (const auto& p : paragraphs) {
+        for (auto& l : WrapWords(p, kTextWidth)) lines.push_back(std::move(l));
+    }
+    lines.push_back("");
+    lines.push_back(Centred(kClosing, kTextWidth, ' '));
+    if (lines.size() > static_cast<std::size_t>(kMaxTextLines)) lines.erase(lines.begin(), lines.end() - kMaxTextLines);
+
+    const int height = static_cast<int>(lines.size()) + 4;
+    int row = (25 - height) / 2;
+    const std::size_t inner = kWidth - 2;
+    k.con.SETCOLOR(15, 4);
+    DrawRow(k, row++, kTopLeft, Centred(" " + title + " ", inner, kHorizontal), kTopRight);
+    DrawRow(k, row++, kVertical, std::string(inner, ' '), kVertical);
+    for (const auto& l : lines) {
+        DrawRow(k, row++, kVertical, " " + l + std::string(inner - 1 - l.size(), ' '), kVertical);
+    }
+    DrawRow(k, row++, kVertical, std::string(inner, ' '), kVertical);
+    DrawRow(k, row, kBottomLeft, std::string(inner, kHorizontal), kBottomRight);
+    k.con.SETCOLOR(7, 0);
+    WaitKey(k, false);
+}
+
+}  // namespace kestrum::console
