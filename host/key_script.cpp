@@ -45,6 +45,13 @@ Key bracketKey(std::string_view token) {
     throw KeyScriptError("bad key in script: " + std::string(token));
 }
 
+// The token as an error message can hold it: a byte 0 written as \0.
+std::string withZerosShown(std::string_view token) {
+    std::string shown;
+    for (char b : token) shown += b == '\0' ? std::string("\\0") : std::string(1, b);
+    return shown;
+}
+
 }  // namespace
 
 std::vector<Key> parseKeyScript(std::string_view script) {
@@ -71,6 +78,9 @@ std::vector<Key> parseKeyScript(std::string_view script) {
             keys.push_back(bracketKey(token));
         } else if (token.front() == '<' && token.size() > 1) {
             throw KeyScriptError("bad key in script: " + std::string(token));
+        } else if (token.find('\0') != std::string_view::npos) {
+            // No key gives a byte 0: the console would read it as no key at all.
+            throw KeyScriptError("bad key in script: " + withZerosShown(token));
         } else {
             for (char b : token) keys.push_back(Key{static_cast<std::uint8_t>(b), false});
         }

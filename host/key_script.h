@@ -2,7 +2,8 @@
 // comment to the end of the line. <Enter> <Esc> <BS> <Tab> <Space>, the
 // extended keys <Up> <Down> <Left> <Right> <Home> <End> <PgUp> <PgDn> <Ins>
 // <Del> <F1>..<F10>, <N> a plain key of code N (1-255), <xN> an extended key
-// of scan code N; any other token is one plain key per byte.
+// of scan code N; any other token is one plain key per byte (a byte 0, which
+// no key gives, is refused).
 #pragma once
 
 #include <stdexcept>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kestrum::host {
 namespace {
 
@@ -23,6 +25,24 @@ TEST(KeyScript, BadTokensAreNamed) {
             ADD_FAILURE() << bad << " was accepted";
         } catch (const KeyScriptError& e) {
             EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A byte 0 gives no key the console can read, so a script holding one is
+// refused rather than left a key short; the message shows where it was.
+TEST(KeyScript, AZeroByteIsRefused) {
+    using namespace std::string_literals;
+    const struct {
+        std::string script;
+        const char* shown;
+    } cases[] = {{"\0"s, "\\0"}, {"<Enter> ab\0c <Up>"s, "ab\\0c"}, {"x\0\0"s, "x\\0\\0"}};
+    for (const auto& c : cases) {
+        try {
+            parseKeyScript(c.script);
+            ADD_FAILURE() << c.shown << " was accepted";
+        } catch (const KeyScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
         }
     }
 }
