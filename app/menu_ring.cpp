@@ -34,7 +34,7 @@ Destination RunMenu(Kestrum& k, MenuId id) {
                 DrawHighlightMove(k, menu, highlight);
                 break;
             case KeyTest::Enter:
-                if (const auto next = RunItem(k, id, highlight)) return *next;
+                if (const auto next = RunItem(k, menu, menu.items[static_cast<std::size_t>(highlight)])) return *next;
                 break;
         }
     }

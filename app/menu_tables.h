@@ -1,21 +1,18 @@
 // The five light-bar menus as constant data: their screens, item column,
-// items with rows and description lines, their neighbours in the ring and
-// the order in which each menu tests a key.
+// entries (each menu's own table, kept beside the actions it runs), their
+// neighbours in the ring and the order in which each menu tests a key.
 #pragma once
 
 #include <array>
 #include <span>
 #include <string_view>
 
+#include "console/ui/menu_item.h"
 #include "lib/context.h"
 
 namespace kestrum::app {
 
-struct MenuItem {
-    int row;
-    std::string_view text;
-    std::string_view description;  // 72 characters, drawn at row 23, column 3
-};
+using console::MenuItem;
 
 // One test of a menu's key loop. Escape and Enter look at the key code
 // alone; the arrows only match an extended key.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "massedit/fixture_records.h"
-#include "massedit/security_actions.h"
+#include "massedit/security_menu.h"
 #include "tests/testkit/testkit.h"
 
 extern char** environ;
@@ -59,7 +59,7 @@ void BM_CreditsForEveryUser(benchmark::State& state) {
         testkit::HeadlessContext ctx("10 <Enter> <Enter> 500 <Enter> <Space>",
                                      {"KESTRUM_DRIVE_C=" + (base.dir() / "c")}, host::Date{12, 22, 2026});
         ctx.k.ra.userBase = "C:\\RA\\";
-        massedit::RunSecurityItem(ctx.k, 0);
+        massedit::SecurityMenuItems()[0].action(ctx.k);
         if (ctx.backend.keysLeft() != 0) {
             state.SkipWithError("the change did not run to its end line");
             break;

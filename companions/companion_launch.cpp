@@ -1,7 +1,5 @@
 #include "companions/companion_launch.h"
 
-#include <array>
-
 #include "console/ui/screen_library.h"
 #include "console/ui/widgets.h"
 #include "lib/machine.h"
@@ -24,20 +22,6 @@ struct Launch {
     Afterwards afterwards;
 };
 
-constexpr std::array<Launch, 3> kSystemLaunches{{
-    {"USAGE", kNoScreen, Afterwards::WipeAllBands},
-    {"SYS", 9, Afterwards::WipeBandByBand},
-    {"LAS", 10, Afterwards::WipeBandByBand},
-}};
-
-constexpr std::array<Launch, 5> kExtrasLaunches{{
-    {"GAM", kNoScreen, Afterwards::HideCursor},
-    {"TYA", 11, Afterwards::WipeBandByBand},
-    {"TYB", 11, Afterwards::WipeBandByBand},
-    {"TYC", 11, Afterwards::WipeBandByBand},
-    {"TYD", 11, Afterwards::WipeBandByBand},
-}};
-
 // Nothing of the companion is checked or read back; whatever it leaves on
 // the screen is cleared by the step after it, and the menu is drawn afresh.
 void Run(Kestrum& k, const Launch& launch) {
@@ -51,11 +35,34 @@ void Run(Kestrum& k, const Launch& launch) {
     }
 }
 
-template <std::size_t N>
-void RunFrom(Kestrum& k, const std::array<Launch, N>& launches, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= N) return;
-    Run(k, launches[static_cast<std::size_t>(index)]);
-}
+constexpr Launch kUsage{"USAGE", kNoScreen, Afterwards::WipeAllBands};
+constexpr Launch kSystemCalls{"SYS", 9, Afterwards::WipeBandByBand};
+constexpr Launch kLastCall{"LAS", 10, Afterwards::WipeBandByBand};
+constexpr Launch kGame{"GAM", kNoScreen, Afterwards::HideCursor};
+constexpr Launch kTypeA{"TYA", 11, Afterwards::WipeBandByBand};
+constexpr Launch kTypeB{"TYB", 11, Afterwards::WipeBandByBand};
+constexpr Launch kTypeC{"TYC", 11, Afterwards::WipeBandByBand};
+constexpr Launch kTypeD{"TYD", 11, Afterwards::WipeBandByBand};
+
+template <const Launch& L>
+void Start(Kestrum& k) { Run(k, L); }
+
+constexpr auto kAgain = console::AfterItem::MenuAgain;
+
+constexpr console::MenuItem kSystemItems[] = {
+    {5, " System Usage  ", "  Lets You INSTANTLY View The SYSTEM USAGE GRAPH On Any Of Your Lines!  ", Start<kUsage>, kAgain},
+    {6, " System Calls  ", " Edit Or Compair SYSTEM Call Count With The Count Recorded By USERS.BBS ", Start<kSystemCalls>, kAgain},
+    {7, " Last Call     ", "    View/Edit The LAST CALLER Record Or ADD A Fake Caller To The List   ", Start<kLastCall>, kAgain},
+};
+
+constexpr console::MenuItem kExtrasItems[] = {
+    {5, " Take FIVE      ", "   Take A Few Minutes To Play A Space Invader Game (Kill Your Users)    ", Start<kGame>, kAgain},
+    {9, " Type A         ", "  Create A Text File Of Your Users Name And Both DATA/VOICE Ph. Number  ", Start<kTypeA>, kAgain},
+    {10, " Type B         ", "  Create A Text File Containing Users LOCATION, NAME and VOICE Ph. #    ", Start<kTypeB>, kAgain},
+    {11, " Type C         ", "   Create A Text File Containing FULL ADDRESS/Ph. #/SUB/1st Call etc    ", Start<kTypeC>, kAgain},
+    {12, " Type D         ", " Create A TXT file (NO HEADER) With Envelope Style of NAME and ADDRESS  ", Start<kTypeD>, kAgain},
+    {16, " Reserved       ", "                  RESERVED For Late Minute Adjustments                  ", nullptr, console::AfterItem::SameMenu},
+};
 
 }  // namespace
 
@@ -74,8 +81,8 @@ std::vector<std::string> CompanionArguments(const Kestrum& k, std::string_view k
     return args;
 }
 
-void RunSystemItem(Kestrum& k, int index) { RunFrom(k, kSystemLaunches, index); }
+std::span<const console::MenuItem> SystemMenuItems() { return kSystemItems; }
 
-void RunExtrasItem(Kestrum& k, int index) { RunFrom(k, kExtrasLaunches, index); }
+std::span<const console::MenuItem> ExtrasMenuItems() { return kExtrasItems; }
 
 }  // namespace kestrum::companions

@@ -1,20 +1,21 @@
 // Launches of the companion program ORLIK.EXE from the system and extras
-// menus: the screen shown while it runs, its argument vector, and what
-// clears the screen after it.
+// menus: the menus' entries, the screen shown while it runs, its argument
+// vector, and what clears the screen after it.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/ui/menu_item.h"
 #include "lib/context.h"
 
 namespace kestrum::companions {
 
-// index: the system menu's item 0-2.
-void RunSystemItem(Kestrum& k, int index);
-// index: the extras menu's item 0-4 (item 5, Reserved, does nothing).
-void RunExtrasItem(Kestrum& k, int index);
+std::span<const console::MenuItem> SystemMenuItems();
+// The last entry, Reserved, does nothing.
+std::span<const console::MenuItem> ExtrasMenuItems();
 
 // The arguments ORLIK.EXE gets for a keyword (USAGE, SYS, LAS, GAM, TYA ..
 // TYD): the keyword, then for all but USAGE its one argument, built from the

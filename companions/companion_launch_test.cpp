@@ -91,11 +91,7 @@ TEST_F(CompanionLaunch, EachItemStartsItsCommandAndClearsUpAfterIt) {
         fs::remove(work / "orlik-args.txt");
         console::SHOWSCREEN(k, 1);
         k.con.setCursorVisible(true);
-        if (c.systemMenu) {
-            RunSystemItem(k, c.index);
-        } else {
-            RunExtrasItem(k, c.index);
-        }
+        (c.systemMenu ? SystemMenuItems() : ExtrasMenuItems())[static_cast<std::size_t>(c.index)].action(k);
         EXPECT_EQ(ArgumentsSeen(), c.arguments);
         const auto& lines = ctx.backend.traceLines();
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.trace), lines.end());
@@ -115,13 +111,13 @@ TEST_F(CompanionLaunch, LongPathsArePassedWhole) {
     k.ra.userBase = "D:\\" + std::string(60, 'U') + "\\";
     const std::string argument = k.ra.sysinfoPath + "!" + k.ra.userBase + "USERS.BBS";
     ASSERT_GT(argument.size() + 14, 80u) << "the line would have been cut at 80";
-    RunSystemItem(k, 1);
+    SystemMenuItems()[1].action(k);
     EXPECT_EQ(ArgumentsSeen(), "SYS\n" + argument + "\n");
 }
 
 TEST_F(CompanionLaunch, AMissingCompanionIsNotNoticed) {
     fs::remove(work / "ORLIK.EXE");
-    RunExtrasItem(k, 2);
+    ExtrasMenuItems()[2].action(k);
     const auto& lines = ctx.backend.traceLines();
     EXPECT_EQ(lines.back(), "RAN not-found");
     EXPECT_TRUE(RowsBlank()) << "the wipe clears the interpreter's answer";

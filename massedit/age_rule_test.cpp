@@ -69,13 +69,5 @@ TEST(Criteria, CompareTheUserValueStrictly) {
     }
 }
 
-TEST(Criteria, OnlyTheSixSelectionItemsAreCriteria) {
-    for (int item : {3, 7, 8, 9, -1}) EXPECT_FALSE(CriterionForItem(item)) << item;
-    EXPECT_EQ(CriterionForItem(5)->source, Source::Age);
-    EXPECT_EQ(CriterionForItem(5)->comparison, Comparison::Greater);
-    EXPECT_EQ(CriterionForItem(2)->source, Source::Security);
-    EXPECT_EQ(CriterionForItem(2)->comparison, Comparison::Less);
-}
-
 }  // namespace
 }  // namespace kestrum::massedit

@@ -20,10 +20,9 @@ std::optional<std::uint8_t> SwitchedByte(std::uint8_t byte, std::uint8_t mask, c
     return static_cast<std::uint8_t>(byte ^ mask);
 }
 
-void RunAttributeChange(Kestrum& k, const Selection& selection, int bit) {
+void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::AttributeSwitch sw) {
     const auto choice = console::SwitchSelector(k, " Turn Flag On or OFF ");
     if (!choice) return;
-    const userbase::AttributeSwitch& sw = userbase::kAttributeSwitches[static_cast<std::size_t>(bit)];
     ClearStatusRow(k);
     long count = 0;
     SelectionScan(

@@ -9,6 +9,7 @@
 #include "console/ui/widgets.h"
 #include "lib/context.h"
 #include "massedit/selection_scan.h"
+#include "userbase/user_record.h"
 
 namespace kestrum::massedit {
 
@@ -16,7 +17,6 @@ namespace kestrum::massedit {
 // wanted. Only the masked bit can differ.
 std::optional<std::uint8_t> SwitchedByte(std::uint8_t byte, std::uint8_t mask, console::Switch choice);
 
-// bit: 0-15, the field-menu item - 3.
-void RunAttributeChange(Kestrum& k, const Selection& selection, int bit);
+void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::AttributeSwitch sw);
 
 }  // namespace kestrum::massedit

@@ -6,32 +6,24 @@ namespace kestrum::massedit {
 
 namespace {
 
-struct MenuCriterion {
-    int item;
+struct TitledCriterion {
     Criterion criterion;
     std::string_view title;
 };
 
-constexpr std::array<MenuCriterion, 6> kMenuCriteria{{
-    {0, {Source::Security, Comparison::Equal}, "   EQUAL TO   "},
-    {1, {Source::Security, Comparison::Greater}, " GREATER THAN "},
-    {2, {Source::Security, Comparison::Less}, "  LESS  THAN  "},
-    {4, {Source::Age, Comparison::Equal}, " EQUAL TO AGE "},
-    {5, {Source::Age, Comparison::Greater}, " GREATER THAN "},
-    {6, {Source::Age, Comparison::Less}, "  LESS  THAN  "},
+constexpr std::array<TitledCriterion, 6> kTitles{{
+    {{Source::Security, Comparison::Equal}, "   EQUAL TO   "},
+    {{Source::Security, Comparison::Greater}, " GREATER THAN "},
+    {{Source::Security, Comparison::Less}, "  LESS  THAN  "},
+    {{Source::Age, Comparison::Equal}, " EQUAL TO AGE "},
+    {{Source::Age, Comparison::Greater}, " GREATER THAN "},
+    {{Source::Age, Comparison::Less}, "  LESS  THAN  "},
 }};
 
 }  // namespace
 
-std::optional<Criterion> CriterionForItem(int item) {
-    for (const auto& m : kMenuCriteria) {
-        if (m.item == item) return m.criterion;
-    }
-    return std::nullopt;
-}
-
 std::string_view CriterionTitle(const Criterion& c) {
-    for (const auto& m : kMenuCriteria) {
+    for (const auto& m : kTitles) {
         if (m.criterion.source == c.source && m.criterion.comparison == c.comparison) return m.title;
     }
     return {};

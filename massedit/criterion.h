@@ -16,9 +16,6 @@ struct Criterion {
     Comparison comparison = Comparison::Equal;
 };
 
-// Security-menu items 0-2 and 4-6; nothing for the other items.
-std::optional<Criterion> CriterionForItem(int item);
-
 // The title shown on the value entry screen, e.g. " GREATER THAN ".
 std::string_view CriterionTitle(const Criterion& c);
 

@@ -1,29 +1,28 @@
 // The field menu: what to change for the selected users. Two columns with a
-// light bar each: items 0-17 at column 26, items 18-30 at column 47. The
-// item number carries the meaning on: 0-2 and 19-22 numeric fields, 3-18
-// attribute switches (bit = item - 3), 23-30 flags A-D on and off.
+// light bar each, at columns 26 and 47. Each entry carries the change it
+// runs: a numeric field, an attribute switch or a row of flags.
 #pragma once
 
-#include <optional>
+#include <span>
 #include <string_view>
 
 #include "lib/context.h"
 #include "massedit/criterion.h"
+#include "massedit/selection_scan.h"
 
 namespace kestrum::massedit {
-
-constexpr int kFieldMenuItems = 31;
-constexpr int kFirstRightItem = 18;
 
 struct FieldMenuItem {
     int row;
     int col;
     std::string_view text;
+    void (*change)(Kestrum& k, const Selection& selection);
 };
 
-const FieldMenuItem& FieldMenuEntry(int item);
+// The entries, the left column first, in light-bar order.
+std::span<const FieldMenuItem> FieldMenuItems();
 
-// The item chosen with Enter, or nothing for Escape.
-std::optional<int> RunFieldMenu(Kestrum& k, const Criterion& c);
+// The entry chosen with Enter, or nothing for Escape.
+const FieldMenuItem* RunFieldMenu(Kestrum& k, const Criterion& c);
 
 }  // namespace kestrum::massedit

@@ -7,15 +7,8 @@
 
 namespace kestrum::massedit {
 
-namespace {
-constexpr int kFirstFlagItem = 23;
-}
-
-FlagRow FlagRowForItem(int item) {
-    const int row = item - kFirstFlagItem;
-    const int letter = row / 2;
-    return FlagRow{static_cast<char>('A' + letter), userbase::kFlagOffsets[static_cast<std::size_t>(letter)],
-                   row % 2 == 0};
+FlagRow FlagRowOf(char letter, bool on) {
+    return FlagRow{letter, userbase::kFlagOffsets[static_cast<std::size_t>(letter - 'A')], on};
 }
 
 std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit) {
@@ -24,8 +17,7 @@ std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit) {
     return static_cast<std::uint8_t>(row.on ? (byte | mask) : (byte & ~mask));
 }
 
-void RunFlagEditor(Kestrum& k, const Selection& selection, int item) {
-    const FlagRow row = FlagRowForItem(item);
+void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
     const auto bit = console::FlagBitSelector(k, " Which FLAG Number?  ", row.letter);
     if (!bit) return;
     ClearStatusRow(k);

@@ -17,11 +17,12 @@ struct FlagRow {
     bool on;
 };
 
-FlagRow FlagRowForItem(int item);
+// The row of a letter (A-D) and direction.
+FlagRow FlagRowOf(char letter, bool on);
 
 // The flag byte after the change; bit is 0-7 or console::kAllBits.
 std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit);
 
-void RunFlagEditor(Kestrum& k, const Selection& selection, int item);
+void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row);
 
 }  // namespace kestrum::massedit

@@ -74,9 +74,9 @@ TEST(FlagEditor, EscapeInTheSelectorWritesNothing) {
 }
 
 TEST(FlagRows, OneBitMovesOnlyThatBit) {
-    EXPECT_EQ(ChangedFlags(0xF7, FlagRowForItem(24), 0), 0xF6);
-    EXPECT_EQ(ChangedFlags(0xF6, FlagRowForItem(24), 0), 0xF6);
-    EXPECT_EQ(ChangedFlags(0x00, FlagRowForItem(25), 7), 0x80);
+    EXPECT_EQ(ChangedFlags(0xF7, FlagRowOf('A', false), 0), 0xF6);
+    EXPECT_EQ(ChangedFlags(0xF6, FlagRowOf('A', false), 0), 0xF6);
+    EXPECT_EQ(ChangedFlags(0x00, FlagRowOf('B', true), 7), 0x80);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "host/program_end.h"
 #include "massedit/fixture_records.h"
-#include "massedit/security_actions.h"
+#include "massedit/security_menu.h"
 #include "tests/testkit/testkit.h"
 
 namespace kestrum::massedit::rig {
@@ -30,7 +30,7 @@ public:
     // when the item returned to the menu.
     std::string Run(int item) {
         try {
-            RunSecurityItem(ctx_.k, item);
+            SecurityMenuItems()[static_cast<std::size_t>(item)].action(ctx_.k);
         } catch (const host::ProgramEnd& end) {
             return end.reason;
         }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace kestrum::userbase {
 
@@ -35,32 +34,30 @@ constexpr int language = 915;
 constexpr int lastDobCheck = 960;
 }  // namespace UserRecord
 
-// The sixteen attribute switches in field-menu order: bit k of the 16 lies
-// in attributes1 (k < 8) or attributes2 (k - 8).
+// An attribute switch: one bit of attributes1 or attributes2.
 struct AttributeSwitch {
-    std::string_view label;
     int offset;
     std::uint8_t mask;
 };
 
-constexpr std::array<AttributeSwitch, 16> kAttributeSwitches{{
-    {"Deleted", UserRecord::attributes1, 1},
-    {"Clr Scrn", UserRecord::attributes1, 2},
-    {"Page Pause", UserRecord::attributes1, 4},
-    {"ANSI", UserRecord::attributes1, 8},
-    {"No-Kill", UserRecord::attributes1, 16},
-    {"Xfer Priority", UserRecord::attributes1, 32},
-    {"Full Scn Editor", UserRecord::attributes1, 64},
-    {"Quiet Mode", UserRecord::attributes1, 128},
-    {"Hot-Keys", UserRecord::attributes2, 1},
-    {"AVT/O", UserRecord::attributes2, 2},
-    {"Full Scn Viewer", UserRecord::attributes2, 4},
-    {"Hidden", UserRecord::attributes2, 8},
-    {"Page Priority", UserRecord::attributes2, 16},
-    {"No Echo", UserRecord::attributes2, 32},
-    {"Guest", UserRecord::attributes2, 64},
-    {"Post Bill", UserRecord::attributes2, 128},
-}};
+namespace Switches {
+constexpr AttributeSwitch deleted{UserRecord::attributes1, 1};
+constexpr AttributeSwitch clearScreen{UserRecord::attributes1, 2};
+constexpr AttributeSwitch morePrompt{UserRecord::attributes1, 4};
+constexpr AttributeSwitch ansi{UserRecord::attributes1, 8};
+constexpr AttributeSwitch noKill{UserRecord::attributes1, 16};
+constexpr AttributeSwitch transferPriority{UserRecord::attributes1, 32};
+constexpr AttributeSwitch fullScreenEditor{UserRecord::attributes1, 64};
+constexpr AttributeSwitch quiet{UserRecord::attributes1, 128};
+constexpr AttributeSwitch hotKeys{UserRecord::attributes2, 1};
+constexpr AttributeSwitch avatar{UserRecord::attributes2, 2};
+constexpr AttributeSwitch fullScreenViewer{UserRecord::attributes2, 4};
+constexpr AttributeSwitch hidden{UserRecord::attributes2, 8};
+constexpr AttributeSwitch pagePriority{UserRecord::attributes2, 16};
+constexpr AttributeSwitch noEcho{UserRecord::attributes2, 32};
+constexpr AttributeSwitch guest{UserRecord::attributes2, 64};
+constexpr AttributeSwitch postBilling{UserRecord::attributes2, 128};
+}  // namespace Switches
 
 // Flags A-D: four bytes from 436; flag n (1-8) of a letter is bit n - 1.
 constexpr std::array<int, 4> kFlagOffsets{UserRecord::flagsA, UserRecord::flagsB, UserRecord::flagsC,
