@@ -1,33 +1,30 @@
 #include "app/menu_keys.h"
 
+#include "host/keys.h"
+
 namespace kestrum::app {
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kScanUp = 72;
-constexpr int kScanLeft = 75;
-constexpr int kScanRight = 77;
-constexpr int kScanDown = 80;
+namespace keys = host::keys;
 
-bool Meets(KeyTest test, int code, bool extended) {
+bool Meets(KeyTest test, host::Key key) {
     switch (test) {
-        case KeyTest::Escape: return code == kEscape;
-        case KeyTest::Enter: return code == kEnter;
-        case KeyTest::Left: return extended && code == kScanLeft;
-        case KeyTest::Right: return extended && code == kScanRight;
-        case KeyTest::Down: return extended && code == kScanDown;
-        case KeyTest::Up: return extended && code == kScanUp;
+        case KeyTest::Escape: return keys::IsCode(key, keys::Escape);
+        case KeyTest::Enter: return keys::IsCode(key, keys::Enter);
+        case KeyTest::Left: return key == keys::Left;
+        case KeyTest::Right: return key == keys::Right;
+        case KeyTest::Down: return key == keys::Down;
+        case KeyTest::Up: return key == keys::Up;
     }
     return false;
 }
 
 }  // namespace
 
-std::optional<KeyTest> MatchKey(const MenuLayout& menu, int code, bool extended) {
+std::optional<KeyTest> MatchKey(const MenuLayout& menu, host::Key key) {
     for (KeyTest test : menu.tests) {
-        if (Meets(test, code, extended)) return test;
+        if (Meets(test, key)) return test;
     }
     return std::nullopt;
 }

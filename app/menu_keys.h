@@ -8,9 +8,8 @@
 
 namespace kestrum::app {
 
-// code: the key's character code, or its scan code when `extended` is set.
-// Escape (27) and Enter (13) match on the code alone, so an extended key
-// with scan code 27 counts as Escape.
-std::optional<KeyTest> MatchKey(const MenuLayout& menu, int code, bool extended);
+// Escape and Enter match on the code alone, so an extended key with
+// Escape's code counts as Escape.
+std::optional<KeyTest> MatchKey(const MenuLayout& menu, host::Key key);
 
 }  // namespace kestrum::app

@@ -4,6 +4,7 @@
 #include "app/menu_actions.h"
 #include "app/menu_keys.h"
 #include "app/menu_screen.h"
+#include "console/ui/key_wait.h"
 #include "console/ui/widgets.h"
 
 namespace kestrum::app {
@@ -20,9 +21,9 @@ Destination RunMenu(Kestrum& k, MenuId id) {
     int& highlight = k.highlightOf(id);
     DrawMenuEntry(k, menu);
     for (;;) {
-        const text::Text key = console::WaitKey(k, true);
+        const host::Key key = console::ReadKey(k, true);
         console::KeyClick(k);
-        const auto test = MatchKey(menu, text::code(key), k.con.extended == 1);
+        const auto test = MatchKey(menu, key);
         if (!test) continue;
         switch (*test) {
             case KeyTest::Escape: return Destination::Exit;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "console/ui/key_wait.h"
 #include "console/ui/widgets.h"
 #include "lib/machine.h"
 #include "massedit/attribute_change.h"
@@ -14,6 +15,7 @@ namespace kestrum::massedit {
 namespace {
 
 namespace S = userbase::Switches;
+namespace keys = host::keys;
 
 template <const NumericField& F>
 void Number(Kestrum& k, const Selection& s) { RunNumericChange(k, s, F); }
@@ -110,19 +112,17 @@ const FieldMenuItem* RunFieldMenu(Kestrum& k, const Criterion& c) {
     ShowFieldMenu(k, c);
     int item = 0;
     for (;;) {
-        const text::Text key = console::WaitKey(k, true);
+        const host::Key key = console::ReadKey(k, true);
         console::KeyClick(k);
-        const int code = text::code(key);
-        const bool arrow = k.con.extended != 0;
         const Column column = item < kFirstRightItem ? kLeft : kRight;
-        if (code == 27) return nullptr;
-        if (code == 13) return &kItems[item];
-        if (arrow && (code == 80 || code == 72)) {
-            item = Step(column, item, code == 80 ? 1 : -1);
+        if (keys::IsCode(key, keys::Escape)) return nullptr;
+        if (keys::IsCode(key, keys::Enter)) return &kItems[item];
+        if (key == keys::Down || key == keys::Up) {
+            item = Step(column, item, key == keys::Down ? 1 : -1);
             DrawColumn(k, column);
             DrawItem(k, item, true);
             k.con.MOVETO(0, 0);
-        } else if (arrow && (code == 75 || code == 77)) {
+        } else if (key == keys::Left || key == keys::Right) {
             if (item < kFirstRightItem) {
                 DrawColumn(k, kLeft);
                 item = kFirstRightItem;
