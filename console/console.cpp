@@ -1,9 +1,11 @@
 #include "console/console.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "host/dos_error.h"
 #include "host/program_end.h"
@@ -29,6 +31,30 @@ std::FILE* OpenFile(const std::string& path, const char* how) {
         return nullptr;
     }
     return f;
+}
+
+// A stream on a descriptor the host's creation calls gave; errno tells why
+// there is none.
+std::FILE* StreamOn(int fd, const char* how) {
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, how);
+    if (f == nullptr) {
+        const int why = errno;
+        ::close(fd);
+        errno = why;
+    }
+    return f;
+}
+
+// Output creates or empties the file, append needs it to exist; neither
+// follows a symlink at the name.
+std::FILE* OpenTextFile(const std::string& path, TextMode mode) {
+    switch (mode) {
+        case TextMode::Input: return OpenFile(path, "rb");
+        case TextMode::Output: return StreamOn(host::openNoFollow(path, O_WRONLY | O_CREAT | O_TRUNC, 0666), "wb");
+        case TextMode::Append: return StreamOn(host::openNoFollow(path, O_WRONLY | O_APPEND, 0), "ab");
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -231,7 +257,8 @@ std::string Console::hostPath(const std::string& name) const {
 
 void Console::SAVESCREEN(const std::string& name) {
     const std::string path = hostPath(name);
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+    // A temporary like the environment listing, under the same name.
+    std::FILE* f = path.empty() ? nullptr : StreamOn(host::createTemporary(path), "wb");
     if (f == nullptr) {
         IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
         return;
@@ -297,12 +324,7 @@ void Console::TXOPEN(int n, TextMode mode, const std::string& name) {
         IOERR = 3;
         return;
     }
-    if (mode == TextMode::Append && access(path.c_str(), F_OK) != 0) {
-        IOERR = static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
-        return;
-    }
-    const char* how = mode == TextMode::Input ? "rb" : mode == TextMode::Output ? "wb" : "ab";
-    std::FILE* f = OpenFile(path, how);
+    std::FILE* f = OpenTextFile(path, mode);
     if (f == nullptr) {
         IOERR = static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
         return;

@@ -56,6 +56,8 @@ public:
     int VIDEOKIND() const;
     Text TODAY();
 
+    // The saved screen is a temporary file: made afresh, owner-only, never
+    // through a symlink at the name (see host::createTemporary).
     void SAVESCREEN(const std::string& name);
     void LOADSCREEN(const std::string& name);
 
@@ -63,6 +65,7 @@ public:
     std::uint8_t PEEKB(std::uint16_t offset) const;
     void POKEB(std::uint16_t offset, int value);
 
+    // Output and append never follow a symlink at the name: IOERR 5.
     void TXOPEN(int slot, TextMode mode, const std::string& name);
     Text TXREADLN(int slot);
     void TXWRITE(int slot, std::string_view t);

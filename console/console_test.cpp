@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -213,6 +214,59 @@ TEST_F(ConsoleFiles, SaveAndLoadScreenRoundTripTheFourThousandBytes) {
     con.LOADSCREEN("NONE.$$$");
     EXPECT_EQ(con.IOERR, 2);
     EXPECT_EQ(CharAt(con, 10, 10), ' ') << "a failed load leaves the screen";
+}
+
+// Files the console creates, where something was planted at the name: a
+// symlink to the user's file, or a dangling one that would create its target.
+class ConsolePlanted : public ConsoleFiles {
+protected:
+    void SetUp() override { testkit::WriteBytes(dir / "victim.txt", "precious"); }
+    void PlantSymlinks(const std::string& name) {
+        std::filesystem::create_symlink(dir / "victim.txt", dir / name);
+        std::filesystem::create_symlink(dir / "absent.txt", dir / ("dangling-" + name));
+    }
+    void ExpectVictimsUntouched(const std::string& what) const {
+        EXPECT_EQ(testkit::ReadBytes(dir / "victim.txt"), "precious") << what;
+        EXPECT_FALSE(testkit::Exists(dir / "absent.txt")) << what;
+    }
+};
+
+TEST_F(ConsolePlanted, OutputAndAppendRefuseASymlinkAtTheNameWith5) {
+    PlantSymlinks("PASS.DUP");
+    for (const TextMode mode : {TextMode::Output, TextMode::Append}) {
+        for (const std::string name : {"PASS.DUP", "dangling-PASS.DUP"}) {
+            const std::string what = name + (mode == TextMode::Output ? " output" : " append");
+            con.TXOPEN(1, mode, name);
+            EXPECT_EQ(con.IOERR, 5) << what;
+            con.TXWRITE(1, "report line\r\n");
+            EXPECT_EQ(con.IOERR, 97) << what << ": the slot stayed closed";
+            ExpectVictimsUntouched(what);
+        }
+    }
+}
+
+TEST_F(ConsolePlanted, SavedScreenReplacesWhateverFileIsAtTheNameWithAnOwnerOnlyOne) {
+    namespace fs = std::filesystem;
+    PlantSymlinks("LINK.$$$");
+    fs::create_hard_link(dir / "victim.txt", dir / "HARD.$$$");
+    testkit::WriteBytes(dir / "OLD.$$$", std::string(5000, 'o'));
+    con.PUTSTR("saved");
+    const std::string screen(reinterpret_cast<const char*>(con.screen()), kScreenBytes);
+    const mode_t previous = ::umask(0);
+    for (const std::string name : {"LINK.$$$", "dangling-LINK.$$$", "HARD.$$$", "OLD.$$$", "NEW.$$$"}) {
+        con.SAVESCREEN(name);
+        EXPECT_EQ(con.IOERR, 0) << name;
+        const fs::file_status saved = fs::symlink_status(dir / name);
+        EXPECT_TRUE(fs::is_regular_file(saved)) << name;
+        EXPECT_EQ(saved.permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
+        EXPECT_EQ(testkit::ReadBytes(dir / name), screen) << name << ": the screen and nothing of an old file";
+        ExpectVictimsUntouched(name);
+    }
+    ::umask(previous);
+    fs::create_directory(dir / "DIR.$$$");
+    con.SAVESCREEN("DIR.$$$");
+    EXPECT_EQ(con.IOERR, 5) << "a folder at the name";
+    EXPECT_TRUE(fs::is_directory(dir / "DIR.$$$"));
 }
 
 TEST(ConsoleAreas, PokebReachesTheChosenArea) {

@@ -106,6 +106,14 @@ int makeUsable(int fd, const std::array<FileSlot, kSlotCount>& slots) {
     return fd;
 }
 
+// Files made here never follow a symlink at their name; existing files are
+// opened wherever their name leads.
+int openDescriptor(const std::string& hostPath, int flags, bool temporary) {
+    if (temporary) return host::createTemporary(hostPath);
+    if ((flags & O_CREAT) != 0) return host::openNoFollow(hostPath, flags, 0644);
+    return ::open(hostPath.c_str(), flags | O_CLOEXEC);
+}
+
 }  // namespace
 
 FileTable::FileTable(const host::DosPaths& paths) : paths_(paths) {}
@@ -136,19 +144,18 @@ FileSlot* FileTable::freeSlot() {
     return nullptr;
 }
 
-void FileTable::openInto(const std::string& name, int flags, std::uint8_t slotMode, FileError noSlot,
-                         Handle& handle, FileError& err) {
+void FileTable::openInto(const std::string& name, const OpenRequest& request, Handle& handle, FileError& err) {
     auto fail = [&](FileError e) {
         handle = e;
         err = e;
     };
     FileSlot* slot = freeSlot();
-    if (slot == nullptr) return fail(noSlot);
+    if (slot == nullptr) return fail(request.noSlot);
 
     const host::MappedPath mapped = paths_.map(name);
     if (!mapped.ok()) return fail(kPathNotFound);
 
-    int fd = ::open(mapped.hostPath.c_str(), flags | O_CLOEXEC, 0644);
+    int fd = openDescriptor(mapped.hostPath, request.flags, request.temporary);
     if (fd >= 0) fd = makeUsable(fd, slots_);
     if (fd < 0) return fail(openFailure(errno, mapped.hostPath));
     // A folder opens for reading here but is no file; DOS refuses it.
@@ -165,7 +172,7 @@ void FileTable::openInto(const std::string& name, int flags, std::uint8_t slotMo
     }
     slot->handle = static_cast<std::uint8_t>(fd & 0xFF);
     slot->descriptor = fd;
-    slot->mode = slotMode;
+    slot->mode = request.slotMode;
     slot->buffer = std::move(buffer);
     slot->count = 0;
     slot->next = 0;
@@ -185,11 +192,15 @@ void FileTable::FOPEN(const std::string& name, std::int16_t mode, Handle& handle
             err = kInvalidAccess;
             return;
     }
-    openInto(name, flags, access, kTooManyOpen, handle, err);
+    openInto(name, {flags, access, kTooManyOpen}, handle, err);
 }
 
 void FileTable::FCREATE(const std::string& name, Handle& handle, FileError& err) {
-    openInto(name, O_WRONLY | O_CREAT | O_TRUNC, kWrite, kLibraryFailure, handle, err);
+    openInto(name, {O_WRONLY | O_CREAT | O_TRUNC, kWrite, kLibraryFailure}, handle, err);
+}
+
+void FileTable::FCREATETEMP(const std::string& name, Handle& handle, FileError& err) {
+    openInto(name, {O_WRONLY, kWrite, kLibraryFailure, true}, handle, err);
 }
 
 // A handle the library did not open (a stale one, or an error number left in

@@ -37,7 +37,13 @@ public:
     FileTable& operator=(const FileTable&) = delete;
 
     void FOPEN(const std::string& name, std::int16_t mode, Handle& handle, FileError& err);
+    // Creates the file, or empties an existing one; a symlink at the name is
+    // refused with 5, never followed.
     void FCREATE(const std::string& name, Handle& handle, FileError& err);
+    // FCREATE for a temporary file: whatever is at the name is removed first
+    // (a symlink itself, not its target; a folder there gives 5) and the
+    // file is made afresh, readable and writable by its owner only.
+    void FCREATETEMP(const std::string& name, Handle& handle, FileError& err);
     void FCLOSE(Handle handle, FileError& err);
     void FSEEK(Handle handle, std::int32_t offset, std::int16_t origin, FileError& err);
     void FSIZE(Handle handle, std::int32_t& size, FileError& err);
@@ -52,10 +58,14 @@ public:
 private:
     FileSlot* find(Handle handle);
     FileSlot* freeSlot();
-    // FOPEN and FCREATE: open with the given flags into a free slot of the
-    // given mode; noSlot is the result when every slot is taken.
-    void openInto(const std::string& name, int flags, std::uint8_t slotMode, FileError noSlot,
-                  Handle& handle, FileError& err);
+    // How FOPEN, FCREATE and FCREATETEMP open into a free slot.
+    struct OpenRequest {
+        int flags;                // open(2) access and creation flags
+        std::uint8_t slotMode;    // the slot's mode
+        FileError noSlot;         // the result when every slot is taken
+        bool temporary = false;   // made afresh and owner-only (flags give only the access)
+    };
+    void openInto(const std::string& name, const OpenRequest& request, Handle& handle, FileError& err);
     // The slot's part of a seek: write out waiting bytes or drop the
     // read-ahead (counting an origin-1 offset from the logical position).
     FileError settle(Handle handle, FileSlot& slot, std::int32_t& offset, std::int16_t origin);

@@ -510,5 +510,97 @@ TEST_F(FilesTest, AHandleSharingOnlyTheLowByteOfAnOpenOneIsRefused) {
     ::close(alias);
 }
 
+// ---- creating where something was planted ----------------------------------
+
+// What may already be at the name a file is created under: a symlink to a
+// file of the user's, a dangling one (which would create its target), a
+// regular file with a second hard link, or a folder.
+struct Planted {
+    const char* what;
+    std::function<void(const fs::path& root, const fs::path& at)> plant;
+};
+
+const Planted kSymlinks[] = {
+    {"symlink to a file", [](const fs::path& root, const fs::path& at) { fs::create_symlink(root / "victim.dat", at); }},
+    {"dangling symlink", [](const fs::path& root, const fs::path& at) { fs::create_symlink(root / "absent.dat", at); }},
+};
+
+class FilesPlantedTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        write("victim.dat", "precious");
+    }
+    // Nothing the planted entry pointed at has changed or come into being.
+    void ExpectVictimsUntouched(const char* what) const {
+        EXPECT_EQ(read("victim.dat"), "precious") << what;
+        EXPECT_FALSE(fs::exists(root / "absent.dat")) << what;
+    }
+    // Creates `name` through `create`, writes `bytes` and closes; the error.
+    FileError CreateAndWrite(void (FileTable::*create)(const std::string&, Handle&, FileError&),
+                             const std::string& name, const std::string& bytes) {
+        Handle h = 0;
+        FileError err = 99;
+        (files().*create)(path(name), h, err);
+        if (err != 0) {
+            EXPECT_EQ(h, err) << "the handle holds the number too";
+            return err;
+        }
+        for (char c : bytes) putChar(h, static_cast<unsigned char>(c));
+        close(h);
+        return err;
+    }
+};
+
+TEST_F(FilesPlantedTest, CreateRefusesASymlinkAtTheNameWith5) {
+    for (const Planted& planted : kSymlinks) {
+        planted.plant(root, root / "made.dat");
+        EXPECT_EQ(CreateAndWrite(&FileTable::FCREATE, "made.dat", "listing"), 5) << planted.what;
+        ExpectVictimsUntouched(planted.what);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root / "made.dat"))) << "refused, not removed";
+        fs::remove(root / "made.dat");
+    }
+}
+
+TEST_F(FilesPlantedTest, CreateTempReplacesWhateverFileIsAtTheNameWithAnOwnerOnlyOne) {
+    const Planted cases[] = {
+        kSymlinks[0],
+        kSymlinks[1],
+        {"hard-linked regular file",
+         [](const fs::path& root, const fs::path& at) {
+             fs::create_hard_link(root / "victim.dat", at);
+             fs::permissions(at, fs::perms(0644));
+         }},
+        {"nothing", [](const fs::path&, const fs::path&) {}},
+    };
+    // Even a permissive umask leaves a temporary file to its owner.
+    const mode_t previous = ::umask(0);
+    for (const Planted& planted : cases) {
+        planted.plant(root, root / "KESTRUM.$$$");
+        EXPECT_EQ(CreateAndWrite(&FileTable::FCREATETEMP, "KESTRUM.$$$", "RA=C:\\RA\r\n"), 0) << planted.what;
+        ExpectVictimsUntouched(planted.what);
+        const fs::file_status made = fs::symlink_status(root / "KESTRUM.$$$");
+        EXPECT_TRUE(fs::is_regular_file(made)) << planted.what;
+        EXPECT_EQ(made.permissions(), fs::perms::owner_read | fs::perms::owner_write) << planted.what;
+        EXPECT_EQ(read("KESTRUM.$$$"), "RA=C:\\RA\r\n") << planted.what;
+        fs::remove(root / "KESTRUM.$$$");
+    }
+    ::umask(previous);
+}
+
+TEST_F(FilesPlantedTest, CreateTempRefusesAFolderAtTheNameAndNeedsASlot) {
+    fs::create_directory(root / "work.dat");
+    EXPECT_EQ(CreateAndWrite(&FileTable::FCREATETEMP, "work.dat", "x"), 5);
+    EXPECT_TRUE(fs::is_directory(root / "work.dat"));
+
+    // Without a free slot nothing at the name is touched.
+    write("old.dat", "kept");
+    std::vector<Handle> handles;
+    for (int i = 0; i < kSlotCount; ++i) handles.push_back(open("victim.dat", 0));
+    EXPECT_EQ(CreateAndWrite(&FileTable::FCREATETEMP, "old.dat", "x"), -1);
+    EXPECT_EQ(read("old.dat"), "kept");
+    for (Handle h : handles) close(h);
+}
+
 }  // namespace
 }  // namespace kestrum::lib
