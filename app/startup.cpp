@@ -31,7 +31,9 @@ std::vector<std::string> ListedVariables(const Kestrum& k) {
 void WriteEnvironmentListing(Kestrum& k, const std::vector<std::string>& listed) {
     lib::Handle h = 0;
     lib::FileError err = 0;
-    k.files.FCREATE(kListing, h, err);
+    // The listing holds the whole environment, secrets included: only its
+    // owner may read it, and a link planted at its name is never followed.
+    k.files.FCREATETEMP(kListing, h, err);
     lib::Check(k, err);
     for (const auto& entry : listed) {
         for (char c : entry + k.CRLF) {

@@ -38,6 +38,18 @@ TEST(StartUpPieces, TheRaDirectoryIsTheValueUpperCasedAndTheListingIsDeleted) {
     EXPECT_FALSE(testkit::Exists(work / "KESTRUM.$$$"));
 }
 
+TEST(StartUpPieces, TheListingNeverWritesThroughALinkAtItsName) {
+    testkit::TempDir work;
+    testkit::ScopedCwd cwd(work.path());
+    testkit::WriteBytes(work / "victim", "keep");
+    std::filesystem::create_symlink(work / "victim", work / "KESTRUM.$$$");
+    testkit::HeadlessContext ctx("", {"SECRET=hunter2", "RA=C:\\RA"});
+    DiscoverRaDirectory(ctx.k);
+    EXPECT_EQ(ctx.k.ra.raDirectory, "C:\\RA");
+    EXPECT_EQ(testkit::ReadBytes(work / "victim"), "keep") << "the environment went where the link pointed";
+    EXPECT_FALSE(testkit::Exists(work / "KESTRUM.$$$"));
+}
+
 TEST(StartUpPieces, TheBackupLineReadsAsTheInterpretersCopy) {
     testkit::TempDir root;
     const std::string drive = root / "c";
