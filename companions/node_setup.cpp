@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/ui/widgets.h"
+#include "lib/fatal.h"
 
 namespace kestrum::companions {
 
@@ -103,6 +104,36 @@ Text LineDirectory(Kestrum& k, const Text& proposal, const Text& number) {
     }
 }
 
+// The first-run test asks again for as long as USAGE.CFG cannot be opened,
+// so a file that cannot be written (a folder or a symlink at the name, a
+// full disk) would bring the dialogue back for ever: it ends the run instead.
+// A half-written file is removed, or the next start would take it as whole.
+// Looks at IOERR of the last operation on the file.
+void EndOnUsageFailure(Kestrum& k, bool removeWhatWasWritten) {
+    auto& con = k.con;
+    const std::uint8_t failure = con.IOERR;
+    if (failure == 0) return;
+    if (removeWhatWasWritten) {
+        con.TXCLOSE(kUsageSlot);
+        con.DELFILE(kUsageFile);
+    }
+    lib::Fatal(k, failure);
+}
+
+void WriteUsageLine(Kestrum& k, const Text& dir) {
+    k.con.TXWRITE(kUsageSlot, dir);
+    EndOnUsageFailure(k, true);
+    k.con.TXWRITE(kUsageSlot, k.CRLF);
+    EndOnUsageFailure(k, true);
+}
+
+// What the first-run test will look for: the file, open for reading.
+void RequireUsageReadable(Kestrum& k) {
+    k.con.TXOPEN(kUsageSlot, console::TextMode::Input, kUsageFile);
+    EndOnUsageFailure(k, false);
+    k.con.TXCLOSE(kUsageSlot);
+}
+
 }  // namespace
 
 void NodeSetUp(Kestrum& k) {
@@ -121,20 +152,20 @@ void NodeSetUp(Kestrum& k) {
     const int kept = std::max(0, static_cast<int>(first.size()) - 1);
     const Text stem = first.substr(0, static_cast<std::size_t>(kept));
 
-    // The results on USAGE.CFG are not looked at: a file that could not be
-    // written is missed by the first-run test, which asks again.
     con.TXOPEN(kUsageSlot, console::TextMode::Output, kUsageFile);
-    con.TXWRITE(kUsageSlot, first);
-    con.TXWRITE(kUsageSlot, k.CRLF);
+    EndOnUsageFailure(k, false);
+    WriteUsageLine(k, first);
     con.TXCLOSE(kUsageSlot);
+    EndOnUsageFailure(k, true);
     con.TXOPEN(kUsageSlot, console::TextMode::Append, kUsageFile);
+    EndOnUsageFailure(k, true);
     for (int line = 2; line <= lines; ++line) {
         const Text number = text::stripLeading(numbers::NUMSTR(static_cast<numbers::Integer>(line)));
-        const Text dir = LineDirectory(k, text::join(stem, number), number);
-        con.TXWRITE(kUsageSlot, dir);
-        con.TXWRITE(kUsageSlot, k.CRLF);
+        WriteUsageLine(k, LineDirectory(k, text::join(stem, number), number));
     }
     con.TXCLOSE(kUsageSlot);
+    EndOnUsageFailure(k, true);
+    RequireUsageReadable(k);
 }
 
 }  // namespace kestrum::companions

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "tests/testkit/testkit.h"
 
@@ -32,6 +35,17 @@ protected:
             keys, std::vector<std::string>{"KESTRUM_DRIVE_C=" + driveC, "KESTRUM_DRIVE_D=" + driveD});
         NodeSetUp(ctx->k);
         return testkit::Exists(work + "/USAGE.CFG") ? testkit::ReadBytes(work + "/USAGE.CFG") : "(none)";
+    }
+
+    // Runs the dialogue on the keys; gives how the run ended ("returned" when
+    // the dialogue came back to the first-run test).
+    std::string DialogueEnd(const std::string& keys) {
+        try {
+            Dialogue(keys);
+        } catch (const host::ProgramEnd& end) {
+            return end.reason;
+        }
+        return "returned";
     }
 
     std::string Screen() const { return ctx->dump(); }
@@ -131,6 +145,40 @@ TEST_F(NodeSetUpTest, TheDialogueCannotBeSkipped) {
         EXPECT_EQ(end.reason, "keys-exhausted");
     }
     EXPECT_FALSE(testkit::Exists(work + "/USAGE.CFG"));
+}
+
+TEST_F(NodeSetUpTest, AUsageFileThatCannotBeWrittenEndsTheRunWithItsNumber) {
+    // The first-run test would find no file and bring the dialogue back for
+    // ever; the fatal handler ends it instead, and a half-written file goes.
+    namespace fs = std::filesystem;
+    Node(driveC, "RA/NODE1");
+    Node(driveC, "RA/NODE2");
+    const std::string usage = work + "/USAGE.CFG";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        long fileSizeLimit;  // 0: none
+        const char* reason;
+        fs::file_type leftAtName;
+    };
+    const Case cases[] = {
+        {"a folder at the name", [&] { fs::create_directory(usage); }, 0, "fatal 5", fs::file_type::directory},
+        {"a dangling symlink at the name", [&] { fs::create_symlink(root / "elsewhere.cfg", usage); }, 0, "fatal 5",
+         fs::file_type::symlink},
+        // Line 1 and its line end fit in 20 bytes, line 2 does not.
+        {"a disk that fills at line 2", [] {}, 20, "fatal 255", fs::file_type::not_found},
+    };
+    for (const Case& c : cases) {
+        c.plant();
+        std::optional<testkit::ScopedFileSizeLimit> full;
+        if (c.fileSizeLimit > 0) full.emplace(c.fileSizeLimit);
+        EXPECT_EQ(DialogueEnd("2 <Enter> C:\\RA\\NODE1 <Enter> <Space>"), c.reason) << c.what;
+        full.reset();
+        EXPECT_TRUE(Shows("Please use KESTRUM only when no-one is online to your BBS.")) << c.what;
+        EXPECT_EQ(fs::symlink_status(usage).type(), c.leftAtName) << c.what;
+        EXPECT_FALSE(testkit::Exists(root / "elsewhere.cfg")) << c.what;
+        fs::remove(usage);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Through the built program: files it makes where something already stands
-// at the name.
+// at the name, or cannot make at all.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/testkit/testkit.h"
 #include "tools/demo/config_fixture.h"
@@ -50,6 +51,31 @@ TEST_F(FileSafety, TheEnvironmentListingNeverWritesThroughALinkAtItsName) {
         EXPECT_EQ(run.exitStatus, 0);
         ExpectVictimsUntouched("a link to " + target);
         fs::remove(work + "/KESTRUM.$$$");
+    }
+}
+
+TEST_F(FileSafety, AUsageCfgThatCannotBeWrittenEndsTheFirstRunInTheFatalHandler) {
+    // Without the fatal ending the first-run test would bring the dialogue
+    // back after every round until the keys ran out.
+    const std::string usage = work + "/USAGE.CFG";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { fs::create_directory(usage); }},
+        {"a dangling symlink", [&] { fs::create_symlink(absent, usage); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove(usage);
+        c.plant();
+        const Result run = Start("1 <Enter> C:\\RA\\NODE1 <Enter>");
+        EXPECT_EQ(run.trace.back(), "END fatal 5") << c.what;
+        EXPECT_NE(run.dump.find("Please use KESTRUM only when no-one is online to your BBS."), std::string::npos)
+            << c.what;
+        EXPECT_EQ(run.text(3, 0, 6), "     5") << c.what;
+        ExpectVictimsUntouched(c.what);
+        fs::remove(usage);
     }
 }
 
