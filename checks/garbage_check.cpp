@@ -43,6 +43,11 @@ bool CleanText(std::string_view text, GarbageField field) {
 void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& workFileName) {
     k.silentNames = true;
     Report report = StartReport(k, title, "GARBLE.DUP", workFileName);
+    if (report.trouble) {
+        k.silentNames = false;
+        AbandonReport(k, report, *report.trouble);
+        return;
+    }
     userbase::OpenUserFile(k, 0);
     const long n = userbase::UserCount(k);
     for (long u = 0; u < n; ++u) {

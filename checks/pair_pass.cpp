@@ -1,6 +1,7 @@
 #include "checks/pair_pass.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "checks/exact_checks.h"
 #include "checks/progress.h"
@@ -24,9 +25,22 @@ std::unique_ptr<PairRule> MakeRule(const CheckDefinition& check, const WorkImage
 
 void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view title, const std::string& workFileName) {
     Report report = StartReport(k, title, std::string(check.reportFile), workFileName);
+    if (report.trouble) {
+        AbandonReport(k, report, *report.trouble);
+        return;
+    }
     k.silentNames = true;
-    BuildWorkFile(k, workFileName, check.offset, check.bytes);
-    const WorkImage image = LoadWorkFile(k, workFileName, WorkRecordSize(check));
+    const WorkFileBuild build = BuildWorkFile(k, workFileName, check.offset, check.bytes);
+    std::optional<FileTrouble> trouble = build.trouble;
+    const int recordSize = WorkRecordSize(check);
+    const WorkImage image =
+        trouble ? WorkImage({}, recordSize) : LoadWorkFile(k, workFileName, recordSize, build, trouble);
+    if (trouble) {
+        // No pair of an incomplete work file may be taken for the whole.
+        k.silentNames = false;
+        AbandonReport(k, report, *trouble);
+        return;
+    }
     const std::unique_ptr<PairRule> rule = MakeRule(check, image);
     const long n = image.count();
     const long s = image.recordSize();

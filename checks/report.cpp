@@ -1,6 +1,7 @@
 #include "checks/report.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "checks/report_viewer.h"
 #include "lib/machine.h"
@@ -17,10 +18,44 @@ constexpr int kRuleLength = 76;
 const std::string kBanner = "======Report Created By KESTRUM v1.02" + std::string(39, '=');
 const std::string kEndLine = std::string(32, '=') + "END REPORT" + std::string(34, '=');
 
-void WriteLine(Kestrum& k, std::string_view line) {
-    k.con.TXWRITE(kSlot, line);
-    k.con.TXWRITE(kSlot, k.CRLF);
-}
+// Writes lines of the report file through slot 1 and keeps the first
+// failure; after it nothing more is written, as the file cannot be whole.
+class ReportWriter {
+public:
+    ReportWriter(Kestrum& k, const std::string& fileName, console::TextMode mode) : k_(k), fileName_(fileName) {
+        attempt([&] { k_.con.TXOPEN(kSlot, mode, fileName_); });
+        open_ = !trouble_;
+    }
+    ~ReportWriter() { close(); }
+    ReportWriter(const ReportWriter&) = delete;
+    ReportWriter& operator=(const ReportWriter&) = delete;
+
+    void line(std::string_view text) {
+        if (trouble_) return;
+        attempt([&] { k_.con.TXWRITE(kSlot, text); });
+        if (!trouble_) attempt([&] { k_.con.TXWRITE(kSlot, k_.CRLF); });
+    }
+
+    std::optional<FileTrouble> close() {
+        if (open_) attempt([&] { k_.con.TXCLOSE(kSlot); });
+        open_ = false;
+        return trouble_;
+    }
+
+private:
+    template <class Operation>
+    void attempt(const Operation& operation) {
+        const int systemError = SystemErrorOf(operation);
+        if (k_.con.IOERR != 0 && !trouble_) {
+            trouble_ = FileTrouble{"write", "the report file", fileName_, IoerrInWords(k_.con.IOERR, systemError)};
+        }
+    }
+
+    Kestrum& k_;
+    const std::string& fileName_;
+    bool open_ = false;
+    std::optional<FileTrouble> trouble_;
+};
 
 // Moves rows 5-10 up by one row, cell by cell; column 75 stays.
 void ScrollWindow(Kestrum& k) {
@@ -47,18 +82,18 @@ text::Text ReportLine(std::string_view first, std::string_view label, std::strin
 }
 
 Report StartReport(Kestrum& k, std::string_view title, std::string fileName, std::string workFileName) {
-    Report report{std::move(fileName), std::move(workFileName), 0};
+    Report report{std::move(fileName), std::move(workFileName), 0, std::nullopt};
     k.con.DELFILE(report.fileName);
-    k.con.TXOPEN(kSlot, console::TextMode::Output, report.fileName);
-    WriteLine(k, kBanner);
-    WriteLine(k, std::string(kRuleLength, '='));
+    ReportWriter file(k, report.fileName, console::TextMode::Output);
+    file.line(kBanner);
+    file.line(std::string(kRuleLength, '='));
     std::string heading = "    ";
     text::append(heading, title);
     text::append(heading, "    ");
-    WriteLine(k, heading);
-    WriteLine(k, std::string(kRuleLength, '='));
-    WriteLine(k, std::string(kRuleLength, ' '));
-    k.con.TXCLOSE(kSlot);
+    file.line(heading);
+    file.line(std::string(kRuleLength, '='));
+    file.line(std::string(kRuleLength, ' '));
+    report.trouble = file.close();
     return report;
 }
 
@@ -83,6 +118,10 @@ void AddReportEntry(Kestrum& k, Report& report, std::string_view first, std::str
 }
 
 void FinishReport(Kestrum& k, Report& report) {
+    if (report.trouble) {
+        AbandonReport(k, report, *report.trouble);
+        return;
+    }
     k.con.DELFILE(report.workFileName);
     if (report.entries == 0) {
         k.con.MOVETO(8, 24);
@@ -94,7 +133,7 @@ void FinishReport(Kestrum& k, Report& report) {
         }
         return;
     }
-    k.con.TXOPEN(kSlot, console::TextMode::Append, report.fileName);
+    ReportWriter file(k, report.fileName, console::TextMode::Append);
     for (int e = 0; e < report.entries; ++e) {
         k.con.SETAREA(console::Area::Report);
         std::string line(kReportLineLength, ' ');
@@ -102,12 +141,21 @@ void FinishReport(Kestrum& k, Report& report) {
             line[c] = static_cast<char>(k.con.PEEKB(static_cast<std::uint16_t>(e * kReportSlotBytes + c)));
         }
         k.con.SETAREA(console::Area::Screen);
-        WriteLine(k, line);
+        file.line(line);
     }
-    WriteLine(k, std::string(kRuleLength, ' '));
-    WriteLine(k, kEndLine);
-    k.con.TXCLOSE(kSlot);
+    file.line(std::string(kRuleLength, ' '));
+    file.line(kEndLine);
+    if (const std::optional<FileTrouble> trouble = file.close()) {
+        AbandonReport(k, report, *trouble);
+        return;
+    }
     ViewReport(k, report.fileName, report.entries, report.workFileName);
+}
+
+void AbandonReport(Kestrum& k, const Report& report, const FileTrouble& trouble) {
+    k.con.DELFILE(report.workFileName);
+    k.con.DELFILE(report.fileName);
+    ShowFileTrouble(k, trouble);
 }
 
 }  // namespace kestrum::checks

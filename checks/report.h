@@ -4,9 +4,11 @@
 // is made.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "checks/file_trouble.h"
 #include "console/text.h"
 #include "lib/context.h"
 
@@ -22,6 +24,8 @@ struct Report {
     // The check's work file, which the end of the report deletes.
     std::string workFileName;
     int entries = 0;
+    // Why the header could not be written whole; the check then stops.
+    std::optional<FileTrouble> trouble;
 
     bool full() const { return entries >= kReportCapacity; }
     int room() const { return kReportCapacity - entries; }
@@ -32,7 +36,7 @@ struct Report {
 text::Text ReportLine(std::string_view first, std::string_view label, std::string_view second);
 
 // Writes the five header lines (the title followed by its date) and empties
-// the buffer.
+// the buffer; a header not written whole is told in `trouble`.
 Report StartReport(Kestrum& k, std::string_view title, std::string fileName, std::string workFileName);
 
 // Stores and shows one finding; from the 802nd on, nothing happens.
@@ -40,7 +44,13 @@ void AddReportEntry(Kestrum& k, Report& report, std::string_view first, std::str
                     std::string_view second);
 
 // Deletes the work file; then either shows the "nothing found" notice and
-// waits for a key, or completes the report file and runs the viewer.
+// waits for a key, or completes the report file and runs the viewer. When
+// the findings cannot be written whole, the check is abandoned instead.
 void FinishReport(Kestrum& k, Report& report);
+
+// Ends a check that has no complete result: deletes its work file and its
+// report file (whose header alone would read as "nothing found"), shows
+// what failed and waits for a key.
+void AbandonReport(Kestrum& k, const Report& report, const FileTrouble& trouble);
 
 }  // namespace kestrum::checks

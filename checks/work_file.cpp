@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "checks/check_table.h"
 #include "lib/fatal.h"
 #include "userbase/user_record.h"
 
@@ -35,6 +36,11 @@ bool SameFile(const std::string& a, const std::string& b) {
     return fs::weakly_canonical(pa.parent_path(), ec) == fs::weakly_canonical(pb.parent_path(), ec);
 }
 
+FileTrouble WorkFileTrouble(std::string_view action, const std::string& workFileName, lib::FileError err,
+                            int systemError) {
+    return FileTrouble{action, "the work file", workFileName, FileErrorInWords(err, systemError)};
+}
+
 }  // namespace
 
 std::string WorkFileName(Kestrum& k) {
@@ -44,7 +50,7 @@ std::string WorkFileName(Kestrum& k) {
     return std::string(kSeparateWorkFileName);
 }
 
-void BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int bytes) {
+WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int bytes) {
     k.con.DELFILE(workFileName);
     lib::Handle users = 0;
     lib::Handle work = 0;
@@ -64,20 +70,33 @@ void BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int 
     k.files.FSIZE(users, size, err);
     lib::Check(k, err);
     const long count = size / userbase::kRecordSize;
+    WorkFileBuild build;
+    build.bytes = static_cast<std::int32_t>(count * (kNameBytes + bytes));
+    // Runs one write-side call; the first that fails ends the copying, as
+    // the pass must not run on a work file with users missing.
+    const auto attempt = [&](const auto& operation) {
+        lib::FileError e = 0;
+        const int systemError = SystemErrorOf([&] { operation(e); });
+        if (e != 0 && !build.trouble) build.trouble = WorkFileTrouble("write", workFileName, e, systemError);
+    };
     const auto copy = [&](long from, int length) {
         k.files.FSEEK(users, static_cast<std::int32_t>(from), 0, ignored);
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < length && !build.trouble; ++i) {
             std::int16_t value = 0;
             k.files.FGETCHR(users, value, ignored);
-            k.files.FPUTCHR(work, value, ignored);
+            attempt([&](lib::FileError& e) { k.files.FPUTCHR(work, value, e); });
         }
     };
-    for (long u = 0; u < count; ++u) {
+    for (long u = 0; u < count && !build.trouble; ++u) {
         copy(userbase::recordOffset(u, userbase::UserRecord::name), 36);
         copy(userbase::recordOffset(u, offset), bytes);
     }
-    k.files.FCLOSE(work, ignored);
+    // The last bytes wait in the slot's buffer, and the close does not tell
+    // when writing them fails: they are committed first.
+    if (!build.trouble) attempt([&](lib::FileError& e) { k.files.fflush(work, e); });
+    attempt([&](lib::FileError& e) { k.files.FCLOSE(work, e); });
     k.files.FCLOSE(users, ignored);
+    return build;
 }
 
 WorkImage::WorkImage(std::string bytes, int recordSize)
@@ -108,18 +127,40 @@ std::int32_t OpenWorkFile(Kestrum& k, const std::string& workFileName) {
     return size;
 }
 
-WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize) {
+namespace {
+
+// The whole work file in memory; `trouble` is set by a failed read, and by
+// another size than `expected` when one is given.
+WorkImage ReadWorkImage(Kestrum& k, const std::string& workFileName, int recordSize,
+                        std::optional<std::int32_t> expected, std::optional<FileTrouble>& trouble) {
     const std::int32_t size = OpenWorkFile(k, workFileName);
-    lib::FileError err = 0;
+    if (expected && size != *expected) {
+        trouble = FileTrouble{"read", "the work file", workFileName, "it does not hold what was written to it"};
+    }
     std::string bytes(static_cast<std::size_t>(std::max<std::int32_t>(size, 0)), '\0');
     for (char& b : bytes) {
         std::int16_t value = 0;
-        k.files.FGETCHR(k.userHandle, value, err);
+        lib::FileError err = 0;
+        const int systemError = SystemErrorOf([&] { k.files.FGETCHR(k.userHandle, value, err); });
+        if (err != 0 && !trouble) trouble = WorkFileTrouble("read", workFileName, err, systemError);
         b = static_cast<char>(value);
     }
-    k.files.FCLOSE(k.userHandle, err);
+    lib::FileError ignored = 0;
+    k.files.FCLOSE(k.userHandle, ignored);
     k.userHandle = 0;
     return WorkImage(std::move(bytes), recordSize);
+}
+
+}  // namespace
+
+WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize) {
+    std::optional<FileTrouble> unused;
+    return ReadWorkImage(k, workFileName, recordSize, std::nullopt, unused);
+}
+
+WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize, const WorkFileBuild& build,
+                       std::optional<FileTrouble>& trouble) {
+    return ReadWorkImage(k, workFileName, recordSize, build.bytes, trouble);
 }
 
 }  // namespace kestrum::checks

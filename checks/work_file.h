@@ -11,9 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "checks/file_trouble.h"
 #include "console/text.h"
 #include "lib/context.h"
 
@@ -25,9 +27,16 @@ constexpr std::string_view kSeparateWorkFileName = "KESTRUM.WRK";
 // The name the checks use for their work file.
 std::string WorkFileName(Kestrum& k);
 
+struct WorkFileBuild {
+    std::int32_t bytes = 0;  // what the work file should hold
+    // What failed: the copying stopped there and the file is not whole.
+    std::optional<FileTrouble> trouble;
+};
+
 // Deletes and creates the work file, then copies the name and the `bytes`
-// bytes at `offset` of every whole record of USERS.BBS into it.
-void BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int bytes);
+// bytes at `offset` of every whole record of USERS.BBS into it. Every byte
+// is known to have reached the file, or the result says why not.
+WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int bytes);
 
 // The work file's bytes in memory.
 class WorkImage {
@@ -60,5 +69,9 @@ std::int32_t OpenWorkFile(Kestrum& k, const std::string& workFileName);
 
 // Reads the whole work file (opened as above) and closes it.
 WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize);
+// The same for a pass: `trouble` says why the image is not the file as it
+// was built (a failed read, or another size than `build` wrote).
+WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize, const WorkFileBuild& build,
+                       std::optional<FileTrouble>& trouble);
 
 }  // namespace kestrum::checks

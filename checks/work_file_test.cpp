@@ -32,7 +32,9 @@ TEST(WorkFile, HoldsTheNameAndTheCopiedFieldOfEveryWholeRecord) {
         Kestrum& k = site.Start("");
         const testkit::ScopedCwd in(site.work);
         const CheckDefinition& check = kChecks[c.item];
-        BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
+        const WorkFileBuild build = BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
+        EXPECT_FALSE(build.trouble) << c.item;
+        EXPECT_EQ(build.bytes, static_cast<std::int32_t>(c.size)) << c.item;
         const std::string work = testkit::ReadBytes(site.work + "/USERS.VEK");
         ASSERT_EQ(work.size(), c.size) << c.item;
         const std::size_t s = c.size / 3;
@@ -94,6 +96,29 @@ TEST(WorkFile, NoCheckTouchesTheBackupWhenRunInTheUserBaseDirectory) {
             testing::SplitLines(site.ReportBytes(std::string(kChecks[item].reportFile), site.userDir));
         if (item != 6) {
             EXPECT_EQ(lines.size(), 8u) << "the pair found in USERS.BBS, not in the backup";
+        }
+    }
+}
+
+TEST(WorkFile, IsReadBackWholeOrNotAtAll) {
+    // Another size than was written (cut, or grown by someone else) is told,
+    // not taken for a user base of another size.
+    for (const long size : {123L, 100L, 164L}) {
+        CheckSite site;
+        site.WriteUsers({Named("Ann"), Named("Bob"), Named("Cy")});
+        Kestrum& k = site.Start("");
+        const testkit::ScopedCwd in(site.work);
+        const WorkFileBuild build = BuildWorkFile(k, "USERS.VEK", 383, 5);
+        std::filesystem::resize_file(site.work + "/USERS.VEK", static_cast<std::uintmax_t>(size));
+        std::optional<FileTrouble> trouble;
+        const WorkImage image = LoadWorkFile(k, "USERS.VEK", 41, build, trouble);
+        if (size == 123) {
+            EXPECT_FALSE(trouble);
+            EXPECT_EQ(image.count(), 3);
+        } else {
+            ASSERT_TRUE(trouble) << size;
+            EXPECT_EQ(TroubleMessage(*trouble),
+                      "Cannot read the work file USERS.VEK: it does not hold what was written to it");
         }
     }
 }

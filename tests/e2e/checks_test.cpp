@@ -85,5 +85,56 @@ TEST_F(ChecksThroughTheProgram, TheBackupSurvivesChecksRunInTheUserBaseDirectory
     EXPECT_EQ(run.attr(11, kMenuColumn), kHighlight);
 }
 
+
+// The password check with the working folder's disk full: no file may grow
+// past 10,000 bytes, room for the report's header and the dumps but not for
+// the user file's backup (whose notice takes the second key) nor for what
+// the check writes next.
+class ChecksOnAFullDisk : public ChecksThroughTheProgram {
+protected:
+    // Title, the backup's notice, Left to the checks menu, Up to Password.
+    static constexpr const char* kToThePasswordCheck = "<Space> <Space> <Left> <Up> <Enter>";
+
+    testkit::Run StartOnFullDisk(const std::string& keys) {
+        testkit::RunOptions options(keys, work, Environment());
+        options.wrapper = testkit::FileSizeLimitWrapper(10000);
+        return testkit::RunKestrum(options);
+    }
+
+    // The check's notice waits for a key, which leads back to the checks
+    // menu with Password still highlighted.
+    void ExpectTheNoticeThenTheChecksMenu(const std::string& message) {
+        const testkit::Run notice = StartOnFullDisk(kToThePasswordCheck);
+        EXPECT_EQ(notice.trace.back(), "END keys-exhausted");
+        EXPECT_EQ(notice.text(6, 2, 21), " CHECK NOT COMPLETED ") << notice.dump;
+        EXPECT_EQ(notice.text(8, 2, static_cast<int>(message.size())), message) << notice.dump;
+        EXPECT_EQ(notice.dump.find("NO DUPES"), std::string::npos);
+        EXPECT_EQ(notice.dump.find("Viewing"), std::string::npos) << "no report is shown";
+
+        const testkit::Run after = StartOnFullDisk(std::string(kToThePasswordCheck) + " <Space>");
+        EXPECT_EQ(after.trace.back(), "END keys-exhausted");
+        EXPECT_EQ(after.attr(12, kMenuColumn), kHighlight) << after.dump;
+        EXPECT_FALSE(testkit::Exists(work + "/PASS.DUP")) << "no file stands for a result";
+        EXPECT_FALSE(testkit::Exists(work + "/USERS.VEK"));
+    }
+};
+
+TEST_F(ChecksOnAFullDisk, AWorkFileCutShortIsNotTakenForAUserBaseWithoutDupes) {
+    // 300 users make a work file of 12,300 bytes; only the last two share a
+    // password, which a pass over the first 10,000 bytes would never see.
+    std::vector<demo::UserFixture> list;
+    for (int u = 0; u < 300; ++u) {
+        list.push_back(User("User " + std::to_string(u), static_cast<std::uint32_t>(u < 299 ? 100 + u : 398)));
+    }
+    WriteUsers(list);
+    ExpectTheNoticeThenTheChecksMenu("Cannot write the work file USERS.VEK: the disk is full");
+}
+
+TEST_F(ChecksOnAFullDisk, AReportCutShortIsNotShown) {
+    // 40 users of one password: 780 findings make a report of 60,604 bytes.
+    WriteUsers(std::vector<demo::UserFixture>(40, User("Ann Lee", 7)));
+    ExpectTheNoticeThenTheChecksMenu("Cannot write the report file PASS.DUP: the disk is full");
+}
+
 }  // namespace
 }  // namespace kestrum

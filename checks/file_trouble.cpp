@@ -1,0 +1,111 @@
+#include "checks/file_trouble.h"
+
+#include <cctype>
+#include <cstring>
+#include <optional>
+
+namespace kestrum::checks {
+
+namespace {
+
+constexpr int kWindowTop = 4;
+constexpr int kWindowBottom = 10;
+constexpr int kLeft = 2;
+// The message ends before the window's right edge.
+constexpr std::size_t kMessageWidth = 76;
+
+std::optional<std::string> SystemErrorInWords(int err) {
+    switch (err) {
+        case 0: return std::nullopt;
+        // A file that may grow no further is, to the operator, a full disk.
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return "the disk is full";
+        case EROFS: return "the disk is read-only";
+        case EACCES:
+        case EPERM: return "access is denied";
+        case ENOENT: return "the file does not exist";
+        case ENOTDIR: return "a folder on its path does not exist";
+        case EISDIR: return "it is a folder";
+        case EIO: return "the disk reported an input/output error";
+        case EMFILE:
+        case ENFILE: return "too many files are open";
+        default: break;
+    }
+    std::string words = std::strerror(err);
+    if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+    return words;
+}
+
+// The system error numbers that both codes pass on as they are.
+std::optional<std::string> DosErrorInWords(int code) {
+    switch (code) {
+        case 2: return "the file does not exist";
+        case 3: return "a folder on its path does not exist";
+        case 4: return "too many files are open";
+        case 5: return "access is denied";
+        case 6: return "the file is not open";
+        case 39: return "the disk is full";
+        default: return std::nullopt;
+    }
+}
+
+std::string CodeInWords(int code) { return "error " + std::to_string(code); }
+
+}  // namespace
+
+std::string FileErrorInWords(int fileError, int systemError) {
+    if (auto words = SystemErrorInWords(systemError)) return *words;
+    if (auto words = DosErrorInWords(fileError)) return *words;
+    if (fileError == -1) return "no file slot or buffer is free";
+    return CodeInWords(fileError);
+}
+
+std::string IoerrInWords(int ioerr, int systemError) {
+    if (auto words = SystemErrorInWords(systemError)) return *words;
+    if (auto words = DosErrorInWords(ioerr)) return *words;
+    switch (ioerr) {
+        case 95:
+        case 97: return "the file is not open for writing";
+        case 254: return "its slot is already in use";
+        case 255: return "the disk is full";  // not every byte was written
+        default: return CodeInWords(ioerr);
+    }
+}
+
+std::string TroubleMessage(const FileTrouble& trouble) {
+    std::string message = "Cannot ";
+    message += trouble.action;
+    message += ' ';
+    message += trouble.file;
+    message += ' ';
+    message += trouble.name;
+    message += ": ";
+    message += trouble.reason;
+    return message;
+}
+
+void ShowFileTrouble(Kestrum& k, const FileTrouble& trouble) {
+    // The findings shown so far belong to a pass that did not finish; none
+    // of them may stand there as its result.
+    k.con.SETCOLOR(15, 1);
+    for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+        k.con.MOVETO(r, 0);
+        k.con.PUTSTR(std::string(console::kCols, ' '));
+    }
+    k.con.MOVETO(6, kLeft);
+    k.con.SETCOLOR(15, 4);
+    k.con.PUTSTR(" CHECK NOT COMPLETED ");
+    k.con.SETCOLOR(14, 1);
+    k.con.PUTLINE(" PRESS ANY KEY");
+    k.con.MOVETO(8, kLeft);
+    k.con.SETCOLOR(14, 1);
+    k.con.PUTLINE(TroubleMessage(trouble).substr(0, kMessageWidth));
+    k.con.MOVETO(9, kLeft);
+    k.con.SETCOLOR(15, 1);
+    k.con.PUTLINE("The check has no complete result, so no report is shown.");
+    while (k.con.POLLKEY().empty()) {
+    }
+}
+
+}  // namespace kestrum::checks
