@@ -15,6 +15,11 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The drive a path without a drive letter is on. The program's own files
+// (relative names) still count from the host's current directory, which
+// stands for the current directory of this drive.
+constexpr char kCurrentDrive = 'C';
+
 char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -90,17 +95,19 @@ MappedPath DosPaths::map(std::string_view dosPath) const {
     std::string_view rest = dosPath;
     const bool hasDrive = rest.size() >= 2 && rest[1] == ':' &&
                           ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
-    if (hasDrive) {
-        const char drive = asciiUpper(rest[0]);
+    // A leading backslash is the root of the current drive, which is C: here
+    // (an empty user-base directory in CONFIG.RA gives a lone "\"). A leading
+    // slash is a host absolute path, taken as it is.
+    const bool onCurrentDrive = !hasDrive && rest.front() == '\\';
+    if (hasDrive || onCurrentDrive) {
+        const char drive = hasDrive ? asciiUpper(rest[0]) : kCurrentDrive;
         const std::optional<std::string> folder = env_ ? env_(driveVariable(drive)) : std::nullopt;
         if (!folder || folder->empty()) return MappedPath{"", drive};
         r.base = *folder;
         // "C:FILE" and "C:\FILE" both count from the drive's folder: there is
         // no per-drive current directory here.
-        rest.remove_prefix(2);
-    } else if (isSeparator(rest.front())) {
-        // A leading backslash names the root as a leading slash does: there
-        // is no current drive to put it on.
+        if (hasDrive) rest.remove_prefix(2);
+    } else if (rest.front() == '/') {
         r.base = "/";
     } else {
         r.climbsAboveBase = true;

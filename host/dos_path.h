@@ -1,8 +1,11 @@
 // DOS paths on this host. Texts such as C:\RA\CONFIG.RA name files on a DOS
 // drive: backslash and slash both separate, drive X maps to the host folder
 // named by KESTRUM_DRIVE_X, and every component is matched case-insensitively
-// as DOS would. Host absolute paths are taken as they are; relative ones count
-// from the current directory.
+// as DOS would. A path without a drive letter is on drive C: a leading
+// backslash starts at the root of drive C, its mapped folder (so a lone "\"
+// is that folder); a relative path counts from the current directory, which
+// stands for drive C's. A leading slash is a host absolute path, taken as it
+// is.
 #pragma once
 
 #include <sys/types.h>

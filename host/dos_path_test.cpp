@@ -90,6 +90,40 @@ TEST_F(DosPathTest, HostAbsolutePathIsMatchedIgnoringCase) {
     EXPECT_EQ(mapped.hostPath, (root / "ra" / "config.ra").string());
 }
 
+TEST_F(DosPathTest, ALeadingBackslashIsTheRootOfDriveCAndALeadingSlashTheHosts) {
+    struct Case {
+        std::string dos;
+        std::string host;  // what follows the drive folder's path
+    };
+    const Case cases[] = {
+        {"\\", ""},  // an empty user-base directory with its backslash
+        {"\\USERS.BBS", "/USERS.BBS"},
+        {"\\TOP.TXT", "/top.txt"},
+        {"\\RA\\CONFIG.RA", "/ra/config.ra"},
+        {"\\\\RA\\\\", "/ra"},
+        {"\\/RA/Config.Ra", "/ra/config.ra"},
+        {"\\..\\TOP.TXT", "/top.txt"},  // no climbing out of the drive
+        {root.string() + "/RA/CONFIG.RA", "/ra/config.ra"},
+        {root.string() + "\\TOP.TXT", "/top.txt"},
+    };
+    const DosPaths paths = driveC();
+    for (const Case& c : cases) {
+        const MappedPath mapped = paths.map(c.dos);
+        EXPECT_TRUE(mapped.ok()) << c.dos;
+        EXPECT_EQ(mapped.hostPath, root.string() + c.host) << c.dos;
+    }
+    EXPECT_EQ(paths.map("/").hostPath, "/");
+}
+
+TEST_F(DosPathTest, ALeadingBackslashWithoutDriveCMappedIsUnmappedDriveC) {
+    for (const char* dos : {"\\", "\\USERS.BBS"}) {
+        const MappedPath mapped = pathsWith({}).map(dos);
+        EXPECT_FALSE(mapped.ok()) << dos;
+        EXPECT_EQ(mapped.hostPath, "") << dos << ": never the host's root";
+        EXPECT_EQ(mapped.unmappedDrive, 'C') << dos;
+    }
+}
+
 TEST_F(DosPathTest, ExactNameWinsThenFirstInByteOrder) {
     std::ofstream(root / "Dup.txt") << "x";
     std::ofstream(root / "DUP.TXT") << "x";

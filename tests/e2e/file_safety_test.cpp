@@ -1,5 +1,6 @@
 // Through the built program: files it makes where something already stands
-// at the name, or cannot make at all.
+// at the name, or cannot make at all, and a user-base directory without a
+// drive letter.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,18 @@ TEST_F(FileSafety, AUsageCfgThatCannotBeWrittenEndsTheFirstRunInTheFatalHandler)
         ExpectVictimsUntouched(c.what);
         fs::remove(usage);
     }
+}
+
+TEST_F(FileSafety, AnEmptyUserBaseDirectoryIsTheRootOfDriveC) {
+    // The field gives a lone backslash: the root of the current drive, C:.
+    demo::ConfigFixture config;
+    config.messageBaseDir = "";
+    WriteConfig(config);
+    testkit::WriteBytes(drive + "/USERS.BBS", users);
+    const Result run = Start("<Space>");
+    EXPECT_TRUE(run.traced("COPY \\USERS.BBS \\USERS.VEK ok")) << run.dump;
+    EXPECT_EQ(testkit::ReadBytes(drive + "/USERS.VEK"), users);
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
 }
 
 }  // namespace
