@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <ctime>
 #include <stdexcept>
-#include <thread>
 
 #include "host/raw_mode.h"
 #include "host/signals.h"
@@ -37,12 +36,34 @@ termios currentMode(int fd) {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend(int inputFd, int outputFd, const EnvLookup& env)
+nanoseconds SleepOnce(nanoseconds length) {
+    if (length <= nanoseconds::zero()) return nanoseconds::zero();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(length);
+    const timespec wanted{static_cast<std::time_t>(seconds.count()), static_cast<long>((length - seconds).count())};
+    timespec left{};
+    if (::nanosleep(&wanted, &left) == 0) return length;
+    // Any other failure counts as slept, so a caller's loop cannot spin.
+    if (errno != EINTR) return length;
+    const nanoseconds unslept = std::chrono::seconds(left.tv_sec) + nanoseconds(left.tv_nsec);
+    return std::max(length - unslept, nanoseconds::zero());
+}
+
+bool SleepUnlessStopped(nanoseconds length, const std::function<bool()>& stop, const Sleeper& sleep) {
+    while (length > nanoseconds::zero()) {
+        if (stop()) return false;
+        const nanoseconds slice = std::min<nanoseconds>(length, kSleepSlice);
+        length -= std::clamp(sleep(slice), nanoseconds::zero(), slice);
+    }
+    return true;
+}
+
+TerminalBackend::TerminalBackend(int inputFd, int outputFd, const EnvLookup& env, Sleeper sleep)
     : inputFd_(inputFd),
       outputFd_(outputFd),
       options_(displayOptionsFrom(env)),
       cooked_(currentMode(inputFd)),
-      display_(options_, TerminalSize{}, [this](std::string_view bytes) { writeFrame(outputFd_, bytes); }) {
+      display_(options_, TerminalSize{}, [this](std::string_view bytes) { writeFrame(outputFd_, bytes); }),
+      sleep_(std::move(sleep)) {
     takeTerminal();
     display_.resize(querySize());
 }
@@ -135,7 +156,7 @@ void TerminalBackend::tone(int cycles, int delay) {
     // A loop count of the speaker routine is taken as half a microsecond:
     // the key click (10 x 1400) lasts 7 ms.
     const long long halfMicroseconds = static_cast<long long>(cycles) * delay;
-    std::this_thread::sleep_for(nanoseconds(halfMicroseconds * 500));
+    sleepUnlessTerminated(nanoseconds(halfMicroseconds * 500));
 }
 
 void TerminalBackend::bell() { display_.bell(); }
@@ -144,7 +165,13 @@ void TerminalBackend::pause(long counts) {
     // Each step of a wipe is seen before the pause after it.
     display_.flush(true, Clock::now());
     if (counts <= 0) return;
-    std::this_thread::sleep_for(nanoseconds(static_cast<long long>(counts) * 300));
+    sleepUnlessTerminated(nanoseconds(static_cast<long long>(counts) * 300));
+}
+
+// A termination request ends the sleep; the caller acts on it at its next
+// safe point or key wait.
+void TerminalBackend::sleepUnlessTerminated(nanoseconds length) {
+    SleepUnlessStopped(length, [this] { return terminationRequested(); }, sleep_);
 }
 
 void TerminalBackend::suspend() {

@@ -6,6 +6,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,12 +19,29 @@
 
 namespace kestrum::host {
 
+// Sleeps for up to the time given and says how long it slept: less when a
+// signal cut the sleep short.
+using Sleeper = std::function<std::chrono::nanoseconds(std::chrono::nanoseconds)>;
+
+// One sleep on the system clock. A signal ends it early whatever the
+// handler's SA_RESTART, as nanosleep is never restarted.
+std::chrono::nanoseconds SleepOnce(std::chrono::nanoseconds length);
+
+// The longest sleep between two looks at the termination flag: a signal
+// that lands just before a sleep begins is seen after at most this long.
+constexpr std::chrono::milliseconds kSleepSlice{2};
+
+// A tone's or a pause's time, spent in slices of at most kSleepSlice;
+// `stop` is asked before each, so a termination request ends it at once.
+// Gives whether the whole length was slept.
+bool SleepUnlessStopped(std::chrono::nanoseconds length, const std::function<bool()>& stop, const Sleeper& sleep);
+
 class TerminalBackend : public Backend {
 public:
     // Takes the terminal open on `inputFd` (keys) and `outputFd` (screen);
     // both stay open and owned by the caller. Throws std::runtime_error
-    // when `inputFd` is not a terminal.
-    TerminalBackend(int inputFd, int outputFd, const EnvLookup& env);
+    // when `inputFd` is not a terminal. Tones and pauses sleep with `sleep`.
+    TerminalBackend(int inputFd, int outputFd, const EnvLookup& env, Sleeper sleep = SleepOnce);
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -51,6 +69,8 @@ private:
     void readInput();
     void handleSignalFlags();
     TerminalSize querySize() const;
+    // Sleeps for a tone or a pause until done or told to end.
+    void sleepUnlessTerminated(std::chrono::nanoseconds length);
 
     int inputFd_;
     int outputFd_;
@@ -60,6 +80,7 @@ private:
     RestoreStack layers_;
     TerminalDisplay display_;
     KeyDecoder decoder_;
+    Sleeper sleep_;
     Clock::time_point lastInput_{};
     bool insertOn_ = false;
     // The terminal hung up (its other end closed): the run ends.

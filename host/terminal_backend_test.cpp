@@ -6,16 +6,19 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "host/key_decoder.h"
 #include "host/test_terminal.h"
@@ -315,6 +318,100 @@ TEST_F(TerminalBackendTest, StopGivesTheTerminalBackAndContinueTakesIt) {
     EXPECT_EQ(afterStop.find("\x1B[2J"), afterStop.rfind("\x1B[2J"));  // one repaint, not two
     EXPECT_TRUE(contains(afterStop, "\x1B[2J"));
     expectOriginalMode();
+}
+
+// ---- tones and pauses ----------------------------------------------------------
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+TEST(SleepUnlessStopped, SleepsInSlicesAndEndsOnceStopIsTrue) {
+    // requestAt: the slice (from 1) during which termination is requested;
+    // 0 never, -1 before the first. cutAt: a slice another signal cuts to a
+    // quarter, whose rest is still slept.
+    struct Case {
+        const char* what;
+        int requestAt;
+        int cutAt;
+        std::vector<nanoseconds> slices;
+        bool whole;
+    };
+    const milliseconds two(2);
+    const Case cases[] = {
+        {"no request: the whole length", 0, 0, {two, two, two, milliseconds(1)}, true},
+        {"a request during a slice", 2, 0, {two, two}, false},
+        {"another signal only shortens a slice", 0, 2, {two, two, two, two, std::chrono::microseconds(500)}, true},
+        {"a request made before", -1, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        bool requested = c.requestAt == -1;
+        std::vector<nanoseconds> asked;
+        const bool whole = SleepUnlessStopped(
+            milliseconds(7), [&] { return requested; },
+            [&](nanoseconds length) {
+                asked.push_back(length);
+                const int slice = static_cast<int>(asked.size());
+                if (slice == c.requestAt) requested = true;
+                return slice == c.cutAt ? length / 4 : length;
+            });
+        EXPECT_EQ(whole, c.whole) << c.what;
+        EXPECT_EQ(asked, c.slices) << c.what;
+    }
+}
+
+TEST(SleepOnce, ASignalEndsItEvenWhenItsHandlerAsksForRestarts) {
+    struct sigaction quiet {};
+    struct sigaction previous {};
+    quiet.sa_handler = [](int) {};
+    quiet.sa_flags = SA_RESTART;
+    sigemptyset(&quiet.sa_mask);
+    sigaction(SIGALRM, &quiet, &previous);
+    itimerval soon{};
+    soon.it_value.tv_usec = 10000;
+    setitimer(ITIMER_REAL, &soon, nullptr);
+    const nanoseconds slept = SleepOnce(std::chrono::seconds(20));
+    sigaction(SIGALRM, &previous, nullptr);
+    EXPECT_LT(slept, std::chrono::seconds(20));
+    EXPECT_GT(slept, nanoseconds::zero());
+}
+
+TEST_F(TerminalBackendTest, ATerminationSignalEndsATonesAndAPausesSleep) {
+    // A tone of 10 ms and a pause of 30 ms: 5 and 15 slices of 2 ms.
+    struct Case {
+        const char* what;
+        bool tone;
+        int signalAt;  // the slice during which SIGTERM comes; 0 never
+        int slices;
+    };
+    const Case cases[] = {
+        {"a whole tone", true, 0, 5},
+        {"a tone cut short", true, 2, 2},
+        {"a whole pause", false, 0, 15},
+        {"a pause cut short", false, 2, 2},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        // In a child: the termination flag stays raised for the process.
+        const int status = inChild(
+            [&] {
+                int slices = 0;
+                {
+                    TerminalBackend backend(slave_, slave_, fakeEnv({{"TERM", "xterm"}}), [&](nanoseconds length) {
+                        if (++slices == c.signalAt) raise(SIGTERM);
+                        return length;
+                    });
+                    if (c.tone) {
+                        backend.tone(20, 1000);
+                    } else {
+                        backend.pause(100000);
+                    }
+                }
+                _exit(slices);
+            },
+            output, master_);
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), c.slices) << c.what;
+    }
 }
 
 TEST(MakeTerminalBackend, RefusesWithoutATerminal) {

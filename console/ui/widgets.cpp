@@ -208,9 +208,21 @@ std::optional<int> FlagBitSelector(Kestrum& k, const std::string& title, char le
 
 // ---- tune and wipes ---------------------------------------------------------------
 
+namespace {
+
+// A termination request cuts a note or a pause short; the tune and the
+// wipes then stop as well, and the caller ends the run at its next key wait
+// or safe point.
+bool Stopping(Kestrum& k) { return k.backend.terminationRequested(); }
+
+}  // namespace
+
 void CompletionTune(Kestrum& k) {
     for (int run = 0; run < 3; ++run) {
-        for (int i = 10; i <= k.speed.delayLimit; ++i) k.con.TONE(20, i * 10);
+        for (int i = 10; i <= k.speed.delayLimit; ++i) {
+            k.con.TONE(20, i * 10);
+            if (Stopping(k)) return;
+        }
     }
 }
 
@@ -230,6 +242,7 @@ void WipeAllBands(Kestrum& k) {
     for (int step = 0; step < 80; ++step) {
         for (const Band& b : kBands) ShiftBand(k, b);
         k.con.pause(static_cast<long>(k.speed.delayLimit) * 150);
+        if (Stopping(k)) return;
     }
 }
 
@@ -238,6 +251,7 @@ void WipeBandByBand(Kestrum& k) {
         for (int step = 0; step < 80; ++step) {
             ShiftBand(k, b);
             k.con.pause(static_cast<long>(k.speed.delayLimit) * 80);
+            if (Stopping(k)) return;
         }
     }
 }

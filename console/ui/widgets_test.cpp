@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/program_end.h"
 #include "tests/testkit/testkit.h"
 
 namespace kestrum::console {
@@ -141,6 +142,62 @@ TEST(Wipes, BlankRowsZeroToTwentyThreeAndLeaveRow24) {
         }
         EXPECT_EQ(ctx.rowText(24).substr(0, 79), std::string(79, 'Y'));
         EXPECT_EQ(ctx.attrAt(24, 3), 30);
+    }
+}
+
+
+// A headless back end on which a termination request arrives during the
+// n-th tone and during the n-th pause (0: never).
+class TerminatedDuring : public host::HeadlessBackend {
+public:
+    TerminatedDuring(int tone, int pause) : HeadlessBackend(host::HeadlessOptions{}), tone_(tone), pause_(pause) {}
+
+    void tone(int cycles, int delay) override {
+        HeadlessBackend::tone(cycles, delay);
+        if (++tones == tone_) requestTermination();
+    }
+    void pause(long counts) override {
+        HeadlessBackend::pause(counts);
+        if (++pauses == pause_) requestTermination();
+    }
+
+    int tones = 0;
+    int pauses = 0;
+
+private:
+    int tone_;
+    int pause_;
+};
+
+TEST(CompletionTuneWidget, StopsAfterTheNoteDuringWhichTerminationWasRequested) {
+    // Delay limit 100: three runs of 91 notes.
+    struct Case {
+        int note;
+        std::string last;
+    };
+    const Case cases[] = {{1, "TONE 20 100"}, {50, "TONE 20 590"}, {91, "TONE 20 1000"}, {200, "TONE 20 270"}};
+    for (const Case& c : cases) {
+        TerminatedDuring backend(c.note, 0);
+        Kestrum k(backend, {});
+        CompletionTune(k);
+        ASSERT_EQ(backend.tones, c.note) << "no note after the request";
+        EXPECT_EQ(backend.traceLines().back(), c.last) << c.note;
+        EXPECT_THROW(WaitKey(k, false), host::ProgramEnd) << "the next key wait ends the run";
+    }
+}
+
+TEST(Wipes, StopAfterTheStepDuringWhichTerminationWasRequested) {
+    for (auto wipe : {&WipeAllBands, &WipeBandByBand}) {
+        TerminatedDuring backend(0, 3);
+        Kestrum k(backend, {});
+        k.con.SETCOLOR(14, 1);
+        k.con.MOVETO(0, 0);
+        k.con.PUTSTR(std::string(80, 'A'));
+        wipe(k);
+        EXPECT_EQ(backend.pauses, 3);
+        const std::uint8_t* row0 = k.con.screen();
+        EXPECT_EQ(row0[76 * 2], 'A') << "three steps moved row 0 three columns left";
+        EXPECT_EQ(row0[77 * 2], ' ');
     }
 }
 
