@@ -1,8 +1,8 @@
 #include "checks/file_trouble.h"
 
-#include <cctype>
-#include <cstring>
 #include <optional>
+
+#include "host/error_words.h"
 
 namespace kestrum::checks {
 
@@ -15,26 +15,8 @@ constexpr int kLeft = 2;
 constexpr std::size_t kMessageWidth = 76;
 
 std::optional<std::string> SystemErrorInWords(int err) {
-    switch (err) {
-        case 0: return std::nullopt;
-        // A file that may grow no further is, to the operator, a full disk.
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG: return "the disk is full";
-        case EROFS: return "the disk is read-only";
-        case EACCES:
-        case EPERM: return "access is denied";
-        case ENOENT: return "the file does not exist";
-        case ENOTDIR: return "a folder on its path does not exist";
-        case EISDIR: return "it is a folder";
-        case EIO: return "the disk reported an input/output error";
-        case EMFILE:
-        case ENFILE: return "too many files are open";
-        default: break;
-    }
-    std::string words = std::strerror(err);
-    if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
-    return words;
+    if (err == 0) return std::nullopt;
+    return host::errnoInWords(err);
 }
 
 // The system error numbers that both codes pass on as they are.

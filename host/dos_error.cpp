@@ -19,7 +19,9 @@ int dosErrorFromErrno(int err) {
         case EISDIR:
         case ETXTBSY: return 5;
         case EBADF: return 6;
-        case ENOSPC: return 39;  // DOS "disk full"
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return 39;  // DOS "disk full"
         default: return 31;      // DOS "general failure"
     }
 }

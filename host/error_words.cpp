@@ -8,6 +8,7 @@ namespace kestrum::host {
 
 std::string errnoInWords(int err) {
     switch (err) {
+        // A file that may grow no further is, to the sysop, a full disk.
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return "the disk is full";
