@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -38,15 +37,15 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     host::HeadlessOptions options;
     if (!cl.keysPath.empty()) {
-        std::ifstream in(cl.keysPath, std::ios::binary);
-        if (!in) {
-            std::cerr << "kestrum: cannot read key script " << cl.keysPath << "\n";
+        std::string script;
+        try {
+            script = host::readKeyScriptFile(cl.keysPath);
+        } catch (const host::KeyScriptError& e) {
+            std::cerr << "kestrum: " << e.what() << "\n";
             return 2;
         }
-        std::stringstream script;
-        script << in.rdbuf();
         try {
-            options.keys = host::parseKeyScript(script.str());
+            options.keys = host::parseKeyScript(script);
         } catch (const host::KeyScriptError& e) {
             std::cerr << "kestrum: " << cl.keysPath << ": " << e.what() << "\n";
             return 2;

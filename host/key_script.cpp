@@ -1,7 +1,13 @@
 #include "host/key_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 namespace kestrum::host {
@@ -52,7 +58,39 @@ std::string withZerosShown(std::string_view token) {
     return shown;
 }
 
+// Reads the descriptor to its end into `into`; 0, or the errno of the
+// failure.
+int readAll(int fd, std::string& into) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) return 0;
+        if (n > 0) {
+            into.append(chunk, static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
+[[noreturn]] void cannotRead(const std::string& path, int why) {
+    throw KeyScriptError("cannot read key script " + path + ": " + std::strerror(why));
+}
+
 }  // namespace
+
+std::string readKeyScriptFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) cannotRead(path, errno);
+    std::string script;
+    const int why = readAll(fd, script);
+    ::close(fd);
+    if (why != 0) cannotRead(path, why);
+    return script;
+}
 
 std::vector<Key> parseKeyScript(std::string_view script) {
     std::vector<Key> keys;

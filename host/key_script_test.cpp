@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "tests/testkit/testkit.h"
 
 namespace kestrum::host {
 namespace {
@@ -43,6 +46,25 @@ TEST(KeyScript, AZeroByteIsRefused) {
             ADD_FAILURE() << c.shown << " was accepted";
         } catch (const KeyScriptError& e) {
             EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(KeyScriptFile, IsReadWholeAndOnlyFromAFile) {
+    testkit::TempDir dir;
+    const std::string script = "<Enter> " + std::string(5000, 'x') + " <Up>\n";
+    testkit::WriteBytes(dir / "keys.txt", script);
+    EXPECT_EQ(readKeyScriptFile(dir / "keys.txt"), script);
+
+    // A folder opens for reading here and reads as nothing: it must be
+    // refused as a missing file is, not run as an empty script.
+    std::filesystem::create_directory(dir / "folder");
+    for (const std::string& path : {dir / "folder", dir / "missing.txt"}) {
+        try {
+            readKeyScriptFile(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const KeyScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot read key script " + path), std::string::npos) << e.what();
         }
     }
 }

@@ -1,6 +1,6 @@
 // Through the built program: files it makes where something already stands
-// at the name, or cannot make at all, and a user-base directory without a
-// drive letter.
+// at the name, a user-base directory without a drive letter, and a key
+// script path that names no file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +90,18 @@ TEST_F(FileSafety, AnEmptyUserBaseDirectoryIsTheRootOfDriveC) {
     EXPECT_TRUE(run.traced("COPY \\USERS.BBS \\USERS.VEK ok")) << run.dump;
     EXPECT_EQ(testkit::ReadBytes(drive + "/USERS.VEK"), users);
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+}
+
+TEST_F(FileSafety, AKeyScriptPathThatNamesAFolderIsRefusedAsAMissingOneIs) {
+    fs::create_directory(root / "keys");
+    for (const std::string& keys : {root / "keys", root / "missing-keys.txt"}) {
+        RunOptions o{"", work, Environment()};
+        o.extraArgs = {"--keys", keys};  // the last --keys counts
+        const Result run = RunKestrum(o);
+        EXPECT_EQ(run.exitStatus, 2) << keys;
+        EXPECT_NE(run.stderrText.find("cannot read key script " + keys), std::string::npos) << run.stderrText;
+        EXPECT_TRUE(run.trace.empty()) << keys << ": nothing ran";
+    }
 }
 
 }  // namespace
