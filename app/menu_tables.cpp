@@ -1,7 +1,7 @@
 #include "app/menu_tables.h"
 
 #include "app/shell_outs.h"
-#include "checks/check_driver.h"
+#include "checks/checks_menu.h"
 #include "companions/companion_launch.h"
 #include "massedit/security_menu.h"
 
@@ -9,10 +9,6 @@ namespace kestrum::app {
 
 namespace {
 
-template <int Index>
-void Check(Kestrum& k) { checks::RunCheck(k, Index); }
-
-constexpr auto kAgain = console::AfterItem::MenuAgain;
 // Run RAMGR and About put back the screen they found.
 constexpr auto kSame = console::AfterItem::SameMenu;
 
@@ -20,17 +16,6 @@ constexpr MenuItem kMainItems[] = {
     {3, " Run RAMGR   ", "          Shell To DOS And Execute RAMGR.EXE In User Edit Mode          ", RunRamgr, kSame},
     {4, " About       ", "  ABOUT KESTRUM v1.02 - What It Can Do For Your User Base And Your BBS  ", ShowAbout, kSame},
     {5, " Exit        ", "         TERMINATE Execution  Of KESTRUM v1.02 And Return To DOS        ", nullptr, console::AfterItem::ExitSequence},
-};
-
-constexpr MenuItem kChecksItems[] = {
-    {5, " VOICE Phone    ", "      Look For Users That Share Same Or Similar VOICE Phone Number      ", Check<0>, kAgain},
-    {6, " Birth Date     ", "            Look For Users That Have The EXACT SAME Birth Date          ", Check<1>, kAgain},
-    {7, " DOB MM/DD Only ", "         Look For User's That Have Their Birthday On The Same Day       ", Check<2>, kAgain},
-    {8, " DATA Phone     ", "      Look For Users That Share Same Or Similar DATA  Phone Number      ", Check<3>, kAgain},
-    {9, " Names          ", "      Find Users With Similar Names Or Have (.) Added To Name etc       ", Check<4>, kAgain},
-    {10, " Handles        ", " Look For Duplicate Or Similar HANDLES ie HELL666 and HL666 Would Match ", Check<5>, kAgain},
-    {11, " Garbage CHR's  ", "Show Users That Have Unusual Characters/Numbers In Name/Handle/Location ", Check<6>, kAgain},
-    {12, " Password       ", "              Look For User's That Have Identical PASSWORDS             ", Check<7>, kAgain},
 };
 
 using enum KeyTest;
@@ -49,7 +34,7 @@ const MenuLayout kLayouts[] = {
     {MenuId::Security, 2, 13, massedit::SecurityMenuItems(), MenuId::Main, MenuId::System, kSecurityTests, true},
     {MenuId::System, 6, 23, companions::SystemMenuItems(), MenuId::Security, MenuId::Extras, kSystemTests, false},
     {MenuId::Extras, 4, 31, companions::ExtrasMenuItems(), MenuId::System, MenuId::Checks, kExtrasTests, false},
-    {MenuId::Checks, 3, 45, kChecksItems, MenuId::Extras, MenuId::Main, kChecksTests, false},
+    {MenuId::Checks, 3, 45, checks::ChecksMenuItems(), MenuId::Extras, MenuId::Main, kChecksTests, false},
 };
 
 }  // namespace

@@ -118,7 +118,7 @@ Sample TimeCheck(const Site& site, int item) {
         const testkit::ScopedCwd in(site.work);
         auto ctx = Context(site, "<Esc>");
         const auto start = Clock::now();
-        checks::RunCheck(ctx->k, item);
+        checks::RunCheck(ctx->k, checks::kChecks[item]);
         const std::chrono::duration<double> took = Clock::now() - start;
         return ChildResult{took.count(), Findings(site.work + "/" + std::string(checks::kChecks[item].reportFile))};
     });

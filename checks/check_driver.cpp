@@ -1,6 +1,5 @@
 #include "checks/check_driver.h"
 
-#include "checks/check_table.h"
 #include "checks/garbage_check.h"
 #include "checks/pair_pass.h"
 #include "checks/report_date.h"
@@ -10,9 +9,7 @@
 
 namespace kestrum::checks {
 
-void RunCheck(Kestrum& k, int index) {
-    if (index < 0 || index >= kCheckCount) return;
-    const CheckDefinition& check = kChecks[index];
+void RunCheck(Kestrum& k, const CheckDefinition& check) {
     console::WipeAllBands(k);
     console::SHOWSCREEN(k, 8);
     k.con.MOVETO(1, 5);

@@ -3,7 +3,10 @@
 // status line and report entries.
 #pragma once
 
+#include <iterator>
 #include <string_view>
+
+#include "userbase/user_record.h"
 
 namespace kestrum::checks {
 
@@ -23,24 +26,36 @@ struct CheckDefinition {
 constexpr int kNameBytes = 36;
 constexpr int WorkRecordSize(const CheckDefinition& check) { return kNameBytes + check.bytes; }
 
-// Indexed by the checks menu item, 0-7.
-constexpr CheckDefinition kChecks[] = {
-    {CheckKind::VoicePhone, "Users With similar VOICE Ph. #          Report Generated ", "VOICE.DUP", 403, 16,
-     "Dupe Checking VOICE PHONE:- ", ""},
-    {CheckKind::BirthDate, "Users With Same DATE of BIRTH         Report Generated ", "DOB.DUP", 897, 9,
-     "Dupe (D.O.B.) CHECKING:- ", " Dupe (D.O.B.) "},
-    {CheckKind::Birthday, "Users Who Have Same BIRTHDAY          Report Generated ", "BIRTH.DUP", 897, 9,
-     "Users Shareing The Same BIRTHDAY!:- ", " Dupe (BIRTHDAY) "},
-    {CheckKind::DataPhone, "Users With similar DATA Ph. #         Report Generated ", "DATA.DUP", 387, 16,
-     "Dupe Checking DATA PHONE:- ", ""},
-    {CheckKind::Names, "Users With similar NAMES              Report Generated ", "NAME.DUP", 0, 36,
-     "Dupe Checking NAMES:- ", " Similar (NAME) As "},
-    {CheckKind::Handles, "Users With similar Handles            Report Generated ", "HANDLE.DUP", 266, 36,
-     "Dupe Checking HANDLES:- ", " Similar (HANDLE) As "},
-    {CheckKind::Garbage, "Those With GARBAGE CHARECTERS         Report Generated ", "GARBLE.DUP", 0, 0, "", ""},
-    {CheckKind::Password, "Users With Same PASSWORDS             Report Generated ", "PASS.DUP", 383, 5,
-     "DUPLICATE PASSWORD CHECKING:- ", " Dupe (PASSWORD)  "},
-};
-constexpr int kCheckCount = 8;
+namespace R = userbase::UserRecord;
+
+inline constexpr CheckDefinition kVoicePhoneCheck{CheckKind::VoicePhone,
+    "Users With similar VOICE Ph. #          Report Generated ", "VOICE.DUP", R::voicePhone, 16,
+    "Dupe Checking VOICE PHONE:- ", ""};
+inline constexpr CheckDefinition kBirthDateCheck{CheckKind::BirthDate,
+    "Users With Same DATE of BIRTH         Report Generated ", "DOB.DUP", R::birthDate, 9,
+    "Dupe (D.O.B.) CHECKING:- ", " Dupe (D.O.B.) "};
+inline constexpr CheckDefinition kBirthdayCheck{CheckKind::Birthday,
+    "Users Who Have Same BIRTHDAY          Report Generated ", "BIRTH.DUP", R::birthDate, 9,
+    "Users Shareing The Same BIRTHDAY!:- ", " Dupe (BIRTHDAY) "};
+inline constexpr CheckDefinition kDataPhoneCheck{CheckKind::DataPhone,
+    "Users With similar DATA Ph. #         Report Generated ", "DATA.DUP", R::dataPhone, 16,
+    "Dupe Checking DATA PHONE:- ", ""};
+inline constexpr CheckDefinition kNamesCheck{CheckKind::Names,
+    "Users With similar NAMES              Report Generated ", "NAME.DUP", R::name, 36,
+    "Dupe Checking NAMES:- ", " Similar (NAME) As "};
+inline constexpr CheckDefinition kHandlesCheck{CheckKind::Handles,
+    "Users With similar Handles            Report Generated ", "HANDLE.DUP", R::handle, 36,
+    "Dupe Checking HANDLES:- ", " Similar (HANDLE) As "};
+inline constexpr CheckDefinition kGarbageCheck{CheckKind::Garbage,
+    "Those With GARBAGE CHARECTERS         Report Generated ", "GARBLE.DUP", 0, 0, "", ""};
+inline constexpr CheckDefinition kPasswordCheck{CheckKind::Password,
+    "Users With Same PASSWORDS             Report Generated ", "PASS.DUP", R::passwordCrc, 5,
+    "DUPLICATE PASSWORD CHECKING:- ", " Dupe (PASSWORD)  "};
+
+// Every check, in the order the checks menu lists them (tests and
+// benchmarks walk them all).
+inline constexpr CheckDefinition kChecks[] = {kVoicePhoneCheck, kBirthDateCheck, kBirthdayCheck, kDataPhoneCheck,
+                                              kNamesCheck,      kHandlesCheck,   kGarbageCheck,  kPasswordCheck};
+constexpr int kCheckCount = static_cast<int>(std::size(kChecks));
 
 }  // namespace kestrum::checks

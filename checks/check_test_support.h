@@ -64,7 +64,7 @@ public:
         Kestrum& k = Start(keys);
         const testkit::ScopedCwd in(cwd.empty() ? work : cwd);
         try {
-            RunCheck(k, item);
+            RunCheck(k, kChecks[item]);
         } catch (const host::ProgramEnd& end) {
             return end.reason;
         }
