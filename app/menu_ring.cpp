@@ -4,7 +4,6 @@
 #include "app/menu_actions.h"
 #include "app/menu_keys.h"
 #include "app/menu_screen.h"
-#include "console/ui/key_wait.h"
 #include "console/ui/widgets.h"
 
 namespace kestrum::app {
@@ -21,7 +20,7 @@ Destination RunMenu(Kestrum& k, MenuId id) {
     int& highlight = k.highlightOf(id);
     DrawMenuEntry(k, menu);
     for (;;) {
-        const host::Key key = console::ReadKey(k, true);
+        const host::Key key = console::WaitKey(k, true);
         console::KeyClick(k);
         const auto test = MatchKey(menu, key);
         if (!test) continue;

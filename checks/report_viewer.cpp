@@ -12,11 +12,9 @@ constexpr int kSlot = 1;
 constexpr int kCheckScreen = 8;
 constexpr int kWindowTop = 4;
 constexpr int kWindowRows = 7;
-constexpr int kEscape = 27;
+namespace keys = host::keys;
 // The viewer compares codes only: the plain keys P and H share the arrows'
 // scan codes and scroll too.
-constexpr int kDown = 80;
-constexpr int kUp = 72;
 
 // Shows the lines bottom - 6 .. bottom, reading the file up to `bottom`.
 void Redraw(Kestrum& k, const std::string& fileName, int bottom) {
@@ -54,22 +52,20 @@ void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std:
     int bottom = kWindowRows;
     const int lastBottom = kWindowRows + entries;
     for (;;) {
-        text::Text key;
-        while (key.empty()) key = k.con.POLLKEY();
-        const int code = text::code(key);
-        if (code == kEscape) {
+        const host::Key key = console::WaitKey(k, false);
+        if (keys::IsCode(key, keys::Escape)) {
             k.con.DELFILE(workFileName);
             console::WipeBandByBand(k);
             return;
         }
-        if (code == kDown) {
+        if (keys::IsCode(key, keys::Down)) {
             if (++bottom > lastBottom) {
                 --bottom;
                 k.con.BELL();
                 continue;
             }
             Redraw(k, fileName, bottom);
-        } else if (code == kUp) {
+        } else if (keys::IsCode(key, keys::Up)) {
             if (--bottom == kWindowRows - 1) {
                 bottom = kWindowRows;
                 k.con.BELL();

@@ -92,7 +92,7 @@ Text LineDirectory(Kestrum& k, const Text& proposal, const Text& number) {
         con.PUTSTR(number);
         con.PUTSTR("   ");
         con.PUTSTR(proposal);
-        ask = text::upper(console::WaitKey(k, false)) == "N";
+        ask = host::keys::IsLetter(console::WaitKey(k, false), 'N');
         dir = proposal;
     }
     for (;;) {

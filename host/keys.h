@@ -33,4 +33,7 @@ constexpr Key FunctionKey(int n) { return Key{static_cast<std::uint8_t>(F1.code 
 // flag says, as the menus and widgets always have.
 constexpr bool IsCode(Key key, Key named) { return key.code == named.code; }
 
+// A letter answer (Y, N) in either case, whatever the side flag says.
+constexpr bool IsLetter(Key key, char upper) { return key.code == upper || key.code == upper - 'A' + 'a'; }
+
 }  // namespace kestrum::host::keys

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "console/ui/key_wait.h"
 #include "console/ui/widgets.h"
 #include "lib/machine.h"
 #include "massedit/attribute_change.h"
@@ -112,7 +111,7 @@ const FieldMenuItem* RunFieldMenu(Kestrum& k, const Criterion& c) {
     ShowFieldMenu(k, c);
     int item = 0;
     for (;;) {
-        const host::Key key = console::ReadKey(k, true);
+        const host::Key key = console::WaitKey(k, true);
         console::KeyClick(k);
         const Column column = item < kFirstRightItem ? kLeft : kRight;
         if (keys::IsCode(key, keys::Escape)) return nullptr;

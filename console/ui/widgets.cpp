@@ -7,15 +7,17 @@
 
 namespace kestrum::console {
 
+namespace keys = host::keys;
+
 void KeyClick(Kestrum& k) { k.con.TONE(10, 1400); }
 
 void IdleStep(Kestrum& k) { lib::GETPOS(k.con, k.rememberedRow, k.rememberedCol); }
 
-Text WaitKey(Kestrum& k, bool idle) {
+host::Key WaitKey(Kestrum& k, bool idle) {
     for (;;) {
         if (idle) IdleStep(k);
-        Text key = k.con.POLLKEY();
-        if (!key.empty()) return key;
+        const Text key = k.con.POLLKEY();
+        if (!key.empty()) return host::Key{static_cast<std::uint8_t>(text::code(key)), k.con.extended != 0};
     }
 }
 
@@ -35,18 +37,18 @@ std::optional<std::string> DigitField(Kestrum& k, int boxWidth, int limitColumn)
         // follows the Insert state.
         IdleStep(k);
         lib::CURSORON(con, k.rememberedRow, k.rememberedCol);
-        const Text key = WaitKey(k, false);
+        const host::Key key = WaitKey(k, false);
         KeyClick(k);
-        const int code = text::code(key);
-        if (code == 13) {
+        const int code = key.code;
+        if (keys::IsCode(key, keys::Enter)) {
             lib::CURSOROFF(con);
             return typed;
         }
-        if (code == 27) {
+        if (keys::IsCode(key, keys::Escape)) {
             lib::CURSOROFF(con);
             return std::nullopt;
         }
-        if (code == 8) {
+        if (keys::IsCode(key, keys::Backspace)) {
             if (typed.size() == 1) {
                 con.BELL();
                 continue;
@@ -65,7 +67,7 @@ std::optional<std::string> DigitField(Kestrum& k, int boxWidth, int limitColumn)
             }
             typed.push_back(static_cast<char>(code));
             con.MOVETO(kRow, column);
-            con.PUTSTR(key);
+            con.PUTSTR(std::string(1, static_cast<char>(code)));
             ++column;
             lib::CURSORON(con, kRow + 1, column + 1);
             continue;
@@ -92,8 +94,7 @@ bool ConfirmLine(Kestrum& k, const std::string& title, const std::string& questi
     con.SETCOLOR(1, 15);
     con.PUTSTR(question);
     con.SETCOLOR(15, 0);
-    const Text key = WaitKey(k, false);
-    return text::upper(key) == "Y";
+    return keys::IsLetter(WaitKey(k, false), 'Y');
 }
 
 // ---- SwitchSelector -------------------------------------------------------------
@@ -140,14 +141,13 @@ std::optional<Switch> SwitchSelector(Kestrum& k, const std::string& title) {
     DrawSelectorTitle(k, title);
     DrawSwitchOptions(k, choice);
     for (;;) {
-        const Text key = WaitKey(k, true);
+        const host::Key key = WaitKey(k, true);
         KeyClick(k);
-        const int code = text::code(key);
-        if (code == 27) return std::nullopt;
-        if (k.con.extended && (code == 75 || code == 77)) {
+        if (keys::IsCode(key, keys::Escape)) return std::nullopt;
+        if (key == keys::Left || key == keys::Right) {
             choice = static_cast<Switch>((static_cast<int>(choice) + 1) % 3);
             DrawSwitchOptions(k, choice);
-        } else if (code == 13) {
+        } else if (keys::IsCode(key, keys::Enter)) {
             return choice;
         }
     }
@@ -185,13 +185,12 @@ std::optional<int> FlagBitSelector(Kestrum& k, const std::string& title, char le
     con.SETCOLOR(14, 0);
     con.PUTSTR(" 1");
     for (;;) {
-        const Text key = WaitKey(k, true);
+        const host::Key key = WaitKey(k, true);
         KeyClick(k);
-        const int code = text::code(key);
-        if (code == 27) return std::nullopt;
-        if (code == 13) return choice;
-        if (!k.con.extended || (code != 75 && code != 77)) continue;
-        choice = code == 75 ? (choice == 0 ? kAllBits : choice - 1) : (choice == kAllBits ? 0 : choice + 1);
+        if (keys::IsCode(key, keys::Escape)) return std::nullopt;
+        if (keys::IsCode(key, keys::Enter)) return choice;
+        if (key != keys::Left && key != keys::Right) continue;
+        choice = key == keys::Left ? (choice == 0 ? kAllBits : choice - 1) : (choice == kAllBits ? 0 : choice + 1);
         con.SETCOLOR(10, 0);
         con.MOVETO(5, 8);
         con.PUTSTR(MarkerRow(choice));

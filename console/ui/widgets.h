@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/keys.h"
 #include "lib/context.h"
 
 namespace kestrum::console {
@@ -15,8 +16,7 @@ namespace kestrum::console {
 void KeyClick(Kestrum& k);
 
 // Reads keys until one comes, running IdleStep before each poll when asked.
-// Gives the key text; k.con.extended tells whether it was extended.
-Text WaitKey(Kestrum& k, bool idle);
+host::Key WaitKey(Kestrum& k, bool idle);
 
 // The idle routine run before each key poll: remembers the cursor position
 // (from 1) in k.rememberedRow / k.rememberedCol.
