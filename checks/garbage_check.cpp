@@ -48,8 +48,8 @@ void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& work
         AbandonReport(k, report, *report.trouble);
         return;
     }
-    userbase::OpenUserFile(k, 0);
-    const long n = userbase::UserCount(k);
+    userbase::UserFile file = userbase::OpenUserFile(k, 0);
+    const long n = userbase::UserCount(k, file);
     for (long u = 0; u < n; ++u) {
         k.safePoint();
         ShowProgress(k, u, n - 1);
@@ -58,16 +58,14 @@ void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& work
             k.con.MOVETO(1, 0);
             k.con.SETCOLOR(15, 0);
             k.con.PUTSTR(f.statusLabel);
-            userbase::ShowName(k, userbase::recordOffset(u, f.offset));
-            if (f.field == GarbageField::Name) name = k.scratch;
+            const text::Text shown = userbase::ShowName(k, file, userbase::recordOffset(u, f.offset));
+            if (f.field == GarbageField::Name) name = shown;
             k.con.PUTLINE(name);
-            if (!CleanText(k.scratch, f.field)) AddReportEntry(k, report, name, f.entryLabel, "");
+            if (!CleanText(shown, f.field)) AddReportEntry(k, report, name, f.entryLabel, "");
         }
     }
     k.silentNames = false;
-    lib::FileError ignored = 0;
-    k.files.FCLOSE(k.userHandle, ignored);
-    k.userHandle = 0;
+    userbase::CloseUserFileUnchecked(k, file);
     FinishReport(k, report);
 }
 

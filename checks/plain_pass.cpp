@@ -14,22 +14,21 @@ namespace {
 
 constexpr int kFieldBytes = 8;  // the compared positions lie in 0..7
 
-std::array<std::uint8_t, kFieldBytes> ReadField(Kestrum& k, long offset, int bytes) {
+std::array<std::uint8_t, kFieldBytes> ReadField(Kestrum& k, const userbase::UserFile& file, long offset, int bytes) {
     std::array<std::uint8_t, kFieldBytes> field{};
     lib::FileError seek = 0;
-    k.files.FSEEK(k.userHandle, static_cast<std::int32_t>(offset), 0, seek);
+    k.files.FSEEK(file.handle, static_cast<std::int32_t>(offset), 0, seek);
     for (int b = 0; b < bytes && b < kFieldBytes; ++b) {
         std::int16_t value = 0;
         lib::FileError ignored = 0;
-        k.files.FGETCHR(k.userHandle, value, ignored);
+        k.files.FGETCHR(file.handle, value, ignored);
         field[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(value);
     }
     return field;
 }
 
-text::Text FormAt(Kestrum& k, long offset) {
-    userbase::ShowName(k, offset);
-    return ComparisonForm(k.scratch);
+text::Text FormAt(Kestrum& k, const userbase::UserFile& file, long offset) {
+    return ComparisonForm(userbase::ShowName(k, file, offset));
 }
 
 }  // namespace
@@ -37,7 +36,7 @@ text::Text FormAt(Kestrum& k, long offset) {
 std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckDefinition& check, const std::string& workFileName) {
     const bool silent = k.silentNames;
     k.silentNames = true;
-    const std::int32_t size = OpenWorkFile(k, workFileName);
+    auto [file, size] = OpenWorkFile(k, workFileName);
     const long s = WorkRecordSize(check);
     const long n = size / s;
     const bool exact =
@@ -48,22 +47,20 @@ std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckDefinition& check,
     std::vector<Finding> found;
     for (long i = 0; i < n - 1; ++i) {
         if (exact) {
-            const auto a = ReadField(k, i * s + kNameBytes, compared);
+            const auto a = ReadField(k, file, i * s + kNameBytes, compared);
             for (long j = i + 1; j < n; ++j) {
-                const auto b = ReadField(k, j * s + kNameBytes, compared);
+                const auto b = ReadField(k, file, j * s + kNameBytes, compared);
                 if (ExactPairMatches(check.kind, a.data(), b.data())) found.push_back({i, j});
             }
             continue;
         }
-        if (userbase::ReadByte(k, i * s + kNameBytes) == 0) continue;
-        const text::Text a = FormAt(k, i * s + textAt);
+        if (userbase::ReadByte(k, file, i * s + kNameBytes) == 0) continue;
+        const text::Text a = FormAt(k, file, i * s + textAt);
         for (long j = i + 1; j < n; ++j) {
-            if (SimilarPair(a, FormAt(k, j * s + textAt), likeness)) found.push_back({i, j});
+            if (SimilarPair(a, FormAt(k, file, j * s + textAt), likeness)) found.push_back({i, j});
         }
     }
-    lib::FileError ignored = 0;
-    k.files.FCLOSE(k.userHandle, ignored);
-    k.userHandle = 0;
+    userbase::CloseUserFileUnchecked(k, file);
     k.silentNames = silent;
     return found;
 }

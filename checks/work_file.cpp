@@ -58,10 +58,11 @@ WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int off
     lib::FileError ignored = 0;
     k.files.FOPEN(k.ra.usersBbs(), 0, users, ignored);
     // Created for writing, so the bytes are collected in the slot's buffer
-    // rather than written one at a time. A failed creation is not the
-    // verdict: the open for reading and writing that follows it is, and its
-    // code is the one the operator is shown.
-    k.files.FCREATE(workFileName, work, err);
+    // rather than written one at a time; a temporary, so its owner alone may
+    // read the users' passwords and phone numbers in it. A failed creation
+    // is not the verdict: the open for reading and writing that follows it
+    // is, and its code is the one the operator is shown.
+    k.files.FCREATETEMP(workFileName, work, err);
     if (err != 0) {
         k.files.FOPEN(workFileName, 2, work, err);
         lib::Check(k, err);
@@ -117,14 +118,14 @@ text::Text WorkImage::shownAt(long offset) const {
     return t;
 }
 
-std::int32_t OpenWorkFile(Kestrum& k, const std::string& workFileName) {
+OpenedWorkFile OpenWorkFile(Kestrum& k, const std::string& workFileName) {
+    OpenedWorkFile opened;
     lib::FileError err = 0;
-    k.files.FOPEN(workFileName, 0, k.userHandle, err);
+    k.files.FOPEN(workFileName, 0, opened.file.handle, err);
     lib::Check(k, err);
-    std::int32_t size = 0;
-    k.files.FSIZE(k.userHandle, size, err);
+    k.files.FSIZE(opened.file.handle, opened.size, err);
     lib::Check(k, err);
-    return size;
+    return opened;
 }
 
 namespace {
@@ -133,7 +134,7 @@ namespace {
 // another size than `expected` when one is given.
 WorkImage ReadWorkImage(Kestrum& k, const std::string& workFileName, int recordSize,
                         std::optional<std::int32_t> expected, std::optional<FileTrouble>& trouble) {
-    const std::int32_t size = OpenWorkFile(k, workFileName);
+    auto [file, size] = OpenWorkFile(k, workFileName);
     if (expected && size != *expected) {
         trouble = FileTrouble{"read", "the work file", workFileName, "it does not hold what was written to it"};
     }
@@ -141,13 +142,11 @@ WorkImage ReadWorkImage(Kestrum& k, const std::string& workFileName, int recordS
     for (char& b : bytes) {
         std::int16_t value = 0;
         lib::FileError err = 0;
-        const int systemError = SystemErrorOf([&] { k.files.FGETCHR(k.userHandle, value, err); });
+        const int systemError = SystemErrorOf([&] { k.files.FGETCHR(file.handle, value, err); });
         if (err != 0 && !trouble) trouble = WorkFileTrouble("read", workFileName, err, systemError);
         b = static_cast<char>(value);
     }
-    lib::FileError ignored = 0;
-    k.files.FCLOSE(k.userHandle, ignored);
-    k.userHandle = 0;
+    userbase::CloseUserFileUnchecked(k, file);
     return WorkImage(std::move(bytes), recordSize);
 }
 

@@ -18,6 +18,7 @@
 #include "checks/file_trouble.h"
 #include "console/text.h"
 #include "lib/context.h"
+#include "userbase/user_file.h"
 
 namespace kestrum::checks {
 
@@ -65,7 +66,11 @@ private:
 
 // Opens the work file for reading as the user file and gives its size; a
 // failed open or size query is fatal.
-std::int32_t OpenWorkFile(Kestrum& k, const std::string& workFileName);
+struct OpenedWorkFile {
+    userbase::UserFile file;
+    std::int32_t size = 0;
+};
+OpenedWorkFile OpenWorkFile(Kestrum& k, const std::string& workFileName);
 
 // Reads the whole work file (opened as above) and closes it.
 WorkImage LoadWorkFile(Kestrum& k, const std::string& workFileName, int recordSize);

@@ -43,36 +43,34 @@ std::string ShownText(const std::vector<std::uint8_t>& file, long offset) {
     return text;
 }
 
-void VisitRecords(kestrum::Kestrum& k, std::vector<std::uint8_t>& expected) {
-    const long count = userbase::UserCount(k);
+void VisitRecords(kestrum::Kestrum& k, const userbase::UserFile& file, std::vector<std::uint8_t>& expected) {
+    const long count = userbase::UserCount(k, file);
     Require(count == static_cast<long>(expected.size()) / userbase::kRecordSize, "whole records are counted");
     for (long i = 0; i < std::min(count, kRecordsVisited); ++i) {
-        k.currentRecord = i;
         k.silentNames = false;
         k.con.MOVETO(23, 8);
-        userbase::ShowName(k);
-        Require(k.scratch == ShownText(expected, userbase::recordOffset(i, userbase::UserRecord::name)),
-                "ShowName gives the record's name");
+        const long name = userbase::recordOffset(i, userbase::UserRecord::name);
+        Require(userbase::ShowName(k, file, name) == ShownText(expected, name), "ShowName gives the record's name");
         Require(k.con.attribute() == 14, "ShowName leaves yellow on black");
 
         const long handle = userbase::recordOffset(i, userbase::UserRecord::handle);
         k.silentNames = true;
-        userbase::ShowName(k, handle);
-        Require(k.scratch == ShownText(expected, handle), "a silent ShowName reads at the caller's offset");
+        Require(userbase::ShowName(k, file, handle) == ShownText(expected, handle),
+                "a silent ShowName reads at the caller's offset");
 
         const long security = userbase::recordOffset(i, userbase::UserRecord::security);
         const auto low = static_cast<std::size_t>(security);
-        const std::uint16_t before = userbase::ReadWord(k, security);
+        const std::uint16_t before = userbase::ReadWord(k, file, security);
         Require(before == expected[low] + 256 * expected[low + 1], "a 16-bit field is low byte first");
         const auto after = static_cast<std::uint16_t>(before + 1);
-        userbase::WriteWord(k, security, after);
+        userbase::WriteWord(k, file, security, after);
         expected[low] = static_cast<std::uint8_t>(after & 0xFF);
         expected[low + 1] = static_cast<std::uint8_t>(after >> 8);
-        Require(userbase::ReadByte(k, security + 1) == expected[low + 1], "a read after a write sees the write");
+        Require(userbase::ReadByte(k, file, security + 1) == expected[low + 1], "a read after a write sees the write");
     }
     k.silentNames = true;
-    userbase::ShowName(k, static_cast<long>(expected.size()) + 3);
-    Require(k.scratch == std::string(24, ' '), "a text past the end reads as empty");
+    Require(userbase::ShowName(k, file, static_cast<long>(expected.size()) + 3) == std::string(24, ' '),
+            "a text past the end reads as empty");
 }
 
 }  // namespace
@@ -84,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kestrum::testkit::HeadlessContext ctx("", {"KESTRUM_DRIVE_C=" + DriveC()});
     ctx.k.ra.userBase = "C:\\RA\\MSGBASE\\";
     try {
-        userbase::OpenUserFile(ctx.k, 2);
-        VisitRecords(ctx.k, expected);
-        userbase::CloseUserFile(ctx.k);
+        userbase::UserFile file = userbase::OpenUserFile(ctx.k, 2);
+        VisitRecords(ctx.k, file, expected);
+        userbase::CloseUserFile(ctx.k, file);
     } catch (const kestrum::host::ProgramEnd& end) {
         Require(false, "a readable USERS.BBS never fails: " + end.reason);
     }

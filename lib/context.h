@@ -55,10 +55,6 @@ struct Kestrum {
     std::optional<std::string> backupFailure;
 
     bool silentNames = false;
-    lib::Handle userHandle = 0;
-    long currentRecord = 0;
-    // The scratch text ShowName leaves for its caller.
-    std::string scratch;
     // The cursor position IdleStep remembers (from 1).
     int rememberedRow = 1;
     int rememberedCol = 1;

@@ -17,16 +17,15 @@ void RunAllUsersFlags(Kestrum& k, bool on) {
     k.con.PUTSTR(text::spaces(69));
     const std::uint8_t value = on ? 255 : 0;
     long count = 0;
-    userbase::OpenUserFile(k, 2);
-    const long users = userbase::UserCount(k);
+    userbase::UserFile file = userbase::OpenUserFile(k, 2);
+    const long users = userbase::UserCount(k, file);
     for (long i = 0; i < users; ++i) {
         k.safePoint();
-        k.currentRecord = i;
-        for (int offset : userbase::kFlagOffsets) userbase::WriteByte(k, userbase::recordOffset(i, offset), value);
+        for (int offset : userbase::kFlagOffsets) userbase::WriteByte(k, file, userbase::recordOffset(i, offset), value);
         ++count;
-        ShowChangedLine(k);
+        ShowChangedLine(k, file, i);
     }
-    CloseUserFileUnchecked(k);
+    userbase::CloseUserFileUnchecked(k, file);
     ShowSwitchEndLine(k, count);
     FinishChange(k, true);
 }

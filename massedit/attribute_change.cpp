@@ -27,18 +27,18 @@ void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::Attrib
     long count = 0;
     SelectionScan(
         k, selection,
-        [&](long record) {
+        [&](const userbase::UserFile& file, long record) {
             // "Changed " stands for every selected user; the name only for
             // those written, so row 23 keeps the last name written.
             k.con.MOVETO(23, 0);
             k.con.SETCOLOR(15, 0);
             k.con.PUTSTR("Changed ");
             const long at = userbase::recordOffset(record, sw.offset);
-            const auto changed = SwitchedByte(userbase::ReadByte(k, at), sw.mask, *choice);
+            const auto changed = SwitchedByte(userbase::ReadByte(k, file, at), sw.mask, *choice);
             if (!changed) return;
             ++count;
-            userbase::WriteByte(k, at, *changed);
-            userbase::ShowName(k);
+            userbase::WriteByte(k, file, at, *changed);
+            userbase::ShowName(k, file, userbase::recordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
     ShowSwitchEndLine(k, count);

@@ -24,14 +24,14 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
     long count = 0;
     SelectionScan(
         k, selection,
-        [&](long record) {
+        [&](const userbase::UserFile& file, long record) {
             const long at = userbase::recordOffset(record, row.offset);
             // ALL needs nothing read: the whole byte is set.
-            const std::uint8_t old = *bit == console::kAllBits ? 0 : userbase::ReadByte(k, at);
-            userbase::WriteByte(k, at, ChangedFlags(old, row, *bit));
+            const std::uint8_t old = *bit == console::kAllBits ? 0 : userbase::ReadByte(k, file, at);
+            userbase::WriteByte(k, file, at, ChangedFlags(old, row, *bit));
             ++count;
             k.con.MOVETO(23, 0);
-            userbase::ShowName(k);
+            userbase::ShowName(k, file, userbase::recordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
     ShowSwitchEndLine(k, count);

@@ -34,17 +34,17 @@ void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField
     long count = 0;
     SelectionScan(
         k, selection,
-        [&](long record) {
+        [&](const userbase::UserFile& file, long record) {
             const long at = userbase::recordOffset(record, field.offset);
             if (field.bytes == 4) {
-                userbase::WriteLong(k, at, static_cast<std::uint32_t>(*value));
+                userbase::WriteLong(k, file, at, static_cast<std::uint32_t>(*value));
             } else if (field.bytes == 2) {
-                userbase::WriteWord(k, at, static_cast<std::uint16_t>(*value));
+                userbase::WriteWord(k, file, at, static_cast<std::uint16_t>(*value));
             } else {
-                userbase::WriteByte(k, at, static_cast<std::uint8_t>(*value));
+                userbase::WriteByte(k, file, at, static_cast<std::uint8_t>(*value));
             }
             ++count;
-            ShowChangedLine(k);
+            ShowChangedLine(k, file, record);
         },
         CloseCheck::Checked);
     ShowNumericEndLine(k, count);

@@ -15,42 +15,36 @@ using userbase::UserRecord::security;
 namespace {
 
 // Two characters of a record as one read of two bytes, first byte first.
-std::string TwoChars(Kestrum& k, long record, int field) {
-    const std::uint16_t word = userbase::ReadWord(k, recordOffset(record, field));
+std::string TwoChars(Kestrum& k, const userbase::UserFile& file, long record, int field) {
+    const std::uint16_t word = userbase::ReadWord(k, file, recordOffset(record, field));
     return {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
 }
 
 }  // namespace
 
-std::optional<long> UserValue(Kestrum& k, Source source, long record, const host::Date& today) {
-    if (source == Source::Security) return userbase::ReadWord(k, recordOffset(record, security));
+std::optional<long> UserValue(Kestrum& k, const userbase::UserFile& file, Source source, long record,
+                              const host::Date& today) {
+    if (source == Source::Security) return userbase::ReadWord(k, file, recordOffset(record, security));
     // MM-DD-YY: year characters at 6-7 of the date, month at 0-1.
-    const std::string year = TwoChars(k, record, birthDate + 6);
-    const std::string month = TwoChars(k, record, birthDate);
+    const std::string year = TwoChars(k, file, record, birthDate + 6);
+    const std::string month = TwoChars(k, file, record, birthDate);
     return AgeOn(month, year, today);
 }
 
-void CloseUserFileUnchecked(Kestrum& k) {
-    lib::FileError ignored = 0;
-    k.files.FCLOSE(k.userHandle, ignored);
-    k.userHandle = 0;
-}
-
 void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close) {
-    userbase::OpenUserFile(k, 2);
-    const long users = userbase::UserCount(k);
+    userbase::UserFile file = userbase::OpenUserFile(k, 2);
+    const long users = userbase::UserCount(k, file);
     const host::Date today = DateOfToday(k.con.TODAY());
     for (long i = 0; i < users; ++i) {
         k.safePoint();
-        const auto value = UserValue(k, selection.criterion.source, i, today);
+        const auto value = UserValue(k, file, selection.criterion.source, i, today);
         if (!Selects(selection.criterion, value, selection.value)) continue;
-        k.currentRecord = i;
-        change(i);
+        change(file, i);
     }
     if (close == CloseCheck::Checked) {
-        userbase::CloseUserFile(k);
+        userbase::CloseUserFile(k, file);
     } else {
-        CloseUserFileUnchecked(k);
+        userbase::CloseUserFileUnchecked(k, file);
     }
 }
 

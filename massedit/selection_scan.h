@@ -10,6 +10,7 @@
 #include "host/backend.h"
 #include "lib/context.h"
 #include "massedit/criterion.h"
+#include "userbase/user_file.h"
 
 namespace kestrum::massedit {
 
@@ -19,19 +20,17 @@ struct Selection {
     long value = 0;
 };
 
-// Applied to record i of the open user file (k.currentRecord is i).
-using RecordChange = std::function<void(long record)>;
+// Applied to each selected record of the open user file.
+using RecordChange = std::function<void(const userbase::UserFile& file, long record)>;
 
 // Whether a failing close at the end enters the fatal handler.
 enum class CloseCheck { Checked, Unchecked };
 
 // The record's value for the criterion's source: its security level, or its
 // age on `today` (nothing when the birth date is not a date).
-std::optional<long> UserValue(Kestrum& k, Source source, long record, const host::Date& today);
+std::optional<long> UserValue(Kestrum& k, const userbase::UserFile& file, Source source, long record,
+                              const host::Date& today);
 
 void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close);
-
-// Closes the user file; a failure is not looked at.
-void CloseUserFileUnchecked(Kestrum& k);
 
 }  // namespace kestrum::massedit

@@ -93,11 +93,11 @@ TEST(ScanTermination, TakesEffectOnlyBetweenRecords) {
     try {
         SelectionScan(
             inst.k(), all,
-            [&](long record) {
+            [&](const userbase::UserFile& file, long record) {
                 // The signal arrives between the two bytes of record 3.
-                userbase::WriteByte(inst.k(), At(record, R::credits), 0xAB);
+                userbase::WriteByte(inst.k(), file, At(record, R::credits), 0xAB);
                 if (record == 3) inst.ctx().backend.requestTermination();
-                userbase::WriteByte(inst.k(), At(record, R::credits + 1), 0xCD);
+                userbase::WriteByte(inst.k(), file, At(record, R::credits + 1), 0xCD);
                 ++visited;
             },
             CloseCheck::Checked);

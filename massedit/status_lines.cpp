@@ -4,6 +4,7 @@
 
 #include "console/ui/widgets.h"
 #include "userbase/user_file.h"
+#include "userbase/user_record.h"
 
 namespace kestrum::massedit {
 
@@ -17,11 +18,11 @@ void ClearStatusRow(Kestrum& k) {
     k.con.PUTSTR(text::spaces(79));
 }
 
-void ShowChangedLine(Kestrum& k) {
+void ShowChangedLine(Kestrum& k, const userbase::UserFile& file, long record) {
     k.con.MOVETO(kStatusRow, 0);
     k.con.SETCOLOR(15, 0);
     k.con.PUTSTR("Changed ");
-    userbase::ShowName(k);
+    userbase::ShowName(k, file, userbase::recordOffset(record, userbase::UserRecord::name));
 }
 
 namespace {

@@ -4,14 +4,15 @@
 #pragma once
 
 #include "lib/context.h"
+#include "userbase/user_file.h"
 
 namespace kestrum::massedit {
 
 // 79 spaces at row 23 in white on black: the row the names will show on.
 void ClearStatusRow(Kestrum& k);
 
-// "Changed " at row 23, then the current record's name.
-void ShowChangedLine(Kestrum& k);
+// "Changed " at row 23, then the record's name.
+void ShowChangedLine(Kestrum& k, const userbase::UserFile& file, long record);
 
 // After a numeric field change: "Changes Made To n Users  Press A Key!".
 void ShowNumericEndLine(Kestrum& k, long count);

@@ -7,30 +7,38 @@
 #include <cstdint>
 #include <string>
 
+#include "console/text.h"
 #include "lib/context.h"
 
 namespace kestrum::userbase {
 
-// Opens USERS.BBS of the user-base directory (mode 2 to edit, 0 to read)
-// into k.userHandle.
-void OpenUserFile(Kestrum& k, std::int16_t mode);
-void CloseUserFile(Kestrum& k);
-// The number of whole records in the open file.
-long UserCount(Kestrum& k);
+// An open user file: USERS.BBS, or the checks' work file, read the same way.
+struct UserFile {
+    lib::Handle handle = 0;
+};
 
-std::uint8_t ReadByte(Kestrum& k, long offset);
-std::uint16_t ReadWord(Kestrum& k, long offset);
-void WriteByte(Kestrum& k, long offset, std::uint8_t value);
+// Opens USERS.BBS of the user-base directory (mode 2 to edit, 0 to read).
+UserFile OpenUserFile(Kestrum& k, std::int16_t mode);
+void CloseUserFile(Kestrum& k, UserFile& file);
+// A failing close is not looked at.
+void CloseUserFileUnchecked(Kestrum& k, UserFile& file);
+// The number of whole records in the open file.
+long UserCount(Kestrum& k, const UserFile& file);
+
+std::uint8_t ReadByte(Kestrum& k, const UserFile& file, long offset);
+std::uint16_t ReadWord(Kestrum& k, const UserFile& file, long offset);
+void WriteByte(Kestrum& k, const UserFile& file, long offset, std::uint8_t value);
 // A 16-bit value is written as one unit: low byte, high byte, no safe point
 // between them.
-void WriteWord(Kestrum& k, long offset, std::uint16_t value);
+void WriteWord(Kestrum& k, const UserFile& file, long offset, std::uint16_t value);
 // A 32-bit value, low word first, each word as one unit; no safe point
 // between them either.
-void WriteLong(Kestrum& k, long offset, std::uint32_t value);
+void WriteLong(Kestrum& k, const UserFile& file, long offset, std::uint32_t value);
 
-// Reads the length-prefixed name (or, with silentNames on, the text at
-// k.currentOffset), pads it to 24 characters, leaves it in k.scratch and,
-// unless silent, prints it with a line break. The colour becomes 14, 0.
-void ShowName(Kestrum& k, long silentOffset = 0);
+// The length-prefixed text at `offset` (a user's name, or another field the
+// checks read), padded to 24 characters as the name display shows it.
+// Unless silentNames is on, it is printed with a line break. The colour
+// becomes 14, 0 either way.
+text::Text ShowName(Kestrum& k, const UserFile& file, long offset);
 
 }  // namespace kestrum::userbase

@@ -41,27 +41,27 @@ TEST_F(UserFileTest, CountsWholeRecordsOnly) {
     } cases[] = {{0, 0}, {1015, 0}, {1016, 1}, {3 * 1016, 3}, {3 * 1016 + 500, 3}};
     for (const auto& c : cases) {
         Install(std::string(c.size, 'x'));
-        OpenUserFile(k, 0);
-        EXPECT_EQ(UserCount(k), c.users) << c.size;
-        CloseUserFile(k);
-        EXPECT_EQ(k.userHandle, 0);
+        UserFile file = OpenUserFile(k, 0);
+        EXPECT_EQ(UserCount(k, file), c.users) << c.size;
+        CloseUserFile(k, file);
+        EXPECT_EQ(file.handle, 0);
     }
 }
 
 TEST_F(UserFileTest, WordsAreLittleEndianAndOnlyTheirBytesChange) {
     std::string bytes = PatternRecords(3);
     Install(bytes);
-    OpenUserFile(k, 2);
+    UserFile file = OpenUserFile(k, 2);
     const long at = recordOffset(1, UserRecord::security);
-    const auto before = ReadWord(k, at);
+    const auto before = ReadWord(k, file, at);
     EXPECT_EQ(before, static_cast<std::uint8_t>(bytes[at]) + 256 * static_cast<std::uint8_t>(bytes[at + 1]));
-    WriteWord(k, at, 1000);
+    WriteWord(k, file, at, 1000);
     // A read after a write needs no help from the caller: each has its seek.
-    EXPECT_EQ(ReadWord(k, at), 1000);
-    WriteByte(k, recordOffset(2, UserRecord::flagsA), 0x81);
-    EXPECT_EQ(ReadByte(k, recordOffset(2, UserRecord::flagsA)), 0x81);
-    EXPECT_EQ(ReadByte(k, recordOffset(0, UserRecord::language)), static_cast<std::uint8_t>(bytes[915]));
-    CloseUserFile(k);
+    EXPECT_EQ(ReadWord(k, file, at), 1000);
+    WriteByte(k, file, recordOffset(2, UserRecord::flagsA), 0x81);
+    EXPECT_EQ(ReadByte(k, file, recordOffset(2, UserRecord::flagsA)), 0x81);
+    EXPECT_EQ(ReadByte(k, file, recordOffset(0, UserRecord::language)), static_cast<std::uint8_t>(bytes[915]));
+    CloseUserFile(k, file);
 
     bytes[static_cast<std::size_t>(at)] = static_cast<char>(232);
     bytes[static_cast<std::size_t>(at + 1)] = 3;
@@ -71,9 +71,9 @@ TEST_F(UserFileTest, WordsAreLittleEndianAndOnlyTheirBytesChange) {
 
 TEST_F(UserFileTest, ReadsPastTheEndGiveZero) {
     Install(std::string(1016, '\x7f'));
-    OpenUserFile(k, 0);
-    EXPECT_EQ(ReadWord(k, recordOffset(5, UserRecord::security)), 0);
-    CloseUserFile(k);
+    UserFile file = OpenUserFile(k, 0);
+    EXPECT_EQ(ReadWord(k, file, recordOffset(5, UserRecord::security)), 0);
+    CloseUserFile(k, file);
 }
 
 TEST_F(UserFileTest, ShowNamePadsTo24AndPrintsAtTheCursor) {
@@ -93,14 +93,13 @@ TEST_F(UserFileTest, ShowNamePadsTo24AndPrintsAtTheCursor) {
         std::string bytes = PatternRecords(2);
         PutText(bytes, recordOffset(1, UserRecord::name), c.stored, c.lengthByte);
         Install(bytes);
-        OpenUserFile(k, 0);
-        k.currentRecord = 1;
+        UserFile file = OpenUserFile(k, 0);
         k.con.CLEARSCR();
         k.con.SETCOLOR(7, 1);
         k.con.MOVETO(20, 8);
-        ShowName(k);
-        CloseUserFile(k);
-        EXPECT_EQ(k.scratch, c.shown) << c.what;
+        const text::Text shown = ShowName(k, file, recordOffset(1, UserRecord::name));
+        CloseUserFile(k, file);
+        EXPECT_EQ(shown, c.shown) << c.what;
         EXPECT_EQ(k.con.attribute(), 14) << c.what;
         const std::string row = ctx.rowText(20).substr(8);
         const std::string expected = c.shown.substr(0, 72);
@@ -114,15 +113,14 @@ TEST_F(UserFileTest, SilentShowNameReadsTheCallersOffsetAndPrintsNothing) {
     std::string bytes = PatternRecords(2);
     PutText(bytes, recordOffset(1, UserRecord::handle), "Hawk", 4);
     Install(bytes);
-    OpenUserFile(k, 0);
+    UserFile file = OpenUserFile(k, 0);
     k.silentNames = true;
-    k.currentRecord = 0;
     k.con.CLEARSCR();
     k.con.SETCOLOR(7, 0);
     const std::string before = ctx.dump();
-    ShowName(k, recordOffset(1, UserRecord::handle));
-    CloseUserFile(k);
-    EXPECT_EQ(k.scratch, "Hawk" + std::string(20, ' '));
+    const text::Text shown = ShowName(k, file, recordOffset(1, UserRecord::handle));
+    CloseUserFile(k, file);
+    EXPECT_EQ(shown, "Hawk" + std::string(20, ' '));
     EXPECT_EQ(ctx.dump(), before) << "nothing printed, the cursor unmoved";
     EXPECT_EQ(k.con.attribute(), 14) << "the colour still changes";
 }
