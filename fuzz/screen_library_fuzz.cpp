@@ -43,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kestrum::testkit::ScopedCwd cwd(kestrum::fuzz::ScratchFolder());
     kestrum::fuzz::RewriteFile("KESTRUM.OVR", data, size);
     kestrum::testkit::HeadlessContext ctx;
-    // Every image past the first one beyond the end reads as the first one
-    // does, one system read per byte: drawing them all only slows the run.
-    const int imagesShown = std::min(kImages, static_cast<int>(size / console::kImageBytes) + 2);
+    // Up to the image the file ends in (wholly past the end when the file
+    // ends on an image's edge): every image after it reads as that one does,
+    // with one system read per byte, and would only slow the run.
+    const int imagesShown = std::min(kImages, static_cast<int>(size / console::kImageBytes) + 1);
     try {
         for (int index = 0; index < imagesShown; ++index) CheckImage(ctx.k, index, data, size);
     } catch (const kestrum::host::ProgramEnd& end) {
