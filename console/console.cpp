@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/dos_error.h"
+#include "host/open_file.h"
 #include "host/program_end.h"
 
 namespace kestrum::console {
@@ -18,19 +19,6 @@ constexpr int kLineInputMax = 79;
 
 std::size_t cellOffset(int row, int col) {
     return static_cast<std::size_t>(row * kCols + col) * 2;
-}
-
-// fopen that refuses a folder as DOS does (a folder opens for reading on
-// this host); errno tells why it failed.
-std::FILE* OpenFile(const std::string& path, const char* how) {
-    std::FILE* f = std::fopen(path.c_str(), how);
-    struct stat st {};
-    if (f != nullptr && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        errno = EACCES;
-        return nullptr;
-    }
-    return f;
 }
 
 // A stream on a descriptor the host's creation calls gave; errno tells why
@@ -50,9 +38,9 @@ std::FILE* StreamOn(int fd, const char* how) {
 // follows a symlink at the name.
 std::FILE* OpenTextFile(const std::string& path, TextMode mode) {
     switch (mode) {
-        case TextMode::Input: return OpenFile(path, "rb");
-        case TextMode::Output: return StreamOn(host::openNoFollow(path, O_WRONLY | O_CREAT | O_TRUNC, 0666), "wb");
-        case TextMode::Append: return StreamOn(host::openNoFollow(path, O_WRONLY | O_APPEND, 0), "ab");
+        case TextMode::Input: return StreamOn(host::OpenExisting(path, O_RDONLY), "rb");
+        case TextMode::Output: return StreamOn(host::OpenNoFollow(path, O_WRONLY | O_CREAT | O_TRUNC, 0666), "wb");
+        case TextMode::Append: return StreamOn(host::OpenNoFollow(path, O_WRONLY | O_APPEND, 0), "ab");
     }
     return nullptr;
 }
@@ -258,7 +246,7 @@ std::string Console::hostPath(const std::string& name) const {
 void Console::SAVESCREEN(const std::string& name) {
     const std::string path = hostPath(name);
     // A temporary like the environment listing, under the same name.
-    std::FILE* f = path.empty() ? nullptr : StreamOn(host::createTemporary(path), "wb");
+    std::FILE* f = path.empty() ? nullptr : StreamOn(host::CreateTemporary(path), "wb");
     if (f == nullptr) {
         IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
         return;
@@ -270,7 +258,7 @@ void Console::SAVESCREEN(const std::string& name) {
 
 void Console::LOADSCREEN(const std::string& name) {
     const std::string path = hostPath(name);
-    std::FILE* f = path.empty() ? nullptr : OpenFile(path, "rb");
+    std::FILE* f = path.empty() ? nullptr : StreamOn(host::OpenExisting(path, O_RDONLY), "rb");
     if (f == nullptr) {
         IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
         return;

@@ -57,7 +57,7 @@ public:
     Text TODAY();
 
     // The saved screen is a temporary file: made afresh, owner-only, never
-    // through a symlink at the name (see host::createTemporary).
+    // through a symlink at the name (see host::CreateTemporary).
     void SAVESCREEN(const std::string& name);
     void LOADSCREEN(const std::string& name);
 

@@ -137,34 +137,4 @@ MappedPath DosPaths::map(std::string_view dosPath) const {
     return MappedPath{r.join(), '\0'};
 }
 
-namespace {
-
-bool isSymlink(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-}  // namespace
-
-int openNoFollow(const std::string& hostPath, int flags, mode_t mode) {
-    const int fd = ::open(hostPath.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-    // ELOOP alone would read as a looping path; the link at the name is the cause.
-    if (fd < 0 && errno == ELOOP && isSymlink(hostPath)) errno = EACCES;
-    return fd;
-}
-
-int createTemporary(const std::string& hostPath) {
-    if (::unlink(hostPath.c_str()) != 0 && errno != ENOENT) return -1;
-    const int fd = openNoFollow(hostPath, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) {
-        // Something was put at the name after it was cleared.
-        if (errno == EEXIST) errno = EACCES;
-        return -1;
-    }
-    // Owner-only whatever the umask; and never less, as the program opens its
-    // temporaries again for reading and writing.
-    ::fchmod(fd, 0600);
-    return fd;
-}
-
 }  // namespace kestrum::host

@@ -42,19 +42,4 @@ private:
     EnvLookup env_;
 };
 
-// Files the program makes at a mapped path. None is ever made through a
-// symlink planted at its name, which could aim the write at any file the
-// user may change. Each call gives a descriptor (close-on-exec), or -1 with
-// errno set; a symlink at the name fails with EACCES, refused as DOS would
-// refuse access, rather than followed.
-
-// open(2) that does not follow a symlink at the last component.
-int openNoFollow(const std::string& hostPath, int flags, mode_t mode);
-
-// A temporary file made afresh, open for writing and readable by its owner
-// only. Whatever is at the name goes first (unlink removes a symlink itself,
-// never its target; a folder there fails with EISDIR), then the file is
-// created exclusively, so nothing planted meanwhile is opened instead.
-int createTemporary(const std::string& hostPath);
-
 }  // namespace kestrum::host

@@ -10,6 +10,7 @@
 
 #include "console/text.h"
 #include "host/dos_error.h"
+#include "host/open_file.h"
 
 namespace kestrum::lib {
 
@@ -109,9 +110,9 @@ int makeUsable(int fd, const std::array<FileSlot, kSlotCount>& slots) {
 // Files made here never follow a symlink at their name; existing files are
 // opened wherever their name leads.
 int openDescriptor(const std::string& hostPath, int flags, bool temporary) {
-    if (temporary) return host::createTemporary(hostPath);
-    if ((flags & O_CREAT) != 0) return host::openNoFollow(hostPath, flags, 0644);
-    return ::open(hostPath.c_str(), flags | O_CLOEXEC);
+    if (temporary) return host::CreateTemporary(hostPath);
+    if ((flags & O_CREAT) != 0) return host::OpenNoFollow(hostPath, flags, 0644);
+    return host::OpenExisting(hostPath, flags);
 }
 
 }  // namespace
@@ -158,12 +159,6 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
     int fd = openDescriptor(mapped.hostPath, request.flags, request.temporary);
     if (fd >= 0) fd = makeUsable(fd, slots_);
     if (fd < 0) return fail(openFailure(errno, mapped.hostPath));
-    // A folder opens for reading here but is no file; DOS refuses it.
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(kAccessDenied);
-    }
 
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kBufferSize]);
     if (!buffer) {
