@@ -47,10 +47,10 @@ std::string IoerrInWords(int ioerr, int systemError) {
     if (auto words = SystemErrorInWords(systemError)) return *words;
     if (auto words = DosErrorInWords(ioerr)) return *words;
     switch (ioerr) {
-        case 95:
-        case 97: return "the file is not open for writing";
-        case 254: return "its slot is already in use";
-        case 255: return "the disk is full";  // not every byte was written
+        case console::kIoerrCloseNotOpen:
+        case console::kIoerrNotForWriting: return "the file is not open for writing";
+        case console::kIoerrSlotBusy: return "its slot is already in use";
+        case console::kIoerrWriteFailed: return "the disk is full";  // not every byte was written
         default: return CodeInWords(ioerr);
     }
 }

@@ -248,22 +248,22 @@ void Console::SAVESCREEN(const std::string& name) {
     // A temporary like the environment listing, under the same name.
     std::FILE* f = path.empty() ? nullptr : StreamOn(host::CreateTemporary(path), "wb");
     if (f == nullptr) {
-        IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
+        IOERR = path.empty() ? kIoerrPathNotFound : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
         return;
     }
     const bool complete = std::fwrite(screen_.data(), 1, screen_.size(), f) == screen_.size();
     const bool closed = std::fclose(f) == 0;
-    IOERR = (complete && closed) ? 0 : 255;
+    IOERR = (complete && closed) ? kIoerrOk : kIoerrWriteFailed;
 }
 
 void Console::LOADSCREEN(const std::string& name) {
     const std::string path = hostPath(name);
     std::FILE* f = path.empty() ? nullptr : StreamOn(host::OpenExisting(path, O_RDONLY), "rb");
     if (f == nullptr) {
-        IOERR = static_cast<std::uint8_t>(path.empty() ? 3 : host::dosErrorFromErrno(errno));
+        IOERR = path.empty() ? kIoerrPathNotFound : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
         return;
     }
-    IOERR = 0;
+    IOERR = kIoerrOk;
     std::fread(screen_.data(), 1, screen_.size(), f);
     std::fclose(f);
     touched();
@@ -300,16 +300,16 @@ Console::TextSlot* Console::slot(int n) {
 void Console::TXOPEN(int n, TextMode mode, const std::string& name) {
     TextSlot* s = slot(n);
     if (s == nullptr) {
-        IOERR = 254;
+        IOERR = kIoerrSlotBusy;
         return;
     }
     if (s->file != nullptr) {
-        IOERR = 254;
+        IOERR = kIoerrSlotBusy;
         return;
     }
     const std::string path = hostPath(name);
     if (path.empty()) {
-        IOERR = 3;
+        IOERR = kIoerrPathNotFound;
         return;
     }
     std::FILE* f = OpenTextFile(path, mode);
@@ -319,13 +319,13 @@ void Console::TXOPEN(int n, TextMode mode, const std::string& name) {
     }
     s->file = f;
     s->mode = mode;
-    IOERR = 0;
+    IOERR = kIoerrOk;
 }
 
 Text Console::TXREADLN(int n) {
     TextSlot* s = slot(n);
     if (s == nullptr || s->file == nullptr || s->mode != TextMode::Input) {
-        IOERR = 98;
+        IOERR = kIoerrNotForReading;
         return {};
     }
     Text line;
@@ -333,7 +333,7 @@ Text Console::TXREADLN(int n) {
     for (;;) {
         const int b = std::fgetc(s->file);
         if (b == EOF) {
-            IOERR = 99;
+            IOERR = kIoerrEndOfFile;
             return line;
         }
         ++taken;
@@ -341,43 +341,43 @@ Text Console::TXREADLN(int n) {
         if (b == 10) continue;
         line.push_back(static_cast<char>(b));
         if (taken >= 80) {
-            IOERR = 96;
+            IOERR = kIoerrLineCut;
             return line;
         }
     }
-    IOERR = 0;
+    IOERR = kIoerrOk;
     return line;
 }
 
 void Console::TXWRITE(int n, std::string_view t) {
     TextSlot* s = slot(n);
     if (s == nullptr || s->file == nullptr || s->mode == TextMode::Input) {
-        IOERR = 97;
+        IOERR = kIoerrNotForWriting;
         return;
     }
     // Flushed at once, so a full disk is reported by the write that failed.
     const bool written = std::fwrite(t.data(), 1, t.size(), s->file) == t.size();
-    IOERR = written && std::fflush(s->file) == 0 ? 0 : 255;
+    IOERR = written && std::fflush(s->file) == 0 ? kIoerrOk : kIoerrWriteFailed;
 }
 
 void Console::TXCLOSE(int n) {
     TextSlot* s = slot(n);
     if (s == nullptr || s->file == nullptr) {
-        IOERR = 95;
+        IOERR = kIoerrCloseNotOpen;
         return;
     }
     const int rc = std::fclose(s->file);
     s->file = nullptr;
-    IOERR = rc == 0 ? 0 : 255;
+    IOERR = rc == 0 ? kIoerrOk : kIoerrWriteFailed;
 }
 
 void Console::DELFILE(const std::string& name) {
     const std::string path = hostPath(name);
     if (path.empty()) {
-        IOERR = 3;
+        IOERR = kIoerrPathNotFound;
         return;
     }
-    IOERR = ::unlink(path.c_str()) == 0 ? 0 : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+    IOERR = ::unlink(path.c_str()) == 0 ? kIoerrOk : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
 }
 
 }  // namespace kestrum::console

@@ -27,6 +27,18 @@ constexpr std::size_t kReportAreaBytes = 65536;
 enum class Area { Screen, Report };
 enum class TextMode { Input, Output, Append };
 
+// The codes IOERR takes besides 0 and the system error numbers (2 file not
+// found, 3 path not found, 5 access denied, ...).
+constexpr std::uint8_t kIoerrOk = 0;
+constexpr std::uint8_t kIoerrPathNotFound = 3;
+constexpr std::uint8_t kIoerrCloseNotOpen = 95;      // TXCLOSE on a slot with no file
+constexpr std::uint8_t kIoerrLineCut = 96;           // 80 characters read with no line end
+constexpr std::uint8_t kIoerrNotForWriting = 97;     // TXWRITE on a slot not open for output
+constexpr std::uint8_t kIoerrNotForReading = 98;     // TXREADLN on a slot not open for input
+constexpr std::uint8_t kIoerrEndOfFile = 99;
+constexpr std::uint8_t kIoerrSlotBusy = 254;         // no such slot, or it holds a file already
+constexpr std::uint8_t kIoerrWriteFailed = 255;      // not every byte reached the file
+
 class Console {
 public:
     Console(host::Backend& backend, const host::DosPaths& paths);
