@@ -35,18 +35,12 @@ std::string UsageText() {
            "  --today DATE      fix today's date (MM-DD-YYYY)\n";
 }
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+host::ParsedCommandLine<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
+        const bool takesValue = a == "--keys" || a == "--dump" || a == "--dump-raw" || a == "--trace" || a == "--today";
+        if (takesValue && i + 1 >= args.size()) return host::NeedsAValue(a);
         if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--version") {
@@ -54,32 +48,26 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--keys") {
-            if (!value(cl.keysPath)) return std::nullopt;
+            cl.keysPath = args[++i];
         } else if (a == "--dump") {
-            if (!value(cl.dumpPath)) return std::nullopt;
+            cl.dumpPath = args[++i];
         } else if (a == "--dump-raw") {
-            if (!value(cl.dumpRawPath)) return std::nullopt;
+            cl.dumpRawPath = args[++i];
         } else if (a == "--trace") {
-            if (!value(cl.tracePath)) return std::nullopt;
+            cl.tracePath = args[++i];
         } else if (a == "--today") {
-            std::string d;
-            if (!value(d)) return std::nullopt;
+            const std::string& d = args[++i];
             host::Date date;
-            if (!ParseDate(d, date)) {
-                error = "--today wants a date MM-DD-YYYY, not " + d;
-                return std::nullopt;
-            }
+            if (!ParseDate(d, date)) return host::WrongValue(a, "a date MM-DD-YYYY", d);
             cl.today = date;
         } else {
-            error = "unknown option " + a;
-            return std::nullopt;
+            return host::UnknownOption(a);
         }
     }
     const bool headlessOnly = !cl.keysPath.empty() || !cl.dumpPath.empty() || !cl.dumpRawPath.empty() ||
                               !cl.tracePath.empty() || cl.today.has_value();
     if (headlessOnly && !cl.headless) {
-        error = "--keys, --dump, --dump-raw, --trace and --today need --headless";
-        return std::nullopt;
+        return host::CommandLineError{"--keys, --dump, --dump-raw, --trace and --today need --headless"};
     }
     return cl;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/backend.h"
+#include "host/command_line_error.h"
 
 namespace kestrum::app {
 
@@ -21,8 +22,8 @@ struct CommandLine {
     std::optional<host::Date> today;
 };
 
-// Gives the parsed options, or an error message in `error`.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+// `args` without the program name.
+host::ParsedCommandLine<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();
 

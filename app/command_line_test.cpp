@@ -6,18 +6,17 @@ namespace kestrum::app {
 namespace {
 
 TEST(CommandLine, NoOptionsRunsOnTheTerminal) {
-    std::string error;
-    const auto cl = ParseCommandLine({}, error);
+    const auto parsed = ParseCommandLine({});
+    const auto* cl = std::get_if<CommandLine>(&parsed);
     ASSERT_TRUE(cl);
     EXPECT_FALSE(cl->headless);
 }
 
 TEST(CommandLine, HeadlessOptionsAreRead) {
-    std::string error;
-    const auto cl = ParseCommandLine({"--headless", "--keys", "k", "--dump", "d", "--dump-raw", "r", "--trace",
-                                      "t", "--today", "02-29-2024"},
-                                     error);
-    ASSERT_TRUE(cl) << error;
+    const auto parsed = ParseCommandLine(
+        {"--headless", "--keys", "k", "--dump", "d", "--dump-raw", "r", "--trace", "t", "--today", "02-29-2024"});
+    const auto* cl = std::get_if<CommandLine>(&parsed);
+    ASSERT_TRUE(cl) << std::get<host::CommandLineError>(parsed).what;
     EXPECT_EQ(cl->keysPath, "k");
     EXPECT_EQ(cl->dumpPath, "d");
     EXPECT_EQ(cl->dumpRawPath, "r");
@@ -37,9 +36,10 @@ TEST(CommandLine, BadCommandLinesSayWhy) {
         {{"--frobnicate"}, "unknown option --frobnicate"},
     };
     for (const auto& [args, message] : cases) {
-        std::string error;
-        EXPECT_FALSE(ParseCommandLine(args, error));
-        EXPECT_NE(error.find(message), std::string::npos) << error;
+        const auto parsed = ParseCommandLine(args);
+        const auto* error = std::get_if<host::CommandLineError>(&parsed);
+        ASSERT_TRUE(error) << message;
+        EXPECT_NE(error->what.find(message), std::string::npos) << error->what;
     }
 }
 

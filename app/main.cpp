@@ -111,12 +111,11 @@ int RunOnTerminal(const char* argv0) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string error;
-    const auto cl = app::ParseCommandLine(args, error);
-    if (!cl) {
-        std::cerr << "kestrum: " << error << "\n" << app::UsageText();
-        return 2;
+    const auto parsed = app::ParseCommandLine(args);
+    if (const auto* bad = std::get_if<host::CommandLineError>(&parsed)) {
+        return host::ReportBadCommandLine(std::cerr, "kestrum", *bad, app::UsageText());
     }
+    const app::CommandLine* cl = &std::get<app::CommandLine>(parsed);
     if (cl->help) {
         std::cout << app::UsageText();
         return 0;
