@@ -1,31 +1,180 @@
 #include "host/signals.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <stdexcept>
+
+#include "host/ansi_writer.h"
+#include "host/raw_mode.h"
+#include "host/terminal_write.h"
 
 namespace kestrum::host {
-
 namespace {
 
-// Signal handlers can reach nothing else: this flag is the one piece of
-// process-wide state they set.
-volatile std::sig_atomic_t gTerminationSignalled = 0;
+// A signal handler can reach nothing but process-wide state, so what the
+// handlers share lives here and nowhere else. The terminal modes are written
+// only while `gRaw` is false and read by handlers only while it is true.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+std::atomic<bool> gTermination{false};
+std::atomic<bool> gRunListens{false};
+std::atomic<bool> gTerminalActive{false};
+std::atomic<bool> gResized{false};
+std::atomic<bool> gRepaint{false};
+std::atomic<bool> gChildRunning{false};
+std::atomic<bool> gRaw{false};
+std::atomic<int> gInputFd{-1};
+std::atomic<int> gOutputFd{-1};
+termios gCooked{};
+termios gRawMode{};
 
-extern "C" void onTerminationSignal(int) { gTerminationSignalled = 1; }
+constexpr int kRunTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kTerminalTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kTerminalHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,
+                                    SIGFPE,  SIGILL, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kTerminalHandledCount = sizeof(kTerminalHandled) / sizeof(kTerminalHandled[0]);
+struct sigaction gPrevious[kTerminalHandledCount];
+
+// The same sequences, in the same order, as the back end's own layers.
+void giveTerminalBack() {
+    const int out = gOutputFd.load();
+    writeAll(out, kAutowrapOn);
+    writeAll(out, kResetColoursAndCursor);
+    writeAll(out, kLeaveAlternateScreen);
+    applyTerminalMode(gInputFd.load(), gCooked);
+}
+
+void takeTerminalAgain() {
+    applyTerminalMode(gInputFd.load(), gRawMode);
+    const int out = gOutputFd.load();
+    writeAll(out, kEnterAlternateScreen);
+    writeAll(out, kHideCursor);
+    writeAll(out, kAutowrapOff);
+}
+
+// The one handler of every termination signal, whichever layer installed it;
+// only the terminal back end ever marks a child as running.
+extern "C" void onTermination(int sig) {
+    if ((sig == SIGINT || sig == SIGQUIT) && gChildRunning.load()) return;
+    gTermination.store(true);
+}
+
+extern "C" void onResize(int) { gResized.store(true); }
+
+extern "C" void onContinue(int) { gRepaint.store(true); }
+
+extern "C" void onFatal(int sig) {
+    // Installed with SA_RESETHAND and SA_NODEFER: the raise below takes the
+    // default action at once.
+    if (gRaw.exchange(false)) giveTerminalBack();
+    raise(sig);
+}
+
+extern "C" void onStop(int) {
+    const int savedErrno = errno;
+    const bool wasRaw = gRaw.load();
+    if (wasRaw) giveTerminalBack();
+
+    struct sigaction stopNow {};
+    struct sigaction ours {};
+    stopNow.sa_handler = SIG_DFL;
+    sigemptyset(&stopNow.sa_mask);
+    sigaction(SIGTSTP, &stopNow, &ours);
+    sigset_t justStop;
+    sigemptyset(&justStop);
+    sigaddset(&justStop, SIGTSTP);
+    raise(SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &justStop, nullptr);  // the process stops here
+    sigaction(SIGTSTP, &ours, nullptr);
+
+    if (wasRaw && gRaw.load()) takeTerminalAgain();
+    gRepaint.store(true);
+    errno = savedErrno;
+}
+
+void install(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(sig, &action, previous);
+}
+
+template <std::size_t N>
+bool among(int sig, const int (&list)[N]) {
+    for (int s : list) {
+        if (s == sig) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
+// ---- the whole run ------------------------------------------------------------
+
 void installTerminationHandlers() {
-    struct sigaction sa {};
-    sa.sa_handler = onTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
+    for (int sig : kRunTerminationSignals) install(sig, onTermination, 0, nullptr);
+    gRunListens.store(true);
     // A file-size limit must fail the write that passes it, which the
     // program reports, rather than kill the program in the middle of a copy.
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool terminationSignalled() { return gTerminationSignalled != 0; }
+bool terminationSignalled() { return gTermination.load(); }
+
+// ---- the terminal back end ----------------------------------------------------
+
+TerminalSignals::TerminalSignals() {
+    if (gTerminalActive.exchange(true)) throw std::logic_error("terminal signal handlers are already installed");
+    // A request made since the run began listening still ends it. Without
+    // the run's handlers nothing listened before, and a raised flag is left
+    // from an earlier back end in the same process (as in the tests).
+    if (!gRunListens.load()) gTermination.store(false);
+    gResized.store(false);
+    gRepaint.store(false);
+    gChildRunning.store(false);
+    for (int i = 0; i < kTerminalHandledCount; ++i) {
+        const int sig = kTerminalHandled[i];
+        if (among(sig, kTerminalTerminationSignals)) {
+            install(sig, onTermination, SA_RESTART, &gPrevious[i]);
+        } else if (among(sig, kFatalSignals)) {
+            install(sig, onFatal, SA_RESETHAND | SA_NODEFER, &gPrevious[i]);
+        } else if (sig == SIGTSTP) {
+            install(sig, onStop, SA_RESTART, &gPrevious[i]);
+        } else if (sig == SIGCONT) {
+            install(sig, onContinue, SA_RESTART, &gPrevious[i]);
+        } else {
+            install(sig, onResize, SA_RESTART, &gPrevious[i]);
+        }
+    }
+}
+
+TerminalSignals::~TerminalSignals() {
+    gRaw.store(false);
+    // The run's own handlers read this flag too: Ctrl-C ends the run again.
+    gChildRunning.store(false);
+    for (int i = 0; i < kTerminalHandledCount; ++i) sigaction(kTerminalHandled[i], &gPrevious[i], nullptr);
+    gTerminalActive.store(false);
+}
+
+void TerminalSignals::terminalTaken(int inputFd, int outputFd, const termios& cooked, const termios& raw) {
+    gRaw.store(false);
+    gInputFd.store(inputFd);
+    gOutputFd.store(outputFd);
+    gCooked = cooked;
+    gRawMode = raw;
+    gRaw.store(true);
+}
+
+void TerminalSignals::terminalGiven() { gRaw.store(false); }
+
+void TerminalSignals::childRunning(bool running) { gChildRunning.store(running); }
+
+bool TerminalSignals::takeResized() { return gResized.exchange(false); }
+
+bool TerminalSignals::takeRepaint() { return gRepaint.exchange(false); }
 
 }  // namespace kestrum::host

@@ -1,12 +1,49 @@
-// Termination signals (SIGTERM, SIGHUP, SIGINT) only raise a flag; the
-// program acts on it at safe points, between records, so a change is never
-// left half done. SIGXFSZ is ignored: a write past a file-size limit fails
-// and is reported like a full disk.
+// Signals, in two layers. For the whole run: termination signals (SIGTERM,
+// SIGHUP, SIGINT) only raise the one termination flag, which the program
+// reads at safe points, between records, so a change is never left half
+// done; SIGXFSZ is ignored, so a write past a file-size limit fails and is
+// reported like a full disk. On top, while the terminal back end holds the
+// terminal: SIGQUIT also asks for termination, a resize and a continue only
+// raise flags, and fatal signals and a stop give the terminal back first.
+// The fatal ones then kill the process as they would have; after a stop the
+// terminal is taken again on continue and the screen repainted.
 #pragma once
+
+#include <termios.h>
 
 namespace kestrum::host {
 
+// ---- the whole run ------------------------------------------------------------
+
 void installTerminationHandlers();
+// Whether a termination signal came; both back ends read this one flag.
 bool terminationSignalled();
+
+// ---- the terminal back end ----------------------------------------------------
+
+class TerminalSignals {
+public:
+    // Installs the terminal's handlers; only one instance may be active at a
+    // time.
+    TerminalSignals();
+    // Puts back the handlers that were there before.
+    ~TerminalSignals();
+    TerminalSignals(const TerminalSignals&) = delete;
+    TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+    // The terminal is raw from now on: the emergency paths restore `cooked`
+    // on `inputFd` and the normal screen on `outputFd`; a continue after a
+    // stop goes back to `raw`.
+    void terminalTaken(int inputFd, int outputFd, const termios& cooked, const termios& raw);
+    // The terminal is in its normal state again: the emergency paths leave
+    // it alone.
+    void terminalGiven();
+    // While a child program runs, Ctrl-C and Ctrl-\ are meant for it.
+    void childRunning(bool running);
+
+    // Each returns whether its event happened since the last call.
+    bool takeResized();
+    bool takeRepaint();
+};
 
 }  // namespace kestrum::host

@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "host/raw_mode.h"
-#include "host/signals.h"
 #include "host/terminal_options.h"
 #include "host/terminal_write.h"
 
@@ -195,7 +194,7 @@ Date TerminalBackend::today() {
 }
 
 bool TerminalBackend::terminationRequested() const {
-    return hungUp_ || signals_.terminationRequested() || terminationSignalled();
+    return hungUp_ || terminationSignalled();
 }
 
 std::unique_ptr<Backend> makeTerminalBackend(const EnvLookup& env, std::string& error) {

@@ -13,9 +13,9 @@
 #include "host/backend.h"
 #include "host/dos_path.h"
 #include "host/key_decoder.h"
+#include "host/signals.h"
 #include "host/terminal_display.h"
 #include "host/terminal_restore.h"
-#include "host/terminal_signals.h"
 
 namespace kestrum::host {
 
