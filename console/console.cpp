@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/dos_error.h"
+#include "host/keys.h"
 #include "host/open_file.h"
 #include "host/program_end.h"
 
@@ -153,7 +154,7 @@ void Console::setCursorVisible(bool visible) {
 }
 
 host::ScreenView Console::view() const {
-    return host::ScreenView{screen_.data(), row_, col_, cursorVisible_ && !outOfSight_};
+    return host::ScreenView{screen_.data(), row_, col_, cursorVisible_ && !outOfSight_, insertOn_};
 }
 
 void Console::touched() { backend_.present(view(), false); }
@@ -177,6 +178,7 @@ Text Console::POLLKEY() {
         return {};
     }
     extended = key->extended ? 1 : 0;
+    if (*key == host::keys::Insert) insertOn_ = !insertOn_;
     return text::character(key->code);
 }
 

@@ -99,7 +99,8 @@ public:
     void placeCursorOutOfSight();
     std::uint8_t* screen() { return screen_.data(); }
     const std::uint8_t* screen() const { return screen_.data(); }
-    // The screen and the cursor as a back end shows them.
+    // The screen and the cursor (its shape following Insert) as a back end
+    // shows them.
     host::ScreenView view() const;
     // Tells the back end the screen changed (it presents at frame rate).
     void touched();
@@ -136,6 +137,9 @@ private:
     std::uint8_t attr_ = 7;
     bool cursorVisible_ = true;
     bool outOfSight_ = false;
+    // Keyboard state, as the PC keeps it: every Insert read turns it over,
+    // whichever back end the key came from.
+    bool insertOn_ = false;
     std::array<TextSlot, 2> slots_{};
 };
 

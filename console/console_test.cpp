@@ -90,6 +90,19 @@ TEST(ConsoleKeys, PollkeyGivesCodesAndTheExtendedFlag) {
     EXPECT_THROW(con.POLLKEY(), host::ProgramEnd) << "an exhausted script ends the run";
 }
 
+// Insert is the console's: each Insert read turns it over, and the view the
+// back end gets carries it for the cursor shape. 'R' has Insert's code
+// without the extended flag.
+TEST(ConsoleKeys, EveryInsertReadTurnsTheInsertStateOver) {
+    HeadlessContext ctx("<Ins> R <Ins> <Ins>");
+    Console& con = ctx.k.con;
+    EXPECT_FALSE(con.view().insertOn);
+    for (const bool expected : {true, true, false, true}) {
+        con.POLLKEY();
+        EXPECT_EQ(con.view().insertOn, expected);
+    }
+}
+
 TEST(ConsoleLineInput, AsklineEchoesInTheCellsAttributesAndEditsWithBackspace) {
     HeadlessContext ctx("abc <BS> d <Enter>");
     Console& con = ctx.k.con;

@@ -29,6 +29,7 @@ struct ScreenView {
     int cursorRow = 0;                    // 0-based; off-screen values hide it
     int cursorCol = 0;
     bool cursorVisible = false;
+    bool insertOn = false;                // the cursor shape follows Insert
 };
 
 struct Date {
@@ -54,9 +55,6 @@ public:
 
     // Keys typed ahead are dropped before line input (not in a script).
     virtual void discardTypeahead() = 0;
-
-    // Whether Insert is on (the cursor shape follows it).
-    virtual bool insertOn() const = 0;
 
     virtual void tone(int cycles, int delay) = 0;
     virtual void bell() = 0;

@@ -24,7 +24,6 @@ std::optional<Key> HeadlessBackend::pollKey() {
     if (keys_.empty()) return std::nullopt;
     Key k = keys_.front();
     keys_.pop_front();
-    if (k.extended && k.code == 82) insertOn_ = !insertOn_;
     return k;
 }
 

@@ -28,7 +28,6 @@ public:
     std::optional<Key> pollKey() override;
     void idle() override;
     void discardTypeahead() override {}
-    bool insertOn() const override { return insertOn_; }
     void tone(int cycles, int delay) override;
     void bell() override;
     void pause(long) override {}
@@ -51,7 +50,6 @@ private:
     std::FILE* trace_ = nullptr;
     std::vector<std::string> lines_;
     std::optional<Date> today_;
-    bool insertOn_ = false;
     bool terminate_ = false;
 };
 

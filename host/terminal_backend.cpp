@@ -101,7 +101,7 @@ void TerminalBackend::handleSignalFlags() {
 
 void TerminalBackend::present(const ScreenView& screen, bool urgent) {
     handleSignalFlags();
-    display_.present(screen, insertOn_, urgent, Clock::now());
+    display_.present(screen, urgent, Clock::now());
 }
 
 void TerminalBackend::readInput() {
@@ -122,9 +122,7 @@ void TerminalBackend::readInput() {
 
 std::optional<Key> TerminalBackend::pollKey() {
     readInput();
-    std::optional<Key> key = decoder_.take();
-    if (key && key->extended && key->code == scan::kIns) insertOn_ = !insertOn_;
-    return key;
+    return decoder_.take();
 }
 
 void TerminalBackend::idle() {

@@ -50,7 +50,6 @@ public:
     std::optional<Key> pollKey() override;
     void idle() override;
     void discardTypeahead() override;
-    bool insertOn() const override { return insertOn_; }
     void tone(int cycles, int delay) override;
     void bell() override;
     void pause(long counts) override;
@@ -82,7 +81,6 @@ private:
     KeyDecoder decoder_;
     Sleeper sleep_;
     Clock::time_point lastInput_{};
-    bool insertOn_ = false;
     // The terminal hung up (its other end closed): the run ends.
     bool hungUp_ = false;
 };

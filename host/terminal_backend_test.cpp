@@ -141,12 +141,24 @@ TEST_F(TerminalBackendTest, KeysArriveDecoded) {
     EXPECT_EQ(nextKey(), (Key{scan::kUp, true}));
     EXPECT_EQ(nextKey(), (Key{'x', false}));
     EXPECT_EQ(nextKey(), (Key{13, false}));
-    EXPECT_FALSE(backend_->insertOn());
     EXPECT_EQ(nextKey(), (Key{scan::kIns, true}));
-    EXPECT_TRUE(backend_->insertOn());
 
     type("\x1B");  // a lone Escape comes once the timeout passed
     EXPECT_EQ(nextKey(), (Key{27, false}));
+}
+
+// The console keeps the Insert state; the terminal's cursor takes its shape
+// from each view: an underline, a block while Insert is on.
+TEST_F(TerminalBackendTest, CursorShapeFollowsTheViewsInsertState) {
+    start();
+    testing::TestTerminal terminal(kRows, kCols, true);
+    for (const bool insertOn : {false, true, false}) {
+        ScreenView screen = view();
+        screen.insertOn = insertOn;
+        backend_->present(screen, true);
+        terminal.feed(received());
+        EXPECT_EQ(terminal.cursorShape(), insertOn ? 2 : 4) << "Insert " << (insertOn ? "on" : "off");
+    }
 }
 
 TEST_F(TerminalBackendTest, DiscardTypeaheadDropsWaitingKeys) {

@@ -7,14 +7,14 @@ namespace kestrum::host {
 TerminalDisplay::TerminalDisplay(DisplayOptions options, TerminalSize size, Sink sink)
     : writer_(options), size_(size), sink_(std::move(sink)) {}
 
-void TerminalDisplay::present(const ScreenView& screen, bool insert, bool urgent, Clock::time_point now) {
+void TerminalDisplay::present(const ScreenView& screen, bool urgent, Clock::time_point now) {
     // The program draws thousands of times a frame during long work: the
     // screen is only remembered here and copied when a frame goes out.
     source_ = screen;
     wanted_.cursorRow = screen.cursorRow;
     wanted_.cursorCol = screen.cursorCol;
     wanted_.cursorVisible = screen.cursorVisible;
-    wanted_.insert = insert;
+    wanted_.insert = screen.insertOn;
     haveFrame_ = true;
     unsent_ = true;
     flush(urgent, now);

@@ -24,7 +24,7 @@ public:
 
     TerminalDisplay(DisplayOptions options, TerminalSize size, Sink sink);
 
-    void present(const ScreenView& screen, bool insert, bool urgent, Clock::time_point now);
+    void present(const ScreenView& screen, bool urgent, Clock::time_point now);
     // Sends what is unsent once the frame interval has passed, or at once
     // when urgent.
     void flush(bool urgent, Clock::time_point now);

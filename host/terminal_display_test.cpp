@@ -29,11 +29,11 @@ protected:
 
 TEST_F(TerminalDisplayTest, FramesWithinTheIntervalAreHeldBackNotLost) {
     draw('a');
-    display_.present(view(), false, false, at(0));
+    display_.present(view(), false, at(0));
     ASSERT_EQ(writes_.size(), 1u);
 
     draw('b');
-    display_.present(view(), false, false, at(5));
+    display_.present(view(), false, at(5));
     EXPECT_EQ(writes_.size(), 1u);
     display_.flush(false, at(10));
     EXPECT_EQ(writes_.size(), 1u);
@@ -48,27 +48,27 @@ TEST_F(TerminalDisplayTest, FramesWithinTheIntervalAreHeldBackNotLost) {
 
 TEST_F(TerminalDisplayTest, UrgentFramesAlwaysGoOut) {
     draw('a');
-    display_.present(view(), false, false, at(0));
+    display_.present(view(), false, at(0));
     draw('b');
-    display_.present(view(), false, true, at(1));
+    display_.present(view(), true, at(1));
     ASSERT_EQ(writes_.size(), 2u);
     EXPECT_NE(lastWrite().find('b'), std::string::npos);
 }
 
 TEST_F(TerminalDisplayTest, BellGoesOutWithTheNextWrite) {
     draw('a');
-    display_.present(view(), false, true, at(0));
+    display_.present(view(), true, at(0));
     display_.bell();
-    display_.present(view(), false, true, at(1));
+    display_.present(view(), true, at(1));
     ASSERT_EQ(writes_.size(), 2u);
     EXPECT_EQ(lastWrite(), "\a");
-    display_.present(view(), false, true, at(2));
+    display_.present(view(), true, at(2));
     EXPECT_EQ(writes_.size(), 2u);  // nothing changed, no second bell
 }
 
 TEST_F(TerminalDisplayTest, ResizeAndRepaintSendEverythingAgain) {
     draw('a');
-    display_.present(view(), false, true, at(0));
+    display_.present(view(), true, at(0));
     const std::size_t fullFrame = writes_[0].size();
 
     display_.repaintAll();
