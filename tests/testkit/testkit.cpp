@@ -191,14 +191,18 @@ StartedRun::StartedRun(const RunOptions& options) {
     std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
     WriteBytes(keys, options.keys);
 
-    std::vector<std::string> args{options.binary.empty() ? KestrumBinary() : options.binary,
-                                  "--headless", "--keys", keys, "--dump", scratch_ / "dump.txt",
-                                  "--dump-raw", scratch_ / "dump.bin", "--trace", scratch_ / "trace.txt"};
-    if (!options.today.empty()) {
-        args.push_back("--today");
-        args.push_back(options.today);
+    std::vector<std::string> args{options.binary.empty() ? KestrumBinary() : options.binary};
+    if (options.arguments) {
+        args.insert(args.end(), options.arguments->begin(), options.arguments->end());
+    } else {
+        args.insert(args.end(), {"--headless", "--keys", keys, "--dump", scratch_ / "dump.txt", "--dump-raw",
+                                 scratch_ / "dump.bin", "--trace", scratch_ / "trace.txt"});
+        if (!options.today.empty()) {
+            args.push_back("--today");
+            args.push_back(options.today);
+        }
+        args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
     }
-    args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
     args.insert(args.begin(), options.wrapper.begin(), options.wrapper.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

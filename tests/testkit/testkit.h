@@ -108,6 +108,9 @@ struct RunOptions {
     std::string binary;
     // A program that starts the run, e.g. setpriv for an unprivileged user.
     std::vector<std::string> wrapper;
+    // When set, the whole command line after the program's name, in place
+    // of the headless options above (keys, today and extraArgs unused).
+    std::optional<std::vector<std::string>> arguments;
 };
 
 // The built program started headless with the key script, dump and trace,

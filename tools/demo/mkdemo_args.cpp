@@ -24,28 +24,21 @@ std::string mkdemoUsage() {
            "  --usage-cfg PATH folder to write USAGE.CFG into\n";
 }
 
-MkdemoArgs parseMkdemoArgs(const std::vector<std::string>& args) {
+host::ParsedCommandLine<MkdemoArgs> parseMkdemoArgs(const std::vector<std::string>& args) {
     MkdemoArgs parsed;
     bool haveDir = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "--seed" || arg == "--users" || arg == "--usage-cfg";
-        if (takesValue && i + 1 >= args.size()) {
-            parsed.error = arg + " needs a value";
-            return parsed;
-        }
+        if (takesValue && i + 1 >= args.size()) return host::NeedsAValue(arg);
         if (arg == "--seed") {
             std::uint64_t seed = 0;
-            if (!parseNumber(args[++i], seed)) {
-                parsed.error = "--seed wants a whole number, not \"" + args[i] + "\"";
-                return parsed;
-            }
+            if (!parseNumber(args[++i], seed)) return host::WrongValue(arg, "a whole number", args[i]);
             parsed.options.seed = seed;
         } else if (arg == "--users") {
             std::uint64_t users = 0;
             if (!parseNumber(args[++i], users) || users > kMaxDemoUsers) {
-                parsed.error = "--users wants a number from 0 to 65535, not \"" + args[i] + "\"";
-                return parsed;
+                return host::WrongValue(arg, "a number from 0 to 65535", args[i]);
             }
             parsed.options.userCount = static_cast<std::size_t>(users);
         } else if (arg == "--no-duplicates") {
@@ -53,17 +46,15 @@ MkdemoArgs parseMkdemoArgs(const std::vector<std::string>& args) {
         } else if (arg == "--usage-cfg") {
             parsed.options.usageCfgDir = std::filesystem::path(args[++i]);
         } else if (arg.starts_with("-")) {
-            parsed.error = "unknown option " + arg;
-            return parsed;
+            return host::UnknownOption(arg);
         } else if (haveDir) {
-            parsed.error = "more than one DIR given: " + parsed.dir.string() + " and " + arg;
-            return parsed;
+            return host::CommandLineError{"more than one DIR given: " + parsed.dir.string() + " and " + arg};
         } else {
             parsed.dir = arg;
             haveDir = true;
         }
     }
-    if (!haveDir) parsed.error = "no DIR given";
+    if (!haveDir) return host::CommandLineError{"no DIR given"};
     return parsed;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line_error.h"
 #include "tools/demo/installation.h"
 
 namespace kestrum::demo {
@@ -12,14 +13,12 @@ namespace kestrum::demo {
 struct MkdemoArgs {
     std::filesystem::path dir;
     InstallationOptions options;
-    std::string error;  // empty when the command line was understood
-    bool ok() const { return error.empty(); }
 };
 
 constexpr std::size_t kMaxDemoUsers = 65535;
 
 // `args` without the program name.
-MkdemoArgs parseMkdemoArgs(const std::vector<std::string>& args);
+host::ParsedCommandLine<MkdemoArgs> parseMkdemoArgs(const std::vector<std::string>& args);
 
 std::string mkdemoUsage();
 

@@ -12,40 +12,6 @@
 namespace kestrum::screenc {
 namespace {
 
-constexpr std::string_view kUsage = "usage: screenc OUT.OVR [--bin-dir DIR] SOURCE...";
-
-struct Options {
-    std::filesystem::path output;
-    std::optional<std::filesystem::path> binDir;
-    std::vector<std::filesystem::path> sources;
-};
-
-std::optional<Options> parseOptions(const std::vector<std::string>& args, std::ostream& err) {
-    Options options;
-    bool haveOutput = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--bin-dir") {
-            if (i + 1 == args.size()) {
-                err << "screenc: --bin-dir needs a directory\n" << kUsage << '\n';
-                return std::nullopt;
-            }
-            options.binDir = args[++i];
-        } else if (!haveOutput) {
-            options.output = args[i];
-            haveOutput = true;
-        } else {
-            options.sources.emplace_back(args[i]);
-        }
-    }
-    if (!haveOutput || options.sources.size() != kLibraryImages) {
-        err << "screenc: " << kLibraryImages << " sources expected, got " << options.sources.size()
-            << '\n'
-            << kUsage << '\n';
-        return std::nullopt;
-    }
-    return options;
-}
-
 std::optional<std::string> readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
@@ -54,9 +20,38 @@ std::optional<std::string> readFile(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::string ScreencUsage() { return "usage: screenc OUT.OVR [--bin-dir DIR] SOURCE...\n"; }
+
+host::ParsedCommandLine<ScreencOptions> ParseScreencArgs(const std::vector<std::string>& args) {
+    ScreencOptions options;
+    bool haveOutput = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--bin-dir") {
+            if (i + 1 == args.size()) return host::NeedsAValue(arg);
+            options.binDir = args[++i];
+        } else if (arg.starts_with("-")) {
+            return host::UnknownOption(arg);
+        } else if (!haveOutput) {
+            options.output = arg;
+            haveOutput = true;
+        } else {
+            options.sources.emplace_back(arg);
+        }
+    }
+    if (!haveOutput || options.sources.size() != kLibraryImages) {
+        return host::CommandLineError{std::to_string(kLibraryImages) + " sources expected, got " +
+                                      std::to_string(options.sources.size())};
+    }
+    return options;
+}
+
 int runScreenc(const std::vector<std::string>& args, std::ostream& err) {
-    const auto options = parseOptions(args, err);
-    if (!options) return 2;
+    const auto parsed = ParseScreencArgs(args);
+    if (const auto* bad = std::get_if<host::CommandLineError>(&parsed)) {
+        return host::ReportBadCommandLine(err, "screenc", *bad, ScreencUsage());
+    }
+    const ScreencOptions* options = &std::get<ScreencOptions>(parsed);
 
     // Every source is compiled before anything is written, and every error is
     // reported, so one run shows all that is wrong.

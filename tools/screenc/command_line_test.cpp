@@ -82,23 +82,35 @@ TEST_F(ScreencRun, WithoutBinDirOnlyTheLibraryIsWritten) {
     EXPECT_FALSE(fs::exists(dir_ / "00.bin"));
 }
 
-TEST_F(ScreencRun, BinDirWithoutADirectoryIsAUsageError) {
-    const auto sources = writeSources(13);
-    std::vector<std::string> args = {(dir_ / "KESTRUM.OVR").string()};
-    args.insert(args.end(), sources.begin(), sources.end());
-    args.push_back("--bin-dir");
-    EXPECT_EQ(run(args), 2);
-    EXPECT_NE(err_.str().find("--bin-dir needs a directory"), std::string::npos) << err_.str();
-    EXPECT_FALSE(fs::exists(dir_ / "KESTRUM.OVR"));
-}
-
-TEST_F(ScreencRun, WrongNumberOfSourcesWritesNothing) {
-    const auto sources = writeSources(12);
-    std::vector<std::string> args = {(dir_ / "KESTRUM.OVR").string()};
-    args.insert(args.end(), sources.begin(), sources.end());
-    EXPECT_EQ(run(args), 2);
-    EXPECT_NE(err_.str().find("13 sources expected, got 12"), std::string::npos) << err_.str();
-    EXPECT_FALSE(fs::exists(dir_ / "KESTRUM.OVR"));
+TEST_F(ScreencRun, BadCommandLinesSayWhatIsWrongThenTheUsageAndWriteNothing) {
+    const std::string output = (dir_ / "KESTRUM.OVR").string();
+    const auto thirteen = writeSources(13);
+    const auto withSources = [&](std::vector<std::string> args, std::size_t count) {
+        args.insert(args.end(), thirteen.begin(), thirteen.begin() + static_cast<long>(count));
+        return args;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string what;
+    };
+    std::vector<std::string> binDirLast = withSources({output}, 13);
+    binDirLast.push_back("--bin-dir");
+    std::vector<std::string> fourteen = withSources({output}, 13);
+    fourteen.push_back(thirteen.front());
+    const Case cases[] = {
+        {binDirLast, "--bin-dir needs a value"},
+        {withSources({output}, 12), "13 sources expected, got 12"},
+        {fourteen, "13 sources expected, got 14"},
+        {{}, "13 sources expected, got 0"},
+        {withSources({output, "--verbose"}, 13), "unknown option --verbose"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        err_.str("");
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_EQ(err_.str(), "screenc: " + c.what + "\n" + ScreencUsage());
+        EXPECT_FALSE(fs::exists(output));
+    }
 }
 
 TEST_F(ScreencRun, EveryFaultySourceIsReportedAndNothingIsWritten) {
