@@ -134,7 +134,10 @@ namespace {
 // another size than `expected` when one is given.
 WorkImage ReadWorkImage(Kestrum& k, const std::string& workFileName, int recordSize,
                         std::optional<std::int32_t> expected, std::optional<FileTrouble>& trouble) {
-    auto [file, size] = OpenWorkFile(k, workFileName);
+    // Not a structured binding: clang before 16 cannot capture one below.
+    OpenedWorkFile opened = OpenWorkFile(k, workFileName);
+    userbase::UserFile& file = opened.file;
+    const std::int32_t size = opened.size;
     if (expected && size != *expected) {
         trouble = FileTrouble{"read", "the work file", workFileName, "it does not hold what was written to it"};
     }
