@@ -9,10 +9,10 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
-#include "host/cp437.h"
 #include "host/environment.h"
 #include "host/headless_backend.h"
 #include "host/key_script.h"
+#include "host/screen_text.h"
 #include "host/signals.h"
 #include "host/terminal_backend.h"
 
@@ -65,26 +65,6 @@ int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     return 0;
 }
 
-// The screen's rows up to the last one that holds text, trailing blanks
-// dropped, as plain UTF-8 lines.
-std::string ScreenAsText(const std::uint8_t* cells) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < host::kRows; ++r) {
-        std::string row;
-        int lastText = -1;
-        for (int c = 0; c < host::kCols; ++c) {
-            const std::uint8_t ch = cells[(r * host::kCols + c) * 2];
-            if (ch != ' ' && ch != 0) lastText = c;
-        }
-        for (int c = 0; c <= lastText; ++c) row += host::cp437ToUtf8(cells[(r * host::kCols + c) * 2]);
-        rows.push_back(row);
-    }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    std::string out;
-    for (const auto& r : rows) out += r + "\n";
-    return out;
-}
-
 int RunOnTerminal(const char* argv0) {
     std::string error;
     auto backend = host::makeTerminalBackend(host::lookupIn(host::processEnvironmentList()), error);
@@ -100,7 +80,7 @@ int RunOnTerminal(const char* argv0) {
         // The program's last words (the thank-you line, the fatal lines, the
         // start-up messages) would vanish with the alternate screen: they
         // are written again on the terminal's own screen once it is back.
-        if (reason != "signal") farewell = ScreenAsText(k.con.screen());
+        if (reason != "signal") farewell = host::TrimmedScreenText(k.con.screen());
     }
     backend.reset();
     std::cout << farewell << std::flush;

@@ -3,7 +3,6 @@
 #include <csignal>
 #include <ctime>
 
-#include "host/cp437.h"
 #include "host/program_end.h"
 #include "host/signals.h"
 
@@ -57,20 +56,6 @@ void HeadlessBackend::trace(std::string_view line) {
 
 bool HeadlessBackend::terminationRequested() const {
     return terminate_ || terminationSignalled();
-}
-
-std::string dumpScreenText(const ScreenView& screen) {
-    std::string out;
-    out.reserve(kRows * (kCols * 3 + 1) + 40);
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kCols; ++c) {
-            out += cp437ToUtf8(screen.cells[(r * kCols + c) * 2]);
-        }
-        out += '\n';
-    }
-    out += "cursor " + std::to_string(screen.cursorRow) + " " + std::to_string(screen.cursorCol) + " " +
-           (screen.cursorVisible ? "visible" : "hidden") + "\n";
-    return out;
 }
 
 }  // namespace kestrum::host

@@ -53,7 +53,4 @@ private:
     bool terminate_ = false;
 };
 
-// Writes the screen as 25 lines of 80 UTF-8 characters and the cursor line.
-std::string dumpScreenText(const ScreenView& screen);
-
 }  // namespace kestrum::host

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/cp437.h"
 #include "host/key_script.h"
+#include "host/screen_text.h"
 
 namespace kestrum::testkit {
 
@@ -104,11 +104,7 @@ std::string HeadlessContext::dump() const {
     return host::dumpScreenText(k.con.view());
 }
 
-std::string HeadlessContext::rowText(int r) const {
-    std::string out;
-    for (int c = 0; c < host::kCols; ++c) out += host::cp437ToUtf8(k.con.screen()[(r * host::kCols + c) * 2]);
-    return out;
-}
+std::string HeadlessContext::rowText(int r) const { return host::ScreenRowText(k.con.screen(), r); }
 
 std::uint8_t HeadlessContext::attrAt(int r, int c) const {
     return k.con.screen()[(r * host::kCols + c) * 2 + 1];
