@@ -51,22 +51,18 @@ TEST(StartUpPieces, TheListingNeverWritesThroughALinkAtItsName) {
 }
 
 TEST(StartUpPieces, TheBackupLineReadsAsTheInterpretersCopy) {
-    testkit::TempDir root;
-    const std::string drive = root / "c";
-    demo::ConfigFixture config;
-    const auto bytes = demo::encodeConfig(config);
-    testkit::WriteBytes(drive + "/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
-    testkit::WriteBytes(drive + "/RA/MSGBASE/USERS.BBS", std::string(1016, 'u'));
-    testkit::WriteBytes(root / "work/USAGE.CFG", "C:\\RA\\NODE1\r\n");
-    std::filesystem::copy_file(testkit::KestrumOvr(), root / "work/KESTRUM.OVR");
-    testkit::ScopedCwd cwd(root / "work");
-    testkit::HeadlessContext ctx("<Enter>", {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive});
+    testkit::Site site;
+    site.WriteConfig();
+    site.WriteUsers(std::string(1016, 'u'));
+    testkit::ScopedCwd cwd(site.work);
+    // Not the site's in-process start: the user base must come from CONFIG.RA.
+    testkit::HeadlessContext ctx("<Enter>", site.Environment());
     StartUp(ctx.k);
     EXPECT_EQ(ctx.rowText(1).substr(0, 26), "        1 file(s) copied. ");
     EXPECT_EQ(ctx.attrAt(0, 0), 0) << "the blank in black on black";
     EXPECT_EQ(ctx.k.ra.userBase, "C:\\RA\\MSGBASE\\");
     EXPECT_EQ(ctx.k.ra.sysopName, "Vic Kestrum");
-    EXPECT_EQ(testkit::ReadBytes(drive + "/RA/MSGBASE/USERS.VEK"), std::string(1016, 'u'));
+    EXPECT_EQ(testkit::ReadBytes(site.backupPath), std::string(1016, 'u'));
     EXPECT_EQ(ctx.backend.traceLines().back(), "COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK ok");
 }
 
@@ -97,13 +93,12 @@ TEST(StartUpPieces, AConfigShorterThanEachFieldReadsWhatIsThere) {
         {4096, "C:\\RA\\MSGBASE\\", "Kestrel", "Vic Kestrum", "2.50"},
     };
     for (const auto& c : cases) {
-        testkit::TempDir root;
+        testkit::Site site;
         demo::ConfigFixture config;
         config.bbsName = "Kestrel";
         config.fileSize = c.size;
-        const auto bytes = demo::encodeConfig(config);
-        testkit::WriteBytes(root / "c/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
-        testkit::HeadlessContext ctx("", {"KESTRUM_DRIVE_C=" + (root / "c")});
+        site.WriteConfig(config);
+        testkit::HeadlessContext ctx("", site.Environment());
         ctx.k.ra.configPath = "C:\\RA\\CONFIG.RA";
         try {
             ReadConfig(ctx.k);
@@ -143,15 +138,14 @@ TEST(StartUpPaths, LongPathsAreKeptWhole) {
         EXPECT_EQ(ctx.k.ra.raDirectory, "C:\\" + std::string(90, 'D'));
     }
     for (const std::size_t length : {std::size_t{80}, std::size_t{120}}) {
-        testkit::TempDir root;
+        testkit::Site site;
         demo::ConfigFixture config;
         config.messageBaseDir = "";
         std::vector<std::uint8_t> field(1 + length, 'M');
         field[0] = static_cast<std::uint8_t>(length);
         config.rawPatches.push_back({995, field});
-        const auto bytes = demo::encodeConfig(config);
-        testkit::WriteBytes(root / "c/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
-        testkit::HeadlessContext ctx("", {"KESTRUM_DRIVE_C=" + (root / "c")});
+        site.WriteConfig(config);
+        testkit::HeadlessContext ctx("", site.Environment());
         ctx.k.ra.configPath = "C:\\RA\\CONFIG.RA";
         ReadConfig(ctx.k);
         EXPECT_EQ(ctx.k.ra.userBase, std::string(length, 'M') + "\\") << length;

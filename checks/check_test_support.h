@@ -3,7 +3,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,25 +36,18 @@ inline std::vector<std::string> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-// An installation with RA at C:\RA, the user base in C:\RA\MSGBASE\, and
-// the program's current directory `work` beside it.
+// The site with its user-base folder made, for in-process runs of the checks.
 class CheckSite : public testkit::Site {
 public:
-    std::string userDir = drive + "/RA/MSGBASE";
-    std::unique_ptr<testkit::HeadlessContext> ctx;
-
     CheckSite() { std::filesystem::create_directories(userDir); }
 
     void WriteUsers(const std::vector<demo::UserFixture>& users, const std::string& tail = "") {
         Site::WriteUsers(UserBytes(users) + tail);
     }
 
-    // A fresh context with the key script; the program's directory is `cwd`.
+    // A fresh context on the site with the key script, on the checks' date.
     Kestrum& Start(const std::string& keys, host::Date today = host::Date{3, 5, 1996}) {
-        ctx = std::make_unique<testkit::HeadlessContext>(
-            keys, std::vector<std::string>{"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}, today);
-        ctx->k.ra.userBase = "C:\\RA\\MSGBASE\\";
-        return ctx->k;
+        return StartInProcess(keys, today).k;
     }
 
     // Runs menu item `item` in `cwd` (the work folder unless given); gives

@@ -12,7 +12,7 @@ TEST(Restore, UndoesAChangeMadeSinceTheBackup) {
     const std::string original = rig::EncodeFile(Users(), 123);
     // Credits 9 for security 10, then the restore.
     rig::Installation inst("10 <Enter> <Enter> 9 <Enter> <Space>", original);
-    testkit::WriteBytes(inst.hostPath("c/RA/USERS.VEK"), original);
+    inst.site().WriteBackup(original);
     ASSERT_EQ(inst.Run(0), "");
     ASSERT_NE(inst.Users(), original) << "the change was made";
     ASSERT_EQ(inst.Run(3), "");
@@ -28,9 +28,8 @@ TEST(Restore, ReachesTheRightFilesWhateverTheDirectoryLength) {
     // hold with both names.
     const std::string deep = "USERBASE.DIRECTORY.WITH.A.LONG.NAME\\AND.ANOTHER.LEVEL";
     const std::string original = rig::EncodeFile(Users());
-    rig::Installation inst("", rig::FillerBytes(2032, 8), {12, 22, 2026}, "C:\\" + deep + "\\",
-                           "USERBASE.DIRECTORY.WITH.A.LONG.NAME/AND.ANOTHER.LEVEL");
-    testkit::WriteBytes(inst.hostPath("c/USERBASE.DIRECTORY.WITH.A.LONG.NAME/AND.ANOTHER.LEVEL/USERS.VEK"),
+    rig::Installation inst("", rig::FillerBytes(2032, 8), {12, 22, 2026}, "C:\\" + deep + "\\");
+    testkit::WriteBytes(inst.site().drive + "/USERBASE.DIRECTORY.WITH.A.LONG.NAME/AND.ANOTHER.LEVEL/USERS.VEK",
                         original);
     ASSERT_EQ(inst.Run(3), "");
     EXPECT_EQ(rig::Difference(original, inst.Users()), "");

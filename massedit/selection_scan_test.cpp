@@ -137,9 +137,9 @@ TEST(UserFileFailure, VanishedFileEndsInTheFatalHandlerWithItsNumber) {
 std::string RunReadOnly(rig::Installation& inst, int item) {
     ::chmod(inst.usersPath().c_str(), 0444);
     if (::geteuid() != 0) return inst.Run(item);
-    ::chmod(inst.hostPath("").c_str(), 0755);
-    ::chmod(inst.hostPath("c").c_str(), 0755);
-    ::chmod(inst.hostPath("c/RA").c_str(), 0755);
+    for (const std::string& dir : {inst.site().root.path(), inst.site().drive, inst.site().userDir}) {
+        ::chmod(dir.c_str(), 0755);
+    }
     const pid_t pid = ::fork();
     if (pid == 0) {
         const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&

@@ -13,54 +13,45 @@ namespace kestrum::massedit::rig {
 
 using namespace fixture;
 
-// A drive C: with RA\USERS.BBS (user base C:\RA\) and a blank screen
-// library in the current directory, and a headless context on it.
+// A site with USERS.BBS in `userBase` (C:\RA\ unless given) and a blank
+// screen library in the current directory, and a headless context on it.
 class Installation {
 public:
     Installation(const std::string& keys, const std::string& users, host::Date today = {12, 22, 2026},
-                 const std::string& userBaseDos = "C:\\RA\\", const std::string& userBaseHost = "RA")
-        : usersPath_(dir_ / ("c/" + userBaseHost + "/USERS.BBS")),
-          prepared_(Prepare(users)),
-          cwd_(dir_.path()),
-          ctx_(keys, {"KESTRUM_DRIVE_C=" + (dir_ / "c")}, today) {
-        ctx_.k.ra.userBase = userBaseDos;
+                 const std::string& userBase = "C:\\RA\\")
+        : cwd_(site_.work) {
+        site_.PlaceUserBase(userBase);
+        site_.WriteUsers(users);
+        site_.WriteBlankScreenLibrary(6);
+        site_.StartInProcess(keys, today);
     }
 
     // Runs one security-menu item; gives the reason the run ended, or ""
     // when the item returned to the menu.
     std::string Run(int item) {
         try {
-            SecurityMenuItems()[static_cast<std::size_t>(item)].action(ctx_.k);
+            SecurityMenuItems()[static_cast<std::size_t>(item)].action(k());
         } catch (const host::ProgramEnd& end) {
             return end.reason;
         }
         return "";
     }
 
-    std::string Users() const { return testkit::ReadBytes(usersPath_); }
-    const std::string& usersPath() const { return usersPath_; }
-    std::string hostPath(const std::string& relative) const { return dir_ / relative; }
-    testkit::HeadlessContext& ctx() { return ctx_; }
-    Kestrum& k() { return ctx_.k; }
+    std::string Users() const { return site_.ReadUsers(); }
+    const std::string& usersPath() const { return site_.usersPath; }
+    const testkit::Site& site() const { return site_; }
+    testkit::HeadlessContext& ctx() { return *site_.ctx; }
+    Kestrum& k() { return site_.ctx->k; }
 
     long Count(const std::string& line) const {
         long n = 0;
-        for (const auto& t : ctx_.backend.traceLines()) n += t == line ? 1 : 0;
+        for (const auto& t : site_.ctx->backend.traceLines()) n += t == line ? 1 : 0;
         return n;
     }
 
 private:
-    bool Prepare(const std::string& users) {
-        testkit::WriteBytes(usersPath_, users);
-        testkit::WriteBytes(dir_ / "KESTRUM.OVR", std::string(6 * 4000, '\0'));
-        return true;
-    }
-
-    testkit::TempDir dir_;
-    std::string usersPath_;
-    bool prepared_;  // the files are written before the context starts
+    testkit::Site site_;
     testkit::ScopedCwd cwd_;
-    testkit::HeadlessContext ctx_;
 };
 
 }  // namespace kestrum::massedit::rig

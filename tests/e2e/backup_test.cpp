@@ -25,12 +25,11 @@ class FailedBackup : public ::testing::Test, protected testkit::Site {
 protected:
     std::string users = UserBytes(Users(200, "User "));
     std::string oldBackup = UserBytes(Users(10, "Old "));
-    std::string vekPath = drive + "/RA/MSGBASE/USERS.VEK";
 
     void SetUp() override {
         WriteConfig();
         WriteUsers(users);
-        testkit::WriteBytes(vekPath, oldBackup);
+        WriteBackup(oldBackup);
     }
     testkit::Run StartOnFullDisk(const std::string& keys) const {
         return Start(keys, testkit::FileSizeLimitWrapper(150000));
@@ -45,7 +44,7 @@ TEST_F(FailedBackup, IsShownBeforeTheMainMenuUntilAKey) {
     EXPECT_TRUE(ScreenHas(run, "THE BACKUP OF THE USER FILE FAILED")) << run.dump;
     EXPECT_TRUE(ScreenHas(run, "the disk is full")) << run.dump;
     EXPECT_TRUE(ScreenHas(run, "NO backup")) << run.dump;
-    EXPECT_EQ(testkit::ReadBytes(vekPath), oldBackup) << "the old backup is left as it was";
+    EXPECT_EQ(testkit::ReadBytes(backupPath), oldBackup) << "the old backup is left as it was";
 }
 
 TEST_F(FailedBackup, TurnsRestoreOffForTheRun) {
@@ -56,7 +55,7 @@ TEST_F(FailedBackup, TurnsRestoreOffForTheRun) {
     EXPECT_FALSE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS ok"));
     EXPECT_FALSE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS failed"));
     EXPECT_EQ(testkit::ReadBytes(usersPath), users) << "all 200 users are still there";
-    EXPECT_EQ(testkit::ReadBytes(vekPath), oldBackup);
+    EXPECT_EQ(testkit::ReadBytes(backupPath), oldBackup);
 }
 
 TEST_F(FailedBackup, ARestoreAfterAGoodBackupStillRuns) {
@@ -65,7 +64,7 @@ TEST_F(FailedBackup, ARestoreAfterAGoodBackupStillRuns) {
     const testkit::Run run = Start("<Space> <Right> <Down> <Down> <Down> <Enter>");
     EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS ok"));
     EXPECT_FALSE(ScreenHas(run, "RESTORE REFUSED"));
-    EXPECT_EQ(testkit::ReadBytes(vekPath), users);
+    EXPECT_EQ(testkit::ReadBytes(backupPath), users);
 }
 
 TEST(UserFileKind, ANonRegularUserFileIsRefusedAtStartUp) {
@@ -81,13 +80,13 @@ TEST(UserFileKind, ANonRegularUserFileIsRefusedAtStartUp) {
     for (const Case& c : cases) {
         testkit::Site site;
         site.WriteConfig();
-        std::filesystem::create_directories(site.drive + "/RA/MSGBASE");
+        std::filesystem::create_directories(site.userDir);
         c.plant(site.usersPath);
         const testkit::Run run = site.Start("<Space> <Space>");
         ASSERT_FALSE(run.trace.empty()) << c.what;
         EXPECT_EQ(run.trace.back(), "END bad-user-file") << c.what;
         EXPECT_TRUE(ScreenHas(run, "The user file C:\\RA\\MSGBASE\\USERS.BBS is not a regular file")) << c.what << run.dump;
-        EXPECT_FALSE(testkit::Exists(site.drive + "/RA/MSGBASE/USERS.VEK")) << c.what;
+        EXPECT_FALSE(testkit::Exists(site.backupPath)) << c.what;
     }
 }
 

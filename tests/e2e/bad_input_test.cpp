@@ -6,7 +6,6 @@
 #include <random>
 
 #include "tests/testkit/testkit.h"
-#include "tools/demo/config_fixture.h"
 #include "tools/demo/demo_random.h"
 
 namespace kestrum {
@@ -22,15 +21,10 @@ std::string RandomBytes(std::uint64_t seed, std::size_t n) {
 // A site whose CONFIG.RA and USERS.BBS hold the given bytes.
 struct Installation : testkit::Site {
     Installation(const std::string& config, const std::string& users) {
-        testkit::WriteBytes(drive + "/RA/CONFIG.RA", config);
+        WriteConfigBytes(config);
         WriteUsers(users);
     }
 };
-
-std::string SoundConfig() {
-    const auto bytes = demo::encodeConfig(demo::ConfigFixture{});
-    return std::string(bytes.begin(), bytes.end());
-}
 
 TEST(BadInput, EveryCheckRunsToItsEndOnAUserBaseOfRandomBytes) {
     // Each check: Enter, then Escape leaves the viewer or ends the notice.
@@ -38,7 +32,7 @@ TEST(BadInput, EveryCheckRunsToItsEndOnAUserBaseOfRandomBytes) {
     for (int check = 0; check < 8; ++check) keys += " <Enter> <Esc> <Down>";
     keys += " <Esc>";
     for (std::uint64_t seed : {1u, 2u, 3u}) {
-        Installation install(SoundConfig(), RandomBytes(seed, 1016 * 40 + 333));
+        Installation install(testkit::Site::ConfigBytes(), RandomBytes(seed, 1016 * 40 + 333));
         const testkit::Run run = install.Start(keys);
         EXPECT_EQ(run.exitStatus, 0) << seed << run.stderrText;
         ASSERT_FALSE(run.trace.empty()) << seed;
@@ -49,14 +43,14 @@ TEST(BadInput, EveryCheckRunsToItsEndOnAUserBaseOfRandomBytes) {
 
 TEST(BadInput, MassChangesOnRandomBytesTouchOnlyTheirField) {
     const std::string users = RandomBytes(7, 1016 * 25 + 100);
-    Installation install(SoundConfig(), users);
+    Installation install(testkit::Site::ConfigBytes(), users);
     // Less than age 99, then Group 7: every user with an age is written.
     const testkit::Run run = install.Start("<Enter> <Right> <Down> <Down> <Down> <Down> <Down> <Down> <Enter> 99 "
                                            "<Enter> <Right> <Down> <Down> <Down> <Down> <Enter> 7 <Enter> <Space> <Esc>");
     EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
     ASSERT_FALSE(run.trace.empty());
     EXPECT_EQ(run.trace.back(), "END exit");
-    const std::string after = testkit::ReadBytes(install.drive + "/RA/MSGBASE/USERS.BBS");
+    const std::string after = install.ReadUsers();
     ASSERT_EQ(after.size(), users.size());
     for (std::size_t i = 0; i < users.size(); ++i) {
         const std::size_t offset = i % 1016;

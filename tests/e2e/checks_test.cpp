@@ -3,8 +3,6 @@
 // item highlighted.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/testkit/testkit.h"
 #include "tools/demo/config_fixture.h"
 #include "tools/demo/user_fixture.h"
@@ -19,7 +17,6 @@ constexpr std::uint8_t kHighlight = 1 + 16 * 7;
 // program's folder (the work folder, or the user-base folder itself).
 class ChecksThroughTheProgram : public ::testing::Test, protected testkit::Site {
 protected:
-    std::string userDir = drive + "/RA/MSGBASE";
     std::string users;
 
     void WriteUsers(const std::vector<demo::UserFixture>& list) {
@@ -29,12 +26,8 @@ protected:
     }
 
     testkit::Run Start(const std::string& keys, const std::string& cwd) {
-        if (cwd != work) {
-            testkit::WriteBytes(cwd + "/USAGE.CFG", "C:\\RA\\NODE1\\\r\n");
-            std::filesystem::copy_file(testkit::KestrumOvr(), cwd + "/KESTRUM.OVR",
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        return testkit::RunKestrum(testkit::RunOptions(keys, cwd, Environment()));
+        if (cwd != work) MakeWorkFolder(cwd);
+        return StartIn(cwd, keys);
     }
 
     static demo::UserFixture User(const std::string& name, std::uint32_t crc) {

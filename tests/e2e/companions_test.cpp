@@ -27,10 +27,11 @@ protected:
 
     // The user base lives where CONFIG.RA says; the RA variable is given
     // without a trailing backslash.
-    Result Start(const std::string& keys, const std::string& userBaseHostDir) {
+    Result Start(const std::string& keys) {
         demo::UserFixture u;
         u.name = "Ann Able";
-        testkit::WriteBytes(drive + "/" + userBaseHostDir + "/USERS.BBS", UserBytes({u}));
+        PlaceUserBase(config.messageBaseDir);
+        WriteUsers(UserBytes({u}));
         WriteConfig(config);
         fs::remove(work + "/orlik-args.txt");
         return Site::Start(keys);
@@ -63,7 +64,7 @@ TEST_F(Companions, EveryItemStartsItsCommandLineAndReturnsToItsMenu) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.run);
-        const Result run = Start("<Space> " + c.keys + " <Enter>", "BBS/USERS");
+        const Result run = Start("<Space> " + c.keys + " <Enter>");
         EXPECT_TRUE(run.traced(c.run));
         EXPECT_TRUE(run.traced("RAN 0"));
         EXPECT_EQ(ArgumentsSeen(), c.arguments);
@@ -76,7 +77,7 @@ TEST_F(Companions, ALongUserBasePathIsPassedWhole) {
     const std::string dir = std::string(27, 'L') + "\\" + std::string(27, 'M');
     config.messageBaseDir = "C:\\" + dir + "\\";
     const std::string argument = "C:\\RA\\SYSINFO.BBS!C:\\" + dir + "\\USERS.BBS";
-    const Result run = Start("<Space> <Right> <Right> <Down> <Enter>", std::string(27, 'L') + "/" + std::string(27, 'M'));
+    const Result run = Start("<Space> <Right> <Right> <Down> <Enter>");
     ASSERT_GT(("ORLIK.EXE SYS " + argument).size(), 80u);
     EXPECT_TRUE(run.traced("RUN ORLIK.EXE SYS " + argument));
     EXPECT_EQ(ArgumentsSeen(), "SYS\n" + argument + "\n");

@@ -85,10 +85,11 @@ TEST_F(FileSafety, AnEmptyUserBaseDirectoryIsTheRootOfDriveC) {
     demo::ConfigFixture config;
     config.messageBaseDir = "";
     WriteConfig(config);
-    testkit::WriteBytes(drive + "/USERS.BBS", users);
+    PlaceUserBase("C:\\");
+    WriteUsers(users);
     const Result run = Start("<Space>");
     EXPECT_TRUE(run.traced("COPY \\USERS.BBS \\USERS.VEK ok")) << run.dump;
-    EXPECT_EQ(testkit::ReadBytes(drive + "/USERS.VEK"), users);
+    EXPECT_EQ(testkit::ReadBytes(backupPath), users);
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
 }
 

@@ -50,7 +50,7 @@ TEST_F(StartUp, ShowsTheTitleWithConfigTextsAndWaitsForAKey) {
     EXPECT_EQ(run.text(4, 30, 13), "Night Owl BBS");
     EXPECT_EQ(run.text(5, 30, 5), "2.510");
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
-    EXPECT_FALSE(testkit::Exists(drive + "/RA/MSGBASE/USERS.VEK")) << "no backup before the key";
+    EXPECT_FALSE(testkit::Exists(backupPath)) << "no backup before the key";
     EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
     EXPECT_EQ(run.dumpRaw.size(), 4000u);
     EXPECT_EQ(static_cast<unsigned char>(run.dumpRaw[(3 * 80 + 30) * 2 + 1]), 15) << "colour 15, 0";
@@ -59,7 +59,7 @@ TEST_F(StartUp, ShowsTheTitleWithConfigTextsAndWaitsForAKey) {
 TEST_F(StartUp, BacksUpTheUserFileByteForByteAfterTheKey) {
     const testkit::Run run = Start("<Space>");
     EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK ok"));
-    EXPECT_EQ(testkit::ReadBytes(drive + "/RA/MSGBASE/USERS.VEK"), users);
+    EXPECT_EQ(testkit::ReadBytes(backupPath), users);
 }
 
 TEST_F(StartUp, OnlyAVariableNamedExactlyRaIsTheInstallation) {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -73,11 +72,9 @@ protected:
         tmux_ = TmuxPath();
         if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
         demo::InstallationOptions options;
-        options.usageCfgDir = work_;
-        std::filesystem::create_directories(work_);
-        demo::writeInstallation(drive_, options);
-        std::filesystem::copy_file(testkit::KestrumOvr(), work_ + "/KESTRUM.OVR");
-        socket_ = root_ / "tmux.sock";
+        options.usageCfgDir = site_.work;
+        demo::writeInstallation(site_.drive, options);
+        socket_ = site_.root / "tmux.sock";
     }
 
     void TearDown() override {
@@ -92,11 +89,11 @@ protected:
     // The pane runs a script: the program (its process number noted), then
     // a look at the terminal settings it left behind.
     void Start() {
-        const std::string script = root_ / "run.sh";
-        testkit::WriteBytes(script, "cd '" + work_ + "'\n"
+        const std::string script = site_.root / "run.sh";
+        testkit::WriteBytes(script, "cd '" + site_.work + "'\n"
                                     "sh -c 'echo $$ > \"$0\"; exec env RA=\"C:\\\\RA\" KESTRUM_DRIVE_C=\"$1\" \"$2\"' '" +
-                                        (root_ / "pid.txt") + "' '" + drive_ + "' '" + testkit::KestrumBinary() + "'\n"
-                                    "stty -a > '" + (root_ / "stty.txt") + "'\n"
+                                        (site_.root / "pid.txt") + "' '" + site_.drive + "' '" + testkit::KestrumBinary() + "'\n"
+                                    "stty -a > '" + (site_.root / "stty.txt") + "'\n"
                                     "sleep 30\n");
         Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "sh " + script});
     }
@@ -104,11 +101,11 @@ protected:
     // What `stty -a` said once the program had ended.
     std::string SettingsAfterwards() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!testkit::Exists(root_ / "stty.txt") && std::chrono::steady_clock::now() < deadline) {
+        while (!testkit::Exists(site_.root / "stty.txt") && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return testkit::ReadBytes(root_ / "stty.txt");
+        return testkit::ReadBytes(site_.root / "stty.txt");
     }
 
     std::string Pane() { return Tmux({"capture-pane", "-p", "-t", "0"}); }
@@ -128,16 +125,14 @@ protected:
         Tmux(keys);
     }
 
-    testkit::TempDir root_;
-    std::string drive_ = root_ / "c";
-    std::string work_ = root_ / "work";
+    // The demo installation is written over the site's drive C.
+    testkit::Site site_;
     std::string socket_;
     std::string tmux_;
 };
 
 TEST_F(TerminalInTmux, ShowsWhatTheHeadlessRunDumpsAndGivesTheTerminalBack) {
-    const testkit::Run headless = testkit::RunKestrum(
-        testkit::RunOptions("<Enter> <Left> <Down>", work_, {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive_}));
+    const testkit::Run headless = site_.Start("<Enter> <Left> <Down>");
     Start();
     ASSERT_TRUE(WaitFor("any key to continue")) << Pane();
     Keys({"Enter"});
@@ -161,7 +156,7 @@ TEST_F(TerminalInTmux, ATerminationSignalAtAMenuRestoresTheTerminal) {
     ASSERT_TRUE(WaitFor("any key to continue")) << Pane();
     Keys({"Enter"});
     ASSERT_TRUE(WaitFor("MAIN MENU")) << Pane();
-    const std::string pid = testkit::ReadBytes(root_ / "pid.txt");
+    const std::string pid = testkit::ReadBytes(site_.root / "pid.txt");
     ASSERT_FALSE(pid.empty());
     ::kill(std::stoi(pid), SIGTERM);
     const std::string stty = SettingsAfterwards();

@@ -15,6 +15,7 @@
 
 #include "host/key_script.h"
 #include "host/screen_text.h"
+#include "tools/demo/installation.h"
 
 namespace kestrum::testkit {
 
@@ -140,17 +141,29 @@ std::uint8_t Run::attr(int r, int col) const {
     return static_cast<std::uint8_t>(dumpRaw.at(static_cast<std::size_t>((r * host::kCols + col) * 2 + 1)));
 }
 
-Site::Site() {
-    WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
-    std::filesystem::copy_file(KestrumOvr(), work + "/KESTRUM.OVR");
+Site::Site() { MakeWorkFolder(work); }
+
+void Site::PlaceUserBase(const std::string& dosFolder) {
+    userBase = dosFolder;
+    userDir = demo::hostPathOnDriveC(drive, dosFolder).string();
+    usersPath = userDir + "/USERS.BBS";
+    backupPath = userDir + "/USERS.VEK";
 }
 
-void Site::WriteConfig(const demo::ConfigFixture& config) const {
+std::string Site::ConfigBytes(const demo::ConfigFixture& config) {
     const auto bytes = demo::encodeConfig(config);
-    WriteBytes(drive + "/RA/CONFIG.RA", std::string(bytes.begin(), bytes.end()));
+    return std::string(bytes.begin(), bytes.end());
 }
+
+void Site::WriteConfig(const demo::ConfigFixture& config) const { WriteConfigBytes(ConfigBytes(config)); }
+
+void Site::WriteConfigBytes(const std::string& bytes) const { WriteBytes(drive + "/RA/CONFIG.RA", bytes); }
 
 void Site::WriteUsers(const std::string& bytes) const { WriteBytes(usersPath, bytes); }
+
+void Site::WriteBackup(const std::string& bytes) const { WriteBytes(backupPath, bytes); }
+
+std::string Site::ReadUsers() const { return ReadBytes(usersPath); }
 
 std::string Site::UserBytes(const std::vector<demo::UserFixture>& users) {
     std::string bytes;
@@ -161,12 +174,31 @@ std::string Site::UserBytes(const std::vector<demo::UserFixture>& users) {
     return bytes;
 }
 
+void Site::MakeWorkFolder(const std::string& folder) const {
+    WriteBytes(folder + "/USAGE.CFG", "C:\\RA\\NODE1\r\n");
+    fs::copy_file(KestrumOvr(), folder + "/KESTRUM.OVR", fs::copy_options::overwrite_existing);
+}
+
+void Site::WriteBlankScreenLibrary(int images) const {
+    WriteBytes(work + "/KESTRUM.OVR", std::string(static_cast<std::size_t>(images) * host::kScreenBytes, '\0'));
+}
+
 std::vector<std::string> Site::Environment() const { return {"RA=C:\\RA", "KESTRUM_DRIVE_C=" + drive}; }
 
 Run Site::Start(const std::string& keys, std::vector<std::string> wrapper) const {
     RunOptions options(keys, work, Environment());
     options.wrapper = std::move(wrapper);
     return RunKestrum(options);
+}
+
+Run Site::StartIn(const std::string& folder, const std::string& keys) const {
+    return RunKestrum(RunOptions(keys, folder, Environment()));
+}
+
+HeadlessContext& Site::StartInProcess(const std::string& keys, std::optional<host::Date> today) {
+    ctx = std::make_unique<HeadlessContext>(keys, Environment(), today);
+    ctx->k.ra.userBase = userBase;
+    return *ctx;
 }
 
 bool Run::traced(const std::string& line) const {

@@ -135,24 +135,56 @@ private:
 Run RunKestrum(const RunOptions& options);
 
 // An installation to run the program on: drive C (RA\CONFIG.RA, the user
-// base in RA\MSGBASE) and the program's working folder with USAGE.CFG and
-// the built screen library.
+// base in RA\MSGBASE unless placed elsewhere) and the program's working
+// folder with USAGE.CFG and the built screen library. The program runs on
+// it as a process (Start) or in this one (StartInProcess).
 class Site {
 public:
     Site();
     TempDir root;
     std::string drive = root / "c";
     std::string work = root / "work";
-    std::string usersPath = drive + "/RA/MSGBASE/USERS.BBS";
+    // The user base's folder as CONFIG.RA names it, and on the host.
+    std::string userBase = "C:\\RA\\MSGBASE\\";
+    std::string userDir = drive + "/RA/MSGBASE";
+    std::string usersPath = userDir + "/USERS.BBS";
+    std::string backupPath = userDir + "/USERS.VEK";
+    // The context of the last StartInProcess.
+    std::unique_ptr<HeadlessContext> ctx;
+
+    // Moves the user base to another folder of drive C, named the DOS way
+    // ("C:\BBS\USERS\"); the paths above follow. CONFIG.RA stays the
+    // test's to point there.
+    void PlaceUserBase(const std::string& dosFolder);
 
     void WriteConfig(const demo::ConfigFixture& config = demo::ConfigFixture{}) const;
+    // CONFIG.RA of any bytes.
+    void WriteConfigBytes(const std::string& bytes) const;
+    static std::string ConfigBytes(const demo::ConfigFixture& config = demo::ConfigFixture{});
     void WriteUsers(const std::string& bytes) const;
+    // USERS.VEK beside USERS.BBS, as an earlier run's backup.
+    void WriteBackup(const std::string& bytes) const;
+    // USERS.BBS as it stands.
+    std::string ReadUsers() const;
     // One record per user, in order.
     static std::string UserBytes(const std::vector<demo::UserFixture>& users);
+
+    // USAGE.CFG and the built screen library in `folder`, as in `work`.
+    void MakeWorkFolder(const std::string& folder) const;
+    // A library of `images` blank images in `work` in place of the built
+    // one: the screens then hold only what the program itself writes.
+    void WriteBlankScreenLibrary(int images) const;
+
     // RA=C:\RA and drive C mapped to `drive`.
     std::vector<std::string> Environment() const;
     // A run in `work` with the site's environment.
     Run Start(const std::string& keys, std::vector<std::string> wrapper = {}) const;
+    // A run in another folder (see MakeWorkFolder) with the site's environment.
+    Run StartIn(const std::string& folder, const std::string& keys) const;
+    // A fresh context in this process with the site's environment and the
+    // user base as start-up would have read it from CONFIG.RA, for running
+    // one part of the program without its start-up. Kept in `ctx`.
+    HeadlessContext& StartInProcess(const std::string& keys, std::optional<host::Date> today = std::nullopt);
 };
 
 // `count` glyphs of a UTF-8 line from glyph `col` on.
