@@ -7,9 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
-
 #include "tools/demo/ra_crc.h"
+#include "tools/demo/test_folder.h"
 
 namespace kestrum::demo {
 namespace {
@@ -27,17 +26,7 @@ std::string textAt(const Bytes& image, std::size_t offset) {
                        image.begin() + static_cast<long>(offset) + 1 + image[offset]);
 }
 
-class InstallationTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                (std::string("kestrum_demo_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    fs::path root_;
-};
+using InstallationTest = testing::FolderTest;
 
 TEST_F(InstallationTest, WritesTheWholeInstallation) {
     InstallationOptions options;

@@ -6,33 +6,22 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "tools/demo/mkdemo_args.h"
+#include "tools/demo/test_folder.h"
 
 namespace kestrum::demo {
 namespace {
 
 namespace fs = std::filesystem;
 
-class MkdemoRun : public ::testing::Test {
+class MkdemoRun : public testing::FolderTest {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                (std::string("kestrum_mkdemo_") + info->name() + "_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     int Run(const std::vector<std::string>& args) {
         out_.str("");
         err_.str("");
         return RunMkdemo(args, out_, err_);
     }
 
-    fs::path root_;
     std::ostringstream out_;
     std::ostringstream err_;
 };
@@ -78,6 +67,7 @@ TEST_F(MkdemoRun, WritesTheInstallationAndSaysWhere) {
 TEST_F(MkdemoRun, AnInstallationThatCannotBeWrittenIsOneAndSaysWhy) {
     // A file where drive C's folder should be.
     const fs::path dir = root_ / "c";
+    fs::create_directories(root_);
     std::ofstream(dir) << "a file";
     EXPECT_EQ(Run({dir.string()}), 1);
     EXPECT_EQ(err_.str().rfind("mkdemo: ", 0), 0u) << err_.str();
