@@ -67,6 +67,25 @@ TEST_F(FailedBackup, ARestoreAfterAGoodBackupStillRuns) {
     EXPECT_EQ(testkit::ReadBytes(backupPath), users);
 }
 
+TEST_F(FailedBackup, InAReadOnlyFolderLeavesTheOldBackupAndSaysWhy) {
+    // Root writes into any folder, so this case runs the program as the
+    // unprivileged user 65534 through setpriv.
+    if (::geteuid() != 0 || !testkit::Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+    namespace fs = std::filesystem;
+    fs::permissions(root.path(), fs::perms::all);
+    for (auto& entry : fs::recursive_directory_iterator(root.path())) {
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+    }
+    fs::permissions(userDir, fs::perms(0555));
+    const testkit::Run run =
+        Start("<Space>", {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    fs::permissions(userDir, fs::perms::all);
+    EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK failed")) << run.stderrText;
+    EXPECT_TRUE(ScreenHas(run, "creating a file beside C:\\RA\\MSGBASE\\USERS.VEK failed: access is")) << run.dump;
+    EXPECT_EQ(testkit::ReadBytes(backupPath), oldBackup);
+    EXPECT_EQ(std::distance(fs::directory_iterator(userDir), fs::directory_iterator{}), 2) << "no temporary left";
+}
+
 TEST(UserFileKind, ANonRegularUserFileIsRefusedAtStartUp) {
     struct Case {
         const char* what;
