@@ -39,13 +39,13 @@ int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     if (!cl.keysPath.empty()) {
         std::string script;
         try {
-            script = host::readKeyScriptFile(cl.keysPath);
+            script = host::ReadKeyScriptFile(cl.keysPath);
         } catch (const host::KeyScriptError& e) {
             std::cerr << "kestrum: " << e.what() << "\n";
             return 2;
         }
         try {
-            options.keys = host::parseKeyScript(script);
+            options.keys = host::ParseKeyScript(script);
         } catch (const host::KeyScriptError& e) {
             std::cerr << "kestrum: " << cl.keysPath << ": " << e.what() << "\n";
             return 2;
@@ -54,11 +54,11 @@ int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     options.tracePath = cl.tracePath;
     options.today = cl.today;
     host::HeadlessBackend backend(std::move(options));
-    Kestrum k(backend, host::processEnvironmentList());
+    Kestrum k(backend, host::ProcessEnvironmentList());
     k.programDir = ProgramDirectory(argv0);
     const std::string reason = app::RunProgram(k);
     backend.trace("END " + reason);
-    if (!cl.dumpPath.empty()) WriteFile(cl.dumpPath, host::dumpScreenText(k.con.view()));
+    if (!cl.dumpPath.empty()) WriteFile(cl.dumpPath, host::DumpScreenText(k.con.view()));
     if (!cl.dumpRawPath.empty()) {
         WriteFile(cl.dumpRawPath, std::string(reinterpret_cast<const char*>(k.con.screen()), host::kScreenBytes));
     }
@@ -67,14 +67,14 @@ int RunHeadless(const app::CommandLine& cl, const char* argv0) {
 
 int RunOnTerminal(const char* argv0) {
     std::string error;
-    auto backend = host::makeTerminalBackend(host::lookupIn(host::processEnvironmentList()), error);
+    auto backend = host::MakeTerminalBackend(host::LookupIn(host::ProcessEnvironmentList()), error);
     if (!backend) {
         std::cerr << "kestrum: " << error << "\n";
         return 1;
     }
     std::string farewell;
     {
-        Kestrum k(*backend, host::processEnvironmentList());
+        Kestrum k(*backend, host::ProcessEnvironmentList());
         k.programDir = ProgramDirectory(argv0);
         const std::string reason = app::RunProgram(k);
         // The program's last words (the thank-you line, the fatal lines, the
@@ -104,6 +104,6 @@ int main(int argc, char** argv) {
         std::cout << "KESTRUM v1.02\n";
         return 0;
     }
-    host::installTerminationHandlers();
+    host::InstallTerminationHandlers();
     return cl->headless ? RunHeadless(*cl, argv[0]) : RunOnTerminal(argv[0]);
 }

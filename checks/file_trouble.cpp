@@ -16,7 +16,7 @@ constexpr std::size_t kMessageWidth = 76;
 
 std::optional<std::string> SystemErrorInWords(int err) {
     if (err == 0) return std::nullopt;
-    return host::errnoInWords(err);
+    return host::ErrnoInWords(err);
 }
 
 // The system error numbers that both codes pass on as they are.

@@ -250,7 +250,7 @@ void Console::SAVESCREEN(const std::string& name) {
     // A temporary like the environment listing, under the same name.
     std::FILE* f = path.empty() ? nullptr : StreamOn(host::CreateTemporary(path), "wb");
     if (f == nullptr) {
-        IOERR = path.empty() ? kIoerrPathNotFound : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+        IOERR = path.empty() ? kIoerrPathNotFound : static_cast<std::uint8_t>(host::DosErrorFromErrno(errno));
         return;
     }
     const bool complete = std::fwrite(screen_.data(), 1, screen_.size(), f) == screen_.size();
@@ -262,7 +262,7 @@ void Console::LOADSCREEN(const std::string& name) {
     const std::string path = hostPath(name);
     std::FILE* f = path.empty() ? nullptr : StreamOn(host::OpenExisting(path, O_RDONLY), "rb");
     if (f == nullptr) {
-        IOERR = path.empty() ? kIoerrPathNotFound : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+        IOERR = path.empty() ? kIoerrPathNotFound : static_cast<std::uint8_t>(host::DosErrorFromErrno(errno));
         return;
     }
     IOERR = kIoerrOk;
@@ -316,7 +316,7 @@ void Console::TXOPEN(int n, TextMode mode, const std::string& name) {
     }
     std::FILE* f = OpenTextFile(path, mode);
     if (f == nullptr) {
-        IOERR = static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+        IOERR = static_cast<std::uint8_t>(host::DosErrorFromErrno(errno));
         return;
     }
     s->file = f;
@@ -379,7 +379,7 @@ void Console::DELFILE(const std::string& name) {
         IOERR = kIoerrPathNotFound;
         return;
     }
-    IOERR = ::unlink(path.c_str()) == 0 ? kIoerrOk : static_cast<std::uint8_t>(host::dosErrorFromErrno(errno));
+    IOERR = ::unlink(path.c_str()) == 0 ? kIoerrOk : static_cast<std::uint8_t>(host::DosErrorFromErrno(errno));
 }
 
 }  // namespace kestrum::console

@@ -1,4 +1,4 @@
-// Key scripts of any text: parseKeyScript either refuses the script with a
+// Key scripts of any text: ParseKeyScript either refuses the script with a
 // KeyScriptError or gives keys that, written back as <N> and <xN> tokens,
 // parse to the same keys.
 #include <cstddef>
@@ -30,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view script(reinterpret_cast<const char*>(data), size);
     std::vector<host::Key> keys;
     try {
-        keys = host::parseKeyScript(script);
+        keys = host::ParseKeyScript(script);
     } catch (const host::KeyScriptError&) {
         return 0;
     }
     Require(keys.size() <= size, "no key without a byte of script");
     std::vector<host::Key> again;
     try {
-        again = host::parseKeyScript(AsCodes(keys));
+        again = host::ParseKeyScript(AsCodes(keys));
     } catch (const host::KeyScriptError&) {
         Require(false, "every key given is one a script can name");
     }

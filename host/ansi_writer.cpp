@@ -8,7 +8,7 @@ namespace kestrum::host {
 namespace {
 
 // PC colour numbers have blue in bit 0 and red in bit 2; ANSI the reverse.
-int ansiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+int AnsiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
 
 // Stand-ins for the control bytes when the terminal takes raw code page 437:
 // a raw C0 byte would act as a control, so each gets a look-alike.
@@ -17,7 +17,7 @@ constexpr std::array<std::uint8_t, 32> kControlLookAlikes = {
     '>',  '<', '|', '!', 'P', 'S', 0xDC, '|', '^',  'v', '>',  '<', 0xC0, '-', '^', 'v',
 };
 
-void appendNumber(int value, std::string& out) { out += std::to_string(value); }
+void AppendNumber(int value, std::string& out) { out += std::to_string(value); }
 
 }  // namespace
 
@@ -43,8 +43,8 @@ AnsiWriter::Rendition AnsiWriter::renditionOf(std::uint8_t attribute) const {
         // not: those cells are concealed.
         r.hidden = (fg & 7) == 0 && bg == 0;
     } else {
-        r.fg = fg < 8 ? 30 + ansiColour(fg) : 90 + ansiColour(fg & 7);
-        r.bg = 40 + ansiColour(bg);
+        r.fg = fg < 8 ? 30 + AnsiColour(fg) : 90 + AnsiColour(fg & 7);
+        r.bg = 40 + AnsiColour(bg);
     }
     return r;
 }
@@ -54,7 +54,7 @@ void AnsiWriter::setRendition(const Rendition& wanted, std::string& out) {
     std::string codes;
     auto add = [&](int code) {
         if (!codes.empty()) codes += ';';
-        appendNumber(code, codes);
+        AppendNumber(code, codes);
     };
     // From an unknown state start at the defaults, then add what differs.
     const Rendition from = rendition_.value_or(Rendition{});
@@ -81,10 +81,10 @@ std::string AnsiWriter::moveSequence(int row, int col) const {
     };
     std::string absolute = "\x1B[";
     if (row != 0 || col != 0) {
-        appendNumber(row + 1, absolute);
+        AppendNumber(row + 1, absolute);
         if (col != 0) {
             absolute += ';';
-            appendNumber(col + 1, absolute);
+            AppendNumber(col + 1, absolute);
         }
     }
     absolute += 'H';
@@ -113,7 +113,7 @@ void AnsiWriter::moveTo(int row, int col, std::string& out) {
 
 void AnsiWriter::appendGlyph(std::uint8_t character, std::string& out) const {
     if (!options_.rawCp437) {
-        out += cp437ToUtf8(character);
+        out += Cp437ToUtf8(character);
     } else if (character < 0x20) {
         out += static_cast<char>(kControlLookAlikes[character]);
     } else if (character == 0x7F) {
@@ -183,7 +183,7 @@ void AnsiWriter::renderCursor(const Frame& frame, std::string& out) {
     const int shape = frame.insert ? 2 : 4;
     if (cursorShape_ != shape) {
         out += "\x1B[";
-        appendNumber(shape, out);
+        AppendNumber(shape, out);
         out += " q";
         cursorShape_ = shape;
     }

@@ -16,9 +16,9 @@ using testing::TestTerminal;
 // PC colour number to the ANSI colour number, written out by hand.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-TestCell colourCell(std::uint8_t character, std::uint8_t attribute) {
+TestCell ColourCell(std::uint8_t character, std::uint8_t attribute) {
     TestCell cell;
-    cell.glyph = std::string(cp437ToUtf8(character));
+    cell.glyph = std::string(Cp437ToUtf8(character));
     const int fg = attribute & 15;
     cell.fg = (fg < 8 ? 30 : 90) + kAnsiOfPc[fg & 7];
     cell.bg = 40 + kAnsiOfPc[(attribute >> 4) & 7];
@@ -26,9 +26,9 @@ TestCell colourCell(std::uint8_t character, std::uint8_t attribute) {
     return cell;
 }
 
-TestCell monoCell(std::uint8_t character, std::uint8_t attribute) {
+TestCell MonoCell(std::uint8_t character, std::uint8_t attribute) {
     TestCell cell;
-    cell.glyph = std::string(cp437ToUtf8(character));
+    cell.glyph = std::string(Cp437ToUtf8(character));
     const int fg = attribute & 15;
     const int bg = (attribute >> 4) & 7;
     cell.bold = fg >= 8;
@@ -39,13 +39,13 @@ TestCell monoCell(std::uint8_t character, std::uint8_t attribute) {
     return cell;
 }
 
-Frame uniformFrame(std::uint8_t character, std::uint8_t attribute) {
+Frame UniformFrame(std::uint8_t character, std::uint8_t attribute) {
     Frame frame;
     for (int i = 0; i < kScreenBytes; i += 2) frame.cells[i] = character, frame.cells[i + 1] = attribute;
     return frame;
 }
 
-void setCell(Frame& frame, int row, int col, std::uint8_t character, std::uint8_t attribute) {
+void SetCell(Frame& frame, int row, int col, std::uint8_t character, std::uint8_t attribute) {
     frame.cells[(row * kCols + col) * 2] = character;
     frame.cells[(row * kCols + col) * 2 + 1] = attribute;
 }
@@ -71,7 +71,7 @@ protected:
             for (int col = 0; col < kCols; ++col) {
                 const std::uint8_t character = frame.cells[(row * kCols + col) * 2];
                 const std::uint8_t attribute = frame.cells[(row * kCols + col) * 2 + 1];
-                TestCell want = options_.monochrome ? monoCell(character, attribute) : colourCell(character, attribute);
+                TestCell want = options_.monochrome ? MonoCell(character, attribute) : ColourCell(character, attribute);
                 if (options_.rawCp437) want.glyph = terminal_.at(row, col).glyph;  // checked on its own
                 ASSERT_EQ(terminal_.at(row, col), want) << "row " << row << " col " << col;
             }
@@ -93,7 +93,7 @@ TEST_F(AnsiWriterTest, RandomFramesEndUpOnTheTerminal) {
     for (const DisplayOptions options : {DisplayOptions{false, false}, DisplayOptions{true, false}}) {
         useOptions(options);
         std::mt19937 random(1234);
-        Frame frame = uniformFrame(' ', 7);
+        Frame frame = UniformFrame(' ', 7);
         for (int step = 0; step < 40; ++step) {
             // Mostly small edits, sometimes many, as drawing does.
             const int edits = step % 10 == 0 ? 1500 : 1 + static_cast<int>(random() % 30);
@@ -114,7 +114,7 @@ TEST_F(AnsiWriterTest, RandomFramesEndUpOnTheTerminal) {
 }
 
 TEST_F(AnsiWriterTest, UnchangedFrameWritesNothing) {
-    Frame frame = uniformFrame('x', 0x1E);
+    Frame frame = UniformFrame('x', 0x1E);
     frame.cursorVisible = true, frame.cursorRow = 3, frame.cursorCol = 7;
     EXPECT_NE(render(frame).find("\x1B[2J"), std::string::npos);
     EXPECT_EQ(render(frame), "");
@@ -124,9 +124,9 @@ TEST_F(AnsiWriterTest, UnchangedFrameWritesNothing) {
 }
 
 TEST_F(AnsiWriterTest, OneChangedCellWritesOneCell) {
-    Frame frame = uniformFrame(' ', 7);
+    Frame frame = UniformFrame(' ', 7);
     render(frame);
-    setCell(frame, 10, 5, 0xC4, 7);
+    SetCell(frame, 10, 5, 0xC4, 7);
     EXPECT_EQ(render(frame), "\x1B[11;6H─");
     expectShows(frame);
 }
@@ -143,9 +143,9 @@ TEST_F(AnsiWriterTest, ColourCodesFollowThePcNumbers) {
     };
     for (const auto& c : cases) {
         useOptions({});
-        Frame frame = uniformFrame(' ', 7);
+        Frame frame = UniformFrame(' ', 7);
         render(frame);
-        setCell(frame, 0, 0, 'A', c.attribute);
+        SetCell(frame, 0, 0, 'A', c.attribute);
         EXPECT_EQ(render(frame), std::string("\x1B[H\x1B[") + c.sgr + "mA") << int(c.attribute);
     }
 }
@@ -162,9 +162,9 @@ TEST_F(AnsiWriterTest, MonochromeShowsWhatAMonochromeAdapterWould) {
     };
     for (const auto& c : cases) {
         useOptions({true, false});
-        Frame frame = uniformFrame(' ', 7);
+        Frame frame = UniformFrame(' ', 7);
         render(frame);
-        setCell(frame, 0, 0, 'A', c.attribute);
+        SetCell(frame, 0, 0, 'A', c.attribute);
         const std::string sgr = *c.sgr ? std::string("\x1B[") + c.sgr + "m" : "";
         EXPECT_EQ(render(frame), "\x1B[H" + sgr + "A") << int(c.attribute);
         expectShows(frame);
@@ -173,8 +173,8 @@ TEST_F(AnsiWriterTest, MonochromeShowsWhatAMonochromeAdapterWould) {
 
 TEST_F(AnsiWriterTest, Cp437ModeSendsRawBytesButNoControls) {
     useOptions({false, true});
-    Frame frame = uniformFrame(' ', 7);
-    for (int byte = 0; byte < 256; ++byte) setCell(frame, byte / kCols, byte % kCols, static_cast<std::uint8_t>(byte), 7);
+    Frame frame = UniformFrame(' ', 7);
+    for (int byte = 0; byte < 256; ++byte) SetCell(frame, byte / kCols, byte % kCols, static_cast<std::uint8_t>(byte), 7);
     render(frame);  // the test terminal fails on any control byte
     expectShows(frame);
     for (int byte = 0x20; byte < 256; ++byte) {
@@ -208,14 +208,14 @@ TEST_F(AnsiWriterTest, CursorMovesAreShort) {
     };
     for (const auto& c : cases) {
         useOptions({});
-        Frame frame = uniformFrame('.', 7);
+        Frame frame = UniformFrame('.', 7);
         render(frame);
         // Draw the second cell first when it comes earlier, so the writer
         // has to go back to reach it.
         const bool backwards = c.row2 * kCols + c.col2 < c.row1 * kCols + c.col1;
-        setCell(frame, c.row1, c.col1, 'A', 7);
+        SetCell(frame, c.row1, c.col1, 'A', 7);
         if (backwards) render(frame);
-        setCell(frame, c.row2, c.col2, 'B', 7);
+        SetCell(frame, c.row2, c.col2, 'B', 7);
         const std::string out = render(frame);
         const std::size_t start = backwards ? 0 : out.find('A') + 1;
         const std::size_t end = out.find('B');
@@ -226,7 +226,7 @@ TEST_F(AnsiWriterTest, CursorMovesAreShort) {
 }
 
 TEST_F(AnsiWriterTest, CursorShapeFollowsInsert) {
-    Frame frame = uniformFrame(' ', 7);
+    Frame frame = UniformFrame(' ', 7);
     frame.cursorVisible = true, frame.cursorRow = 5, frame.cursorCol = 10;
     render(frame);
     expectShows(frame);
@@ -237,7 +237,7 @@ TEST_F(AnsiWriterTest, CursorShapeFollowsInsert) {
 }
 
 TEST_F(AnsiWriterTest, SmallTerminalShowsANoticeUntilResized) {
-    Frame frame = uniformFrame('#', 0x1F);
+    Frame frame = UniformFrame('#', 0x1F);
     const TerminalSize small{24, 100};
     terminal_ = TestTerminal(small.rows, small.cols, true);
     const std::string out = render(frame, small);
@@ -253,7 +253,7 @@ TEST_F(AnsiWriterTest, SmallTerminalShowsANoticeUntilResized) {
 }
 
 TEST_F(AnsiWriterTest, InvalidateRepaintsEverything) {
-    Frame frame = uniformFrame('z', 0x2A);
+    Frame frame = UniformFrame('z', 0x2A);
     render(frame);
     writer_.invalidate();
     terminal_ = TestTerminal(kRows, kCols, true);  // a terminal that lost it all

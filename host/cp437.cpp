@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 // clang-format on
 
 // The table holds well-formed UTF-8 only, so decoding needs no checks.
-constexpr char32_t firstCodePoint(std::string_view utf8) {
+constexpr char32_t FirstCodePoint(std::string_view utf8) {
     auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
     const char32_t lead = byte(0);
     if (lead < 0x80) return lead;
@@ -40,21 +40,21 @@ constexpr char32_t firstCodePoint(std::string_view utf8) {
     return ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
 }
 
-constexpr std::array<char32_t, 128> upperHalfCodePoints() {
+constexpr std::array<char32_t, 128> UpperHalfCodePoints() {
     std::array<char32_t, 128> points{};
-    for (std::size_t i = 0; i < points.size(); ++i) points[i] = firstCodePoint(kGlyphs[0x80 + i]);
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = FirstCodePoint(kGlyphs[0x80 + i]);
     return points;
 }
 
-constexpr std::array<char32_t, 128> kUpperHalf = upperHalfCodePoints();
+constexpr std::array<char32_t, 128> kUpperHalf = UpperHalfCodePoints();
 
 }  // namespace
 
-std::string_view cp437ToUtf8(std::uint8_t byte) { return kGlyphs[byte]; }
+std::string_view Cp437ToUtf8(std::uint8_t byte) { return kGlyphs[byte]; }
 
-char32_t cp437CodePoint(std::uint8_t byte) { return firstCodePoint(kGlyphs[byte]); }
+char32_t Cp437CodePoint(std::uint8_t byte) { return FirstCodePoint(kGlyphs[byte]); }
 
-std::optional<std::uint8_t> cp437FromCodePoint(char32_t codePoint) {
+std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint) {
     for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
         if (kUpperHalf[i] == codePoint) return static_cast<std::uint8_t>(0x80 + i);
     }

@@ -8,14 +8,14 @@
 
 namespace kestrum::host {
 
-std::string_view cp437ToUtf8(std::uint8_t byte);
+std::string_view Cp437ToUtf8(std::uint8_t byte);
 
 // The Unicode code point of a byte's glyph (byte 0 gives the space).
-char32_t cp437CodePoint(std::uint8_t byte);
+char32_t Cp437CodePoint(std::uint8_t byte);
 
 // The byte 0x80-0xFF whose glyph is this code point, for characters typed at a
 // UTF-8 terminal. Glyphs of the control bytes are not given back: typing a
 // note sign must not become Enter.
-std::optional<std::uint8_t> cp437FromCodePoint(char32_t codePoint);
+std::optional<std::uint8_t> Cp437FromCodePoint(char32_t codePoint);
 
 }  // namespace kestrum::host

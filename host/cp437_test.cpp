@@ -11,7 +11,7 @@ namespace {
 
 // Decodes exactly one strict UTF-8 code point (no overlong forms, no
 // surrogates); nothing when the text is anything else.
-std::optional<char32_t> soleCodePoint(std::string_view text) {
+std::optional<char32_t> SoleCodePoint(std::string_view text) {
     if (text.empty()) return std::nullopt;
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
@@ -48,38 +48,38 @@ TEST(Cp437ToUtf8, SampleBytes) {
         {0xB0, "░"},  {0xC4, "─"}, {0xDB, "█"}, {0xE1, "ß"}, {0xFF, "\u00A0"},
         {0x0D, "♪"},  {0x1B, "←"}, {0x80, "Ç"}, {0xFE, "■"},
     };
-    for (const auto& c : cases) EXPECT_EQ(cp437ToUtf8(c.byte), c.glyph) << "byte " << int(c.byte);
+    for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.byte), c.glyph) << "byte " << int(c.byte);
 }
 
 TEST(Cp437ToUtf8, EveryByteIsOneDistinctCodePoint) {
     std::set<char32_t> seen;
     for (int byte = 1; byte < 256; ++byte) {
-        const auto point = soleCodePoint(cp437ToUtf8(static_cast<std::uint8_t>(byte)));
+        const auto point = SoleCodePoint(Cp437ToUtf8(static_cast<std::uint8_t>(byte)));
         ASSERT_TRUE(point.has_value()) << "byte " << byte;
         EXPECT_GE(*point, 0x20u) << "byte " << byte << " would reach the terminal as a control";
         EXPECT_NE(*point, 0x7Fu);
         EXPECT_TRUE(seen.insert(*point).second) << "byte " << byte << " repeats a glyph";
     }
-    EXPECT_EQ(soleCodePoint(cp437ToUtf8(0)), U' ');
+    EXPECT_EQ(SoleCodePoint(Cp437ToUtf8(0)), U' ');
 }
 
 TEST(Cp437ToUtf8, PrintableAsciiIsItself) {
     for (int byte = 0x20; byte < 0x7F; ++byte) {
-        EXPECT_EQ(cp437ToUtf8(static_cast<std::uint8_t>(byte)), std::string(1, static_cast<char>(byte)));
+        EXPECT_EQ(Cp437ToUtf8(static_cast<std::uint8_t>(byte)), std::string(1, static_cast<char>(byte)));
     }
 }
 
 TEST(Cp437FromCodePoint, InvertsTheUpperHalf) {
     for (int byte = 0x80; byte < 256; ++byte) {
-        const auto point = soleCodePoint(cp437ToUtf8(static_cast<std::uint8_t>(byte)));
+        const auto point = SoleCodePoint(Cp437ToUtf8(static_cast<std::uint8_t>(byte)));
         ASSERT_TRUE(point.has_value());
-        EXPECT_EQ(cp437FromCodePoint(*point), std::optional<std::uint8_t>(byte)) << "byte " << byte;
+        EXPECT_EQ(Cp437FromCodePoint(*point), std::optional<std::uint8_t>(byte)) << "byte " << byte;
     }
 }
 
 TEST(Cp437FromCodePoint, RefusesControlGlyphsAndUnknownCharacters) {
     const char32_t refused[] = {U'♪', U'◘', U'☺', U'⌂', U'€', U'A', U'\u00E3'};
-    for (char32_t point : refused) EXPECT_EQ(cp437FromCodePoint(point), std::nullopt) << int(point);
+    for (char32_t point : refused) EXPECT_EQ(Cp437FromCodePoint(point), std::nullopt) << int(point);
 }
 
 }  // namespace

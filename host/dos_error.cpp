@@ -4,7 +4,7 @@
 
 namespace kestrum::host {
 
-int dosErrorFromErrno(int err) {
+int DosErrorFromErrno(int err) {
     switch (err) {
         case 0: return 0;
         case ENOENT: return 2;

@@ -5,6 +5,6 @@
 
 namespace kestrum::host {
 
-int dosErrorFromErrno(int err);
+int DosErrorFromErrno(int err);
 
 }  // namespace kestrum::host

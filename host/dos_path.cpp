@@ -13,28 +13,28 @@ namespace kestrum::host {
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The drive a path without a drive letter is on. The program's own files
 // (relative names) still count from the host's current directory, which
 // stands for the current directory of this drive.
 constexpr char kCurrentDrive = 'C';
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     }
     return true;
 }
 
-std::vector<std::string_view> splitComponents(std::string_view path) {
+std::vector<std::string_view> SplitComponents(std::string_view path) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || isSeparator(path[i])) {
+        if (i == path.size() || IsSeparator(path[i])) {
             if (i > start) parts.push_back(path.substr(start, i - start));
             start = i + 1;
         }
@@ -58,22 +58,22 @@ struct Resolution {
     }
 };
 
-bool exists(const std::string& path) {
+bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
 // The entry of `folder` that matches `name` as DOS would: the exact name when
 // it exists, else the first case-insensitive match in byte order.
-std::optional<std::string> findEntry(const std::string& folder, const std::string& name) {
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name) {
     const std::string exact = folder == "/" ? "/" + name : folder + "/" + name;
-    if (exists(exact)) return name;
+    if (Exists(exact)) return name;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view candidate = entry->d_name;
-        if (!sameIgnoringCase(candidate, name)) continue;
+        if (!SameIgnoringCase(candidate, name)) continue;
         if (!best || candidate < *best) best = std::string(candidate);
     }
     ::closedir(dir);
@@ -85,7 +85,7 @@ std::optional<std::string> findEntry(const std::string& folder, const std::strin
 DosPaths::DosPaths(EnvLookup env) : env_(std::move(env)) {}
 
 std::string DosPaths::driveVariable(char drive) {
-    return std::string("KESTRUM_DRIVE_") + asciiUpper(drive);
+    return std::string("KESTRUM_DRIVE_") + AsciiUpper(drive);
 }
 
 MappedPath DosPaths::map(std::string_view dosPath) const {
@@ -100,7 +100,7 @@ MappedPath DosPaths::map(std::string_view dosPath) const {
     // slash is a host absolute path, taken as it is.
     const bool onCurrentDrive = !hasDrive && rest.front() == '\\';
     if (hasDrive || onCurrentDrive) {
-        const char drive = hasDrive ? asciiUpper(rest[0]) : kCurrentDrive;
+        const char drive = hasDrive ? AsciiUpper(rest[0]) : kCurrentDrive;
         const std::optional<std::string> folder = env_ ? env_(driveVariable(drive)) : std::nullopt;
         if (!folder || folder->empty()) return MappedPath{"", drive};
         r.base = *folder;
@@ -116,7 +116,7 @@ MappedPath DosPaths::map(std::string_view dosPath) const {
 
     // Once a component is missing, nothing below it can match.
     std::size_t missingFrom = std::string::npos;
-    for (std::string_view part : splitComponents(rest)) {
+    for (std::string_view part : SplitComponents(rest)) {
         if (part == ".") continue;
         if (part == "..") {
             if (!r.names.empty() && r.names.back() != "..") {
@@ -130,7 +130,7 @@ MappedPath DosPaths::map(std::string_view dosPath) const {
         }
         const std::string name(part);
         std::optional<std::string> found;
-        if (missingFrom == std::string::npos) found = findEntry(r.join(), name);
+        if (missingFrom == std::string::npos) found = FindEntry(r.join(), name);
         if (!found && missingFrom == std::string::npos) missingFrom = r.names.size();
         r.names.push_back(found ? *found : name);
     }

@@ -4,13 +4,13 @@ extern char** environ;
 
 namespace kestrum::host {
 
-std::vector<std::string> processEnvironmentList() {
+std::vector<std::string> ProcessEnvironmentList() {
     std::vector<std::string> entries;
     for (char** e = environ; e != nullptr && *e != nullptr; ++e) entries.emplace_back(*e);
     return entries;
 }
 
-EnvLookup lookupIn(std::vector<std::string> entries) {
+EnvLookup LookupIn(std::vector<std::string> entries) {
     return [entries = std::move(entries)](const std::string& name) -> std::optional<std::string> {
         for (const auto& e : entries) {
             if (e.size() > name.size() && e.compare(0, name.size(), name) == 0 && e[name.size()] == '=') {

@@ -9,9 +9,9 @@
 
 namespace kestrum::host {
 
-std::vector<std::string> processEnvironmentList();
+std::vector<std::string> ProcessEnvironmentList();
 
 // A lookup over the entries: the value of the first NAME=... entry.
-EnvLookup lookupIn(std::vector<std::string> entries);
+EnvLookup LookupIn(std::vector<std::string> entries);
 
 }  // namespace kestrum::host

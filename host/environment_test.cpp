@@ -10,14 +10,14 @@ namespace {
 
 TEST(Environment, TheProcessListHoldsTheVariablesInOrder) {
     ::setenv("KESTRUM_ENVIRONMENT_TEST", "/somewhere", 1);
-    const auto entries = processEnvironmentList();
+    const auto entries = ProcessEnvironmentList();
     EXPECT_NE(std::find(entries.begin(), entries.end(), "KESTRUM_ENVIRONMENT_TEST=/somewhere"), entries.end());
-    EXPECT_EQ(lookupIn(entries)("KESTRUM_ENVIRONMENT_TEST"), std::optional<std::string>("/somewhere"));
+    EXPECT_EQ(LookupIn(entries)("KESTRUM_ENVIRONMENT_TEST"), std::optional<std::string>("/somewhere"));
     ::unsetenv("KESTRUM_ENVIRONMENT_TEST");
 }
 
 TEST(Environment, ALookupMatchesTheWholeNameAndTheFirstEntryWins) {
-    const EnvLookup env = lookupIn({"RAMDISK=D:\\", "RA=C:\\RA", "RA=C:\\OTHER", "EMPTY="});
+    const EnvLookup env = LookupIn({"RAMDISK=D:\\", "RA=C:\\RA", "RA=C:\\OTHER", "EMPTY="});
     EXPECT_EQ(env("RA"), std::optional<std::string>("C:\\RA"));
     EXPECT_EQ(env("RAM"), std::nullopt);
     EXPECT_EQ(env("EMPTY"), std::optional<std::string>(""));

@@ -6,7 +6,7 @@
 
 namespace kestrum::host {
 
-std::string errnoInWords(int err) {
+std::string ErrnoInWords(int err) {
     switch (err) {
         // A file that may grow no further is, to the sysop, a full disk.
         case ENOSPC:

@@ -6,6 +6,6 @@
 
 namespace kestrum::host {
 
-std::string errnoInWords(int err);
+std::string ErrnoInWords(int err);
 
 }  // namespace kestrum::host

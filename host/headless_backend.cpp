@@ -55,7 +55,7 @@ void HeadlessBackend::trace(std::string_view line) {
 }
 
 bool HeadlessBackend::terminationRequested() const {
-    return terminate_ || terminationSignalled();
+    return terminate_ || TerminationSignalled();
 }
 
 }  // namespace kestrum::host

@@ -10,12 +10,12 @@ constexpr std::uint8_t kEsc = 0x1B;
 // digits cannot grow the buffer.
 constexpr std::size_t kMaxParams = 16;
 
-bool isFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool isParamOrIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool IsParamOrIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
 
 // The first number of a parameter string such as "1;5"; nothing when it
 // does not start with a digit (private sequences, empty parameters).
-std::optional<int> firstParam(const std::string& params) {
+std::optional<int> FirstParam(const std::string& params) {
     if (params.empty() || params[0] < '0' || params[0] > '9') return std::nullopt;
     int value = 0;
     for (char c : params) {
@@ -27,7 +27,7 @@ std::optional<int> firstParam(const std::string& params) {
 }
 
 // Keys shared by CSI and SS3 finals: arrows, Home, End, F1-F4.
-std::optional<std::uint8_t> letterKey(char final) {
+std::optional<std::uint8_t> LetterKey(char final) {
     switch (final) {
         case 'A': return scan::kUp;
         case 'B': return scan::kDown;
@@ -44,7 +44,7 @@ std::optional<std::uint8_t> letterKey(char final) {
 }
 
 // `CSI n ~` keys.
-std::optional<std::uint8_t> tildeKey(int number) {
+std::optional<std::uint8_t> TildeKey(int number) {
     switch (number) {
         case 1:
         case 7: return scan::kHome;
@@ -159,11 +159,11 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
         state_ = State::LinuxFunction;
         return;
     }
-    if (isParamOrIntermediate(byte)) {
+    if (IsParamOrIntermediate(byte)) {
         if (params_.size() < kMaxParams) params_.push_back(static_cast<char>(byte));
         return;
     }
-    if (isFinalByte(byte)) {
+    if (IsFinalByte(byte)) {
         if (state_ == State::Csi) {
             finishCsi(static_cast<char>(byte));
         } else {
@@ -174,22 +174,22 @@ void KeyDecoder::sequenceByte(std::uint8_t byte) {
 }
 
 void KeyDecoder::finishCsi(char final) {
-    const std::optional<int> number = firstParam(params_);
+    const std::optional<int> number = FirstParam(params_);
     const bool privateForm = !params_.empty() && !number;
     if (privateForm) return;  // replies and mouse reports, never keys
     if (final == '~') {
         if (!number) return;
-        if (auto key = tildeKey(*number)) emit(*key, true);
+        if (auto key = TildeKey(*number)) emit(*key, true);
         return;
     }
     // `CSI 1 ; 5 A` is Ctrl-Up: the modifier is dropped. Any first number but
     // 1 is something else (a cursor report ends in R, too).
     if (number && *number != 1) return;
-    if (auto key = letterKey(final)) emit(*key, true);
+    if (auto key = LetterKey(final)) emit(*key, true);
 }
 
 void KeyDecoder::finishSs3(char final) {
-    if (auto key = letterKey(final)) emit(*key, true);
+    if (auto key = LetterKey(final)) emit(*key, true);
 }
 
 void KeyDecoder::utf8Byte(std::uint8_t byte) {
@@ -205,7 +205,7 @@ void KeyDecoder::utf8Byte(std::uint8_t byte) {
     const bool wellFormed = point >= smallestCodePoint_ && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
     reset();
     if (!wellFormed) return;
-    if (auto byteValue = cp437FromCodePoint(point)) emit(*byteValue, false);
+    if (auto byteValue = Cp437FromCodePoint(point)) emit(*byteValue, false);
 }
 
 void KeyDecoder::emit(std::uint8_t code, bool extended) { keys_.push_back(Key{code, extended}); }

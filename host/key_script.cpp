@@ -31,28 +31,28 @@ constexpr std::array<NamedKey, 25> kNamedKeys{{
     {"F9", {67, true}},     {"F10", {68, true}},
 }};
 
-bool parseCode(std::string_view digits, int& value) {
+bool ParseCode(std::string_view digits, int& value) {
     if (digits.empty()) return false;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return ec == std::errc() && end == digits.data() + digits.size() && value >= 1 && value <= 255;
 }
 
 // A token in angle brackets: a named key, <N> or <xN>.
-Key bracketKey(std::string_view token) {
+Key BracketKey(std::string_view token) {
     const std::string_view inner = token.substr(1, token.size() - 2);
     for (const auto& named : kNamedKeys) {
         if (named.name == inner) return named.key;
     }
     int value = 0;
-    if (!inner.empty() && inner[0] == 'x' && parseCode(inner.substr(1), value)) {
+    if (!inner.empty() && inner[0] == 'x' && ParseCode(inner.substr(1), value)) {
         return Key{static_cast<std::uint8_t>(value), true};
     }
-    if (parseCode(inner, value)) return Key{static_cast<std::uint8_t>(value), false};
+    if (ParseCode(inner, value)) return Key{static_cast<std::uint8_t>(value), false};
     throw KeyScriptError("bad key in script: " + std::string(token));
 }
 
 // The token as an error message can hold it: a byte 0 written as \0.
-std::string withZerosShown(std::string_view token) {
+std::string WithZerosShown(std::string_view token) {
     std::string shown;
     for (char b : token) shown += b == '\0' ? std::string("\\0") : std::string(1, b);
     return shown;
@@ -60,7 +60,7 @@ std::string withZerosShown(std::string_view token) {
 
 // Reads the descriptor to its end into `into`; 0, or the errno of the
 // failure.
-int readAll(int fd, std::string& into) {
+int ReadAll(int fd, std::string& into) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
@@ -76,23 +76,23 @@ int readAll(int fd, std::string& into) {
     }
 }
 
-[[noreturn]] void cannotRead(const std::string& path, int why) {
+[[noreturn]] void CannotRead(const std::string& path, int why) {
     throw KeyScriptError("cannot read key script " + path + ": " + std::strerror(why));
 }
 
 }  // namespace
 
-std::string readKeyScriptFile(const std::string& path) {
+std::string ReadKeyScriptFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) cannotRead(path, errno);
+    if (fd < 0) CannotRead(path, errno);
     std::string script;
-    const int why = readAll(fd, script);
+    const int why = ReadAll(fd, script);
     ::close(fd);
-    if (why != 0) cannotRead(path, why);
+    if (why != 0) CannotRead(path, why);
     return script;
 }
 
-std::vector<Key> parseKeyScript(std::string_view script) {
+std::vector<Key> ParseKeyScript(std::string_view script) {
     std::vector<Key> keys;
     std::size_t i = 0;
     while (i < script.size()) {
@@ -113,12 +113,12 @@ std::vector<Key> parseKeyScript(std::string_view script) {
         }
         const std::string_view token = script.substr(i, end - i);
         if (token.size() >= 2 && token.front() == '<' && token.back() == '>') {
-            keys.push_back(bracketKey(token));
+            keys.push_back(BracketKey(token));
         } else if (token.front() == '<' && token.size() > 1) {
             throw KeyScriptError("bad key in script: " + std::string(token));
         } else if (token.find('\0') != std::string_view::npos) {
             // No key gives a byte 0: the console would read it as no key at all.
-            throw KeyScriptError("bad key in script: " + withZerosShown(token));
+            throw KeyScriptError("bad key in script: " + WithZerosShown(token));
         } else {
             for (char b : token) keys.push_back(Key{static_cast<std::uint8_t>(b), false});
         }

@@ -20,11 +20,11 @@ struct KeyScriptError : std::runtime_error {
 };
 
 // Throws KeyScriptError naming the bad token.
-std::vector<Key> parseKeyScript(std::string_view script);
+std::vector<Key> ParseKeyScript(std::string_view script);
 
 // The whole text of a key script file. Throws KeyScriptError naming the path
 // when there is no file to read there: nothing at the path, no access, or a
 // folder (which opens for reading on this host and would read as no keys).
-std::string readKeyScriptFile(const std::string& path);
+std::string ReadKeyScriptFile(const std::string& path);
 
 }  // namespace kestrum::host

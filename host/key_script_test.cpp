@@ -16,7 +16,7 @@ TEST(KeyScript, TokensBecomeKeys) {
         {75, true},  {77, true},  {71, true}, {79, true}, {73, true}, {81, true}, {82, true},
         {83, true},  {59, true},  {68, true}, {200, false}, {27, true}, {'1', false}, {'0', false},
         {'<', false}, {'y', false}};
-    EXPECT_EQ(parseKeyScript("<Enter> <Esc> <BS> <Tab> <Space>\n<Up> <Down> <Left> <Right> <Home> <End>"
+    EXPECT_EQ(ParseKeyScript("<Enter> <Esc> <BS> <Tab> <Space>\n<Up> <Down> <Left> <Right> <Home> <End>"
                              " <PgUp> <PgDn> <Ins> <Del> <F1> <F10>  # a comment <Enter>\n<200> <x27> 10 < y"),
               expected);
 }
@@ -24,7 +24,7 @@ TEST(KeyScript, TokensBecomeKeys) {
 TEST(KeyScript, BadTokensAreNamed) {
     for (const char* bad : {"<Entr>", "<0>", "<256>", "<x0>", "<x>", "<>", "<Up"}) {
         try {
-            parseKeyScript(std::string("a ") + bad + " b");
+            ParseKeyScript(std::string("a ") + bad + " b");
             ADD_FAILURE() << bad << " was accepted";
         } catch (const KeyScriptError& e) {
             EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
@@ -42,7 +42,7 @@ TEST(KeyScript, AZeroByteIsRefused) {
     } cases[] = {{"\0"s, "\\0"}, {"<Enter> ab\0c <Up>"s, "ab\\0c"}, {"x\0\0"s, "x\\0\\0"}};
     for (const auto& c : cases) {
         try {
-            parseKeyScript(c.script);
+            ParseKeyScript(c.script);
             ADD_FAILURE() << c.shown << " was accepted";
         } catch (const KeyScriptError& e) {
             EXPECT_NE(std::string(e.what()).find(c.shown), std::string::npos) << e.what();
@@ -54,14 +54,14 @@ TEST(KeyScriptFile, IsReadWholeAndOnlyFromAFile) {
     testkit::TempDir dir;
     const std::string script = "<Enter> " + std::string(5000, 'x') + " <Up>\n";
     testkit::WriteBytes(dir / "keys.txt", script);
-    EXPECT_EQ(readKeyScriptFile(dir / "keys.txt"), script);
+    EXPECT_EQ(ReadKeyScriptFile(dir / "keys.txt"), script);
 
     // A folder opens for reading here and reads as nothing: it must be
     // refused as a missing file is, not run as an empty script.
     std::filesystem::create_directory(dir / "folder");
     for (const std::string& path : {dir / "folder", dir / "missing.txt"}) {
         try {
-            readKeyScriptFile(path);
+            ReadKeyScriptFile(path);
             ADD_FAILURE() << path << " was read";
         } catch (const KeyScriptError& e) {
             EXPECT_NE(std::string(e.what()).find("cannot read key script " + path), std::string::npos) << e.what();

@@ -21,7 +21,7 @@ int OpenExisting(const std::string& hostPath, int flags) {
 
 namespace {
 
-bool isSymlink(const std::string& path) {
+bool IsSymlink(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
@@ -31,7 +31,7 @@ bool isSymlink(const std::string& path) {
 int OpenNoFollow(const std::string& hostPath, int flags, mode_t mode) {
     const int fd = ::open(hostPath.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
     // ELOOP alone would read as a looping path; the link at the name is the cause.
-    if (fd < 0 && errno == ELOOP && isSymlink(hostPath)) errno = EACCES;
+    if (fd < 0 && errno == ELOOP && IsSymlink(hostPath)) errno = EACCES;
     return fd;
 }
 

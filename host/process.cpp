@@ -15,43 +15,43 @@ namespace kestrum::host {
 
 namespace {
 
-std::string lowered(std::string s) {
+std::string Lowered(std::string s) {
     for (char& c : s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return s;
 }
 
-bool isExecutableFile(const std::string& path) {
+bool IsExecutableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-std::vector<std::string> candidateNames(const std::string& name) {
-    std::vector<std::string> names{name, lowered(name)};
-    if (name.size() > 4 && lowered(name.substr(name.size() - 4)) == ".exe") {
+std::vector<std::string> CandidateNames(const std::string& name) {
+    std::vector<std::string> names{name, Lowered(name)};
+    if (name.size() > 4 && Lowered(name.substr(name.size() - 4)) == ".exe") {
         const std::string stem = name.substr(0, name.size() - 4);
         names.push_back(stem);
-        names.push_back(lowered(stem));
+        names.push_back(Lowered(stem));
     }
     return names;
 }
 
 }  // namespace
 
-std::optional<std::string> findProgram(const std::string& name, const std::vector<std::string>& directories) {
+std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& directories) {
     if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
-    const auto names = candidateNames(name);
+    const auto names = CandidateNames(name);
     for (const auto& dir : directories) {
         for (const auto& candidate : names) {
             const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + candidate;
-            if (isExecutableFile(path)) return path;
+            if (IsExecutableFile(path)) return path;
         }
     }
     return std::nullopt;
 }
 
-std::vector<std::string> programSearchPath(const std::optional<std::string>& pathVariable) {
+std::vector<std::string> ProgramSearchPath(const std::optional<std::string>& pathVariable) {
     std::vector<std::string> dirs{"."};
     if (!pathVariable) return dirs;
     std::size_t start = 0;
@@ -66,7 +66,7 @@ std::vector<std::string> programSearchPath(const std::optional<std::string>& pat
     return dirs;
 }
 
-std::optional<int> runProgram(const std::string& hostPath, const std::string& shownName,
+std::optional<int> RunProgram(const std::string& hostPath, const std::string& shownName,
                               const std::vector<std::string>& args, bool useTerminal) {
     std::vector<std::string> argvStrings{shownName};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());

@@ -12,16 +12,16 @@ namespace kestrum::host {
 // first, then PATH), trying the name as given, then lower-cased, then
 // without a .EXE suffix (as given, then lower-cased). Gives the host path of
 // the first regular, executable file found.
-std::optional<std::string> findProgram(const std::string& name, const std::vector<std::string>& directories);
+std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& directories);
 
 // The current directory followed by the entries of PATH.
-std::vector<std::string> programSearchPath(const std::optional<std::string>& pathVariable);
+std::vector<std::string> ProgramSearchPath(const std::optional<std::string>& pathVariable);
 
 // Runs the program and waits for it. `useTerminal` false runs it with
 // standard input from /dev/null and its output discarded. Gives the exit
 // status (128 + signal number when a signal ended it), or nothing when it
 // could not be started.
-std::optional<int> runProgram(const std::string& hostPath, const std::string& shownName,
+std::optional<int> RunProgram(const std::string& hostPath, const std::string& shownName,
                               const std::vector<std::string>& args, bool useTerminal);
 
 }  // namespace kestrum::host

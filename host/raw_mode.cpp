@@ -4,7 +4,7 @@
 
 namespace kestrum::host {
 
-termios rawModeFrom(const termios& cooked) {
+termios RawModeFrom(const termios& cooked) {
     termios raw = cooked;
     // Keys reach the program as the PC keyboard gives them: Ctrl-C is code 3
     // and Ctrl-S code 19, not a signal or flow control.
@@ -19,7 +19,7 @@ termios rawModeFrom(const termios& cooked) {
     return raw;
 }
 
-bool applyTerminalMode(int fd, const termios& mode) {
+bool ApplyTerminalMode(int fd, const termios& mode) {
     while (::tcsetattr(fd, TCSAFLUSH, &mode) != 0) {
         if (errno != EINTR) return false;
     }

@@ -7,10 +7,10 @@
 
 namespace kestrum::host {
 
-termios rawModeFrom(const termios& cooked);
+termios RawModeFrom(const termios& cooked);
 
 // tcsetattr with TCSAFLUSH, so replies the terminal sent are not left for
 // the shell; retried on EINTR. Async-signal-safe.
-bool applyTerminalMode(int fd, const termios& mode);
+bool ApplyTerminalMode(int fd, const termios& mode);
 
 }  // namespace kestrum::host

@@ -11,7 +11,7 @@ const std::uint8_t* RowCells(const std::uint8_t* cells, int row) { return cells 
 // The first `columns` cells of a row; each cell is a character and an
 // attribute, and only the character is text.
 void AppendGlyphs(const std::uint8_t* rowCells, int columns, std::string& out) {
-    for (int c = 0; c < columns; ++c) out += cp437ToUtf8(rowCells[c * 2]);
+    for (int c = 0; c < columns; ++c) out += Cp437ToUtf8(rowCells[c * 2]);
 }
 
 // One past the last cell of the row that is neither a space nor byte 0.
@@ -32,7 +32,7 @@ std::string ScreenRowText(const std::uint8_t* cells, int row) {
     return out;
 }
 
-std::string dumpScreenText(const ScreenView& screen) {
+std::string DumpScreenText(const ScreenView& screen) {
     std::string out;
     out.reserve(kRows * (kCols * 3 + 1) + 40);
     for (int r = 0; r < kRows; ++r) {

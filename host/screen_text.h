@@ -14,7 +14,7 @@ namespace kestrum::host {
 std::string ScreenRowText(const std::uint8_t* cells, int row);
 
 // Writes the screen as 25 lines of 80 UTF-8 characters and the cursor line.
-std::string dumpScreenText(const ScreenView& screen);
+std::string DumpScreenText(const ScreenView& screen);
 
 // The rows up to the last one that holds text, each without its trailing
 // blanks (spaces and byte 0), as lines.

@@ -39,44 +39,44 @@ constexpr int kTerminalHandledCount = sizeof(kTerminalHandled) / sizeof(kTermina
 struct sigaction gPrevious[kTerminalHandledCount];
 
 // The same sequences, in the same order, as the back end's own layers.
-void giveTerminalBack() {
+void GiveTerminalBack() {
     const int out = gOutputFd.load();
-    writeAll(out, kAutowrapOn);
-    writeAll(out, kResetColoursAndCursor);
-    writeAll(out, kLeaveAlternateScreen);
-    applyTerminalMode(gInputFd.load(), gCooked);
+    WriteAll(out, kAutowrapOn);
+    WriteAll(out, kResetColoursAndCursor);
+    WriteAll(out, kLeaveAlternateScreen);
+    ApplyTerminalMode(gInputFd.load(), gCooked);
 }
 
-void takeTerminalAgain() {
-    applyTerminalMode(gInputFd.load(), gRawMode);
+void TakeTerminalAgain() {
+    ApplyTerminalMode(gInputFd.load(), gRawMode);
     const int out = gOutputFd.load();
-    writeAll(out, kEnterAlternateScreen);
-    writeAll(out, kHideCursor);
-    writeAll(out, kAutowrapOff);
+    WriteAll(out, kEnterAlternateScreen);
+    WriteAll(out, kHideCursor);
+    WriteAll(out, kAutowrapOff);
 }
 
 // The one handler of every termination signal, whichever layer installed it;
 // only the terminal back end ever marks a child as running.
-extern "C" void onTermination(int sig) {
+extern "C" void OnTermination(int sig) {
     if ((sig == SIGINT || sig == SIGQUIT) && gChildRunning.load()) return;
     gTermination.store(true);
 }
 
-extern "C" void onResize(int) { gResized.store(true); }
+extern "C" void OnResize(int) { gResized.store(true); }
 
-extern "C" void onContinue(int) { gRepaint.store(true); }
+extern "C" void OnContinue(int) { gRepaint.store(true); }
 
-extern "C" void onFatal(int sig) {
+extern "C" void OnFatal(int sig) {
     // Installed with SA_RESETHAND and SA_NODEFER: the raise below takes the
     // default action at once.
-    if (gRaw.exchange(false)) giveTerminalBack();
+    if (gRaw.exchange(false)) GiveTerminalBack();
     raise(sig);
 }
 
-extern "C" void onStop(int) {
+extern "C" void OnStop(int) {
     const int savedErrno = errno;
     const bool wasRaw = gRaw.load();
-    if (wasRaw) giveTerminalBack();
+    if (wasRaw) GiveTerminalBack();
 
     struct sigaction stopNow {};
     struct sigaction ours {};
@@ -90,12 +90,12 @@ extern "C" void onStop(int) {
     pthread_sigmask(SIG_UNBLOCK, &justStop, nullptr);  // the process stops here
     sigaction(SIGTSTP, &ours, nullptr);
 
-    if (wasRaw && gRaw.load()) takeTerminalAgain();
+    if (wasRaw && gRaw.load()) TakeTerminalAgain();
     gRepaint.store(true);
     errno = savedErrno;
 }
 
-void install(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
+void Install(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -104,7 +104,7 @@ void install(int sig, void (*handler)(int), int flags, struct sigaction* previou
 }
 
 template <std::size_t N>
-bool among(int sig, const int (&list)[N]) {
+bool Among(int sig, const int (&list)[N]) {
     for (int s : list) {
         if (s == sig) return true;
     }
@@ -115,15 +115,15 @@ bool among(int sig, const int (&list)[N]) {
 
 // ---- the whole run ------------------------------------------------------------
 
-void installTerminationHandlers() {
-    for (int sig : kRunTerminationSignals) install(sig, onTermination, 0, nullptr);
+void InstallTerminationHandlers() {
+    for (int sig : kRunTerminationSignals) Install(sig, OnTermination, 0, nullptr);
     gRunListens.store(true);
     // A file-size limit must fail the write that passes it, which the
     // program reports, rather than kill the program in the middle of a copy.
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-bool terminationSignalled() { return gTermination.load(); }
+bool TerminationSignalled() { return gTermination.load(); }
 
 // ---- the terminal back end ----------------------------------------------------
 
@@ -138,16 +138,16 @@ TerminalSignals::TerminalSignals() {
     gChildRunning.store(false);
     for (int i = 0; i < kTerminalHandledCount; ++i) {
         const int sig = kTerminalHandled[i];
-        if (among(sig, kTerminalTerminationSignals)) {
-            install(sig, onTermination, SA_RESTART, &gPrevious[i]);
-        } else if (among(sig, kFatalSignals)) {
-            install(sig, onFatal, SA_RESETHAND | SA_NODEFER, &gPrevious[i]);
+        if (Among(sig, kTerminalTerminationSignals)) {
+            Install(sig, OnTermination, SA_RESTART, &gPrevious[i]);
+        } else if (Among(sig, kFatalSignals)) {
+            Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER, &gPrevious[i]);
         } else if (sig == SIGTSTP) {
-            install(sig, onStop, SA_RESTART, &gPrevious[i]);
+            Install(sig, OnStop, SA_RESTART, &gPrevious[i]);
         } else if (sig == SIGCONT) {
-            install(sig, onContinue, SA_RESTART, &gPrevious[i]);
+            Install(sig, OnContinue, SA_RESTART, &gPrevious[i]);
         } else {
-            install(sig, onResize, SA_RESTART, &gPrevious[i]);
+            Install(sig, OnResize, SA_RESTART, &gPrevious[i]);
         }
     }
 }

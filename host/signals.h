@@ -15,9 +15,9 @@ namespace kestrum::host {
 
 // ---- the whole run ------------------------------------------------------------
 
-void installTerminationHandlers();
+void InstallTerminationHandlers();
 // Whether a termination signal came; both back ends read this one flag.
-bool terminationSignalled();
+bool TerminationSignalled();
 
 // ---- the terminal back end ----------------------------------------------------
 

@@ -21,13 +21,13 @@ enum class When { BeforeTheTerminalIsTaken, WhileItIsHeld, AfterItIsGivenBack };
 // In a child, as the flag stays raised for the process: the run's handlers,
 // a terminal back end on a pseudo-terminal, then a headless one. The exit
 // status says which of them saw the request (1 terminal, 2 headless).
-int whoSawTermination(When when) {
+int WhoSawTermination(When when) {
     int master = -1;
     int slave = -1;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
-        installTerminationHandlers();
+        InstallTerminationHandlers();
         if (when == When::BeforeTheTerminalIsTaken) raise(SIGTERM);
         bool terminalSaw = false;
         {
@@ -59,7 +59,7 @@ TEST(TerminationFlag, OneRequestIsSeenByBothBackEnds) {
         {"a request while the terminal is held", When::WhileItIsHeld, 3},
         {"the run's handlers are back once the terminal is", When::AfterItIsGivenBack, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(whoSawTermination(c.when), c.sawIt) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(WhoSawTermination(c.when), c.sawIt) << c.what;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr milliseconds kEscapeTimeout{40};
 // The longest idle sleep; input wakes it sooner.
 constexpr milliseconds kIdleSleep{8};
 
-termios currentMode(int fd) {
+termios CurrentMode(int fd) {
     termios mode{};
     if (!::isatty(fd) || ::tcgetattr(fd, &mode) != 0) {
         throw std::runtime_error("KESTRUM needs a terminal: its input is not one");
@@ -59,9 +59,9 @@ bool SleepUnlessStopped(nanoseconds length, const std::function<bool()>& stop, c
 TerminalBackend::TerminalBackend(int inputFd, int outputFd, const EnvLookup& env, Sleeper sleep)
     : inputFd_(inputFd),
       outputFd_(outputFd),
-      options_(displayOptionsFrom(env)),
-      cooked_(currentMode(inputFd)),
-      display_(options_, TerminalSize{}, [this](std::string_view bytes) { writeFrame(outputFd_, bytes); }),
+      options_(DisplayOptionsFrom(env)),
+      cooked_(CurrentMode(inputFd)),
+      display_(options_, TerminalSize{}, [this](std::string_view bytes) { WriteFrame(outputFd_, bytes); }),
       sleep_(std::move(sleep)) {
     takeTerminal();
     display_.resize(querySize());
@@ -72,18 +72,18 @@ TerminalBackend::~TerminalBackend() { layers_.unwind(); }
 // Each change pushes its undo at once, so a failure part way leaves nothing
 // behind.
 void TerminalBackend::takeTerminal() {
-    const termios raw = rawModeFrom(cooked_);
-    if (!applyTerminalMode(inputFd_, raw)) throw std::runtime_error("KESTRUM cannot set up the terminal");
-    layers_.push([this] { applyTerminalMode(inputFd_, cooked_); });
+    const termios raw = RawModeFrom(cooked_);
+    if (!ApplyTerminalMode(inputFd_, raw)) throw std::runtime_error("KESTRUM cannot set up the terminal");
+    layers_.push([this] { ApplyTerminalMode(inputFd_, cooked_); });
     signals_.terminalTaken(inputFd_, outputFd_, cooked_, raw);
     layers_.push([this] { signals_.terminalGiven(); });
 
-    writeAll(outputFd_, kEnterAlternateScreen);
-    layers_.push([this] { writeAll(outputFd_, kLeaveAlternateScreen); });
-    writeAll(outputFd_, kHideCursor);
-    layers_.push([this] { writeAll(outputFd_, kResetColoursAndCursor); });
-    writeAll(outputFd_, kAutowrapOff);
-    layers_.push([this] { writeAll(outputFd_, kAutowrapOn); });
+    WriteAll(outputFd_, kEnterAlternateScreen);
+    layers_.push([this] { WriteAll(outputFd_, kLeaveAlternateScreen); });
+    WriteAll(outputFd_, kHideCursor);
+    layers_.push([this] { WriteAll(outputFd_, kResetColoursAndCursor); });
+    WriteAll(outputFd_, kAutowrapOff);
+    layers_.push([this] { WriteAll(outputFd_, kAutowrapOn); });
 }
 
 TerminalSize TerminalBackend::querySize() const {
@@ -192,10 +192,10 @@ Date TerminalBackend::today() {
 }
 
 bool TerminalBackend::terminationRequested() const {
-    return hungUp_ || terminationSignalled();
+    return hungUp_ || TerminationSignalled();
 }
 
-std::unique_ptr<Backend> makeTerminalBackend(const EnvLookup& env, std::string& error) {
+std::unique_ptr<Backend> MakeTerminalBackend(const EnvLookup& env, std::string& error) {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         error = "KESTRUM needs a terminal: standard input and output must both be one";
         return nullptr;

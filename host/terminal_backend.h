@@ -87,6 +87,6 @@ private:
 
 // The terminal back end on standard input and output; nothing, with the
 // reason in `error`, when they are not a terminal.
-std::unique_ptr<Backend> makeTerminalBackend(const EnvLookup& env, std::string& error);
+std::unique_ptr<Backend> MakeTerminalBackend(const EnvLookup& env, std::string& error);
 
 }  // namespace kestrum::host

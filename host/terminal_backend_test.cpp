@@ -26,7 +26,7 @@
 namespace kestrum::host {
 namespace {
 
-EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
+EnvLookup FakeEnv(std::map<std::string, std::string> vars) {
     return [vars](const std::string& name) -> std::optional<std::string> {
         auto it = vars.find(name);
         if (it == vars.end()) return std::nullopt;
@@ -53,7 +53,7 @@ protected:
         close(slave_);
     }
 
-    void start() { backend_ = std::make_unique<TerminalBackend>(slave_, slave_, fakeEnv({{"TERM", "xterm"}})); }
+    void start() { backend_ = std::make_unique<TerminalBackend>(slave_, slave_, FakeEnv({{"TERM", "xterm"}})); }
 
     // Everything the terminal got so far.
     std::string received() {
@@ -104,7 +104,7 @@ protected:
     std::unique_ptr<TerminalBackend> backend_;
 };
 
-bool contains(const std::string& haystack, std::string_view needle) {
+bool Contains(const std::string& haystack, std::string_view needle) {
     return haystack.find(needle) != std::string::npos;
 }
 
@@ -113,8 +113,8 @@ TEST_F(TerminalBackendTest, TakesTheTerminalAndGivesItBack) {
     const termios raw = slaveMode();
     EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
     const std::string setup = received();
-    EXPECT_TRUE(contains(setup, "\x1B[?1049h"));
-    EXPECT_TRUE(contains(setup, "\x1B[?25l"));
+    EXPECT_TRUE(Contains(setup, "\x1B[?1049h"));
+    EXPECT_TRUE(Contains(setup, "\x1B[?25l"));
 
     cells_[0] = 'H', cells_[2] = 'i', cells_[4] = 0xC4;
     backend_->present(view(), true);
@@ -127,10 +127,10 @@ TEST_F(TerminalBackendTest, TakesTheTerminalAndGivesItBack) {
 
     backend_.reset();
     const std::string restore = received();
-    EXPECT_TRUE(contains(restore, "\x1B[?25h"));
-    EXPECT_TRUE(contains(restore, "\x1B[0 q"));
-    EXPECT_TRUE(contains(restore, "\x1B[0m"));
-    EXPECT_TRUE(contains(restore, "\x1B[?1049l"));
+    EXPECT_TRUE(Contains(restore, "\x1B[?25h"));
+    EXPECT_TRUE(Contains(restore, "\x1B[0 q"));
+    EXPECT_TRUE(Contains(restore, "\x1B[0m"));
+    EXPECT_TRUE(Contains(restore, "\x1B[?1049l"));
     EXPECT_LT(restore.find("\x1B[?25h"), restore.find("\x1B[?1049l"));
     expectOriginalMode();
 }
@@ -177,14 +177,14 @@ TEST_F(TerminalBackendTest, SuspendGivesANormalTerminalAndResumeRepaints) {
     received();
 
     backend_->suspend();
-    EXPECT_TRUE(contains(received(), "\x1B[?1049l"));
+    EXPECT_TRUE(Contains(received(), "\x1B[?1049l"));
     expectOriginalMode();
 
     backend_->resume();
     EXPECT_EQ(slaveMode().c_lflag & (ICANON | ECHO), 0u);
-    EXPECT_TRUE(contains(received(), "\x1B[?1049h"));
+    EXPECT_TRUE(Contains(received(), "\x1B[?1049h"));
     backend_->present(view(), true);
-    EXPECT_TRUE(contains(received(), "\x1B[2J"));
+    EXPECT_TRUE(Contains(received(), "\x1B[2J"));
 }
 
 TEST_F(TerminalBackendTest, ResizeSignalRedrawsForTheNewSize) {
@@ -197,7 +197,7 @@ TEST_F(TerminalBackendTest, ResizeSignalRedrawsForTheNewSize) {
     ioctl(master_, TIOCSWINSZ, &small);
     raise(SIGWINCH);
     backend_->present(view(), false);
-    EXPECT_TRUE(contains(received(), "KESTRUM needs an 80 x 25 terminal; this one is 60x20"));
+    EXPECT_TRUE(Contains(received(), "KESTRUM needs an 80 x 25 terminal; this one is 60x20"));
 }
 
 TEST_F(TerminalBackendTest, TerminationSignalOnlyRaisesTheFlag) {
@@ -249,12 +249,12 @@ TEST_F(TerminalBackendTest, VideoKindFollowsTheEnvironment) {
     };
     const Case cases[] = {{{{"TERM", "xterm"}}, 1}, {{{"TERM", "xterm"}, {"NO_COLOR", ""}}, 0}, {{{"TERM", "dumb"}}, 0}, {{}, 0}};
     for (const auto& c : cases) {
-        TerminalBackend backend(slave_, slave_, fakeEnv(c.env));
+        TerminalBackend backend(slave_, slave_, FakeEnv(c.env));
         EXPECT_EQ(backend.videoKind(), c.kind);
     }
 }
 
-void drain(int master, std::string& output) {
+void Drain(int master, std::string& output) {
     char buffer[4096];
     ssize_t got;
     while ((got = read(master, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
@@ -263,7 +263,7 @@ void drain(int master, std::string& output) {
 // Runs `body` in a child on the pseudo-terminal; returns its wait status.
 // A child that stops is continued, with "<stopped>" put in the output there.
 template <typename Body>
-int inChild(Body body, std::string& output, int master, const std::function<void()>& whileStopped = nullptr) {
+int InChild(Body body, std::string& output, int master, const std::function<void()>& whileStopped = nullptr) {
     const bool stopAndContinue = whileStopped != nullptr;
     const pid_t child = fork();
     if (child == 0) {
@@ -274,38 +274,38 @@ int inChild(Body body, std::string& output, int master, const std::function<void
     int status = 0;
     waitpid(child, &status, stopAndContinue ? WUNTRACED : 0);
     if (stopAndContinue && WIFSTOPPED(status)) {
-        drain(master, output);
+        Drain(master, output);
         output += "<stopped>";
         whileStopped();
         kill(child, SIGCONT);
         waitpid(child, &status, 0);
     }
-    drain(master, output);
+    Drain(master, output);
     return status;
 }
 
 TEST_F(TerminalBackendTest, FatalSignalRestoresTheTerminalThenKills) {
     std::string output;
-    const int status = inChild(
+    const int status = InChild(
         [this] {
-            TerminalBackend backend(slave_, slave_, fakeEnv({{"TERM", "xterm"}}));
+            TerminalBackend backend(slave_, slave_, FakeEnv({{"TERM", "xterm"}}));
             std::abort();
         },
         output, master_);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGABRT);
-    EXPECT_TRUE(contains(output, "\x1B[?1049h"));
-    EXPECT_TRUE(contains(output, "\x1B[?1049l"));
-    EXPECT_TRUE(contains(output, "\x1B[?25h"));
-    EXPECT_TRUE(contains(output, "\x1B[?7h"));
+    EXPECT_TRUE(Contains(output, "\x1B[?1049h"));
+    EXPECT_TRUE(Contains(output, "\x1B[?1049l"));
+    EXPECT_TRUE(Contains(output, "\x1B[?25h"));
+    EXPECT_TRUE(Contains(output, "\x1B[?7h"));
     expectOriginalMode();
 }
 
 TEST_F(TerminalBackendTest, StopGivesTheTerminalBackAndContinueTakesIt) {
     std::string output;
-    const int status = inChild(
+    const int status = InChild(
         [this] {
-            TerminalBackend backend(slave_, slave_, fakeEnv({{"TERM", "xterm"}}));
+            TerminalBackend backend(slave_, slave_, FakeEnv({{"TERM", "xterm"}}));
             const char marker[] = "<before>";
             write(slave_, marker, sizeof marker - 1);
             raise(SIGTSTP);
@@ -324,11 +324,11 @@ TEST_F(TerminalBackendTest, StopGivesTheTerminalBackAndContinueTakesIt) {
     ASSERT_NE(stopped, std::string::npos);
     const std::string beforeStop = output.substr(0, stopped);
     const std::string afterStop = output.substr(stopped);
-    ASSERT_TRUE(contains(beforeStop, "<before>"));
-    EXPECT_TRUE(contains(beforeStop.substr(beforeStop.find("<before>")), "\x1B[?1049l"));
-    EXPECT_TRUE(contains(afterStop, "\x1B[?1049h"));
+    ASSERT_TRUE(Contains(beforeStop, "<before>"));
+    EXPECT_TRUE(Contains(beforeStop.substr(beforeStop.find("<before>")), "\x1B[?1049l"));
+    EXPECT_TRUE(Contains(afterStop, "\x1B[?1049h"));
     EXPECT_EQ(afterStop.find("\x1B[2J"), afterStop.rfind("\x1B[2J"));  // one repaint, not two
-    EXPECT_TRUE(contains(afterStop, "\x1B[2J"));
+    EXPECT_TRUE(Contains(afterStop, "\x1B[2J"));
     expectOriginalMode();
 }
 
@@ -404,11 +404,11 @@ TEST_F(TerminalBackendTest, ATerminationSignalEndsATonesAndAPausesSleep) {
     for (const Case& c : cases) {
         std::string output;
         // In a child: the termination flag stays raised for the process.
-        const int status = inChild(
+        const int status = InChild(
             [&] {
                 int slices = 0;
                 {
-                    TerminalBackend backend(slave_, slave_, fakeEnv({{"TERM", "xterm"}}), [&](nanoseconds length) {
+                    TerminalBackend backend(slave_, slave_, FakeEnv({{"TERM", "xterm"}}), [&](nanoseconds length) {
                         if (++slices == c.signalAt) raise(SIGTERM);
                         return length;
                     });
@@ -429,8 +429,8 @@ TEST_F(TerminalBackendTest, ATerminationSignalEndsATonesAndAPausesSleep) {
 TEST(MakeTerminalBackend, RefusesWithoutATerminal) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) GTEST_SKIP() << "run with a terminal";
     std::string error;
-    EXPECT_EQ(makeTerminalBackend(fakeEnv({}), error), nullptr);
-    EXPECT_TRUE(contains(error, "terminal"));
+    EXPECT_EQ(MakeTerminalBackend(FakeEnv({}), error), nullptr);
+    EXPECT_TRUE(Contains(error, "terminal"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 namespace kestrum::host {
 
-DisplayOptions displayOptionsFrom(const EnvLookup& env) {
+DisplayOptions DisplayOptionsFrom(const EnvLookup& env) {
     DisplayOptions options;
     const std::optional<std::string> term = env("TERM");
     options.monochrome = env("NO_COLOR").has_value() || !term || term->empty() || *term == "dumb";

@@ -9,6 +9,6 @@ namespace kestrum::host {
 
 // Monochrome with NO_COLOR set (to anything), or TERM unset, empty or
 // "dumb"; raw code page 437 with KESTRUM_CHARSET=cp437.
-DisplayOptions displayOptionsFrom(const EnvLookup& env);
+DisplayOptions DisplayOptionsFrom(const EnvLookup& env);
 
 }  // namespace kestrum::host

@@ -7,7 +7,7 @@
 namespace kestrum::host {
 namespace {
 
-EnvLookup fakeEnv(std::map<std::string, std::string> vars) {
+EnvLookup FakeEnv(std::map<std::string, std::string> vars) {
     return [vars](const std::string& name) -> std::optional<std::string> {
         auto it = vars.find(name);
         if (it == vars.end()) return std::nullopt;
@@ -30,16 +30,16 @@ TEST(DisplayOptionsFrom, ColourUnlessTheEnvironmentSaysOtherwise) {
         {{}, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(displayOptionsFrom(fakeEnv(c.env)).monochrome, c.monochrome)
+        EXPECT_EQ(DisplayOptionsFrom(FakeEnv(c.env)).monochrome, c.monochrome)
             << "TERM=" << (c.env.count("TERM") ? c.env.at("TERM") : "(unset)") << " NO_COLOR " << c.env.count("NO_COLOR");
     }
 }
 
 TEST(DisplayOptionsFrom, CharsetSwitch) {
-    EXPECT_TRUE(displayOptionsFrom(fakeEnv({{"TERM", "xterm"}, {"KESTRUM_CHARSET", "cp437"}})).rawCp437);
-    EXPECT_TRUE(displayOptionsFrom(fakeEnv({{"TERM", "xterm"}, {"KESTRUM_CHARSET", "CP437"}})).rawCp437);
-    EXPECT_FALSE(displayOptionsFrom(fakeEnv({{"TERM", "xterm"}, {"KESTRUM_CHARSET", "utf-8"}})).rawCp437);
-    EXPECT_FALSE(displayOptionsFrom(fakeEnv({{"TERM", "xterm"}})).rawCp437);
+    EXPECT_TRUE(DisplayOptionsFrom(FakeEnv({{"TERM", "xterm"}, {"KESTRUM_CHARSET", "cp437"}})).rawCp437);
+    EXPECT_TRUE(DisplayOptionsFrom(FakeEnv({{"TERM", "xterm"}, {"KESTRUM_CHARSET", "CP437"}})).rawCp437);
+    EXPECT_FALSE(DisplayOptionsFrom(FakeEnv({{"TERM", "xterm"}, {"KESTRUM_CHARSET", "utf-8"}})).rawCp437);
+    EXPECT_FALSE(DisplayOptionsFrom(FakeEnv({{"TERM", "xterm"}})).rawCp437);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace kestrum::host {
 
-bool writeAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -29,13 +29,13 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool writeFrame(int fd, std::string_view bytes) {
+bool WriteFrame(int fd, std::string_view bytes) {
     sigset_t held;
     sigset_t previous;
     sigemptyset(&held);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&held, sig);
     pthread_sigmask(SIG_BLOCK, &held, &previous);
-    const bool ok = writeAll(fd, bytes);
+    const bool ok = WriteAll(fd, bytes);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return ok;
 }

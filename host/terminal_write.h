@@ -7,10 +7,10 @@ namespace kestrum::host {
 
 // Writes all of `bytes`, riding over short writes, EINTR and a descriptor
 // that happens to be non-blocking. False on any other error. Async-signal-safe.
-bool writeAll(int fd, std::string_view bytes);
+bool WriteAll(int fd, std::string_view bytes);
 
-// writeAll with the flag-setting signals held back, so no handler runs (or
+// WriteAll with the flag-setting signals held back, so no handler runs (or
 // writes its own sequence) while a frame is half sent.
-bool writeFrame(int fd, std::string_view bytes);
+bool WriteFrame(int fd, std::string_view bytes);
 
 }  // namespace kestrum::host

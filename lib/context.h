@@ -25,7 +25,7 @@ struct Kestrum {
     Kestrum(host::Backend& backendIn, std::vector<std::string> environmentIn)
         : backend(backendIn),
           environment(std::move(environmentIn)),
-          env(host::lookupIn(environment)),
+          env(host::LookupIn(environment)),
           paths(env),
           con(backend, paths),
           files(paths) {}

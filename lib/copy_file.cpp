@@ -106,7 +106,7 @@ struct HostCopy {
         outcome.error = f.error;
         outcome.step = step;
         outcome.path = name;
-        outcome.reason = f.reason.empty() ? host::errnoInWords(f.error) : f.reason;
+        outcome.reason = f.reason.empty() ? host::ErrnoInWords(f.error) : f.reason;
         return false;
     }
     bool failErrno(const std::string& step, const std::string& name) {

@@ -34,7 +34,7 @@ constexpr std::uint8_t kCR = 13;
 constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kControlZ = 26;
 
-FileError errorFromErrno(int err) { return static_cast<FileError>(host::dosErrorFromErrno(err)); }
+FileError errorFromErrno(int err) { return static_cast<FileError>(host::DosErrorFromErrno(err)); }
 
 // ENOENT means "file not found" only when the folder it should be in exists;
 // otherwise DOS says "path not found".

@@ -9,7 +9,7 @@ void SYSTEM(Kestrum& k, const std::string& program, const std::vector<std::strin
     for (const auto& a : args) line += " " + a;
     k.backend.trace(line);
 
-    const auto found = host::findProgram(program, host::programSearchPath(k.env("PATH")));
+    const auto found = host::FindProgram(program, host::ProgramSearchPath(k.env("PATH")));
     if (!found) {
         k.con.TTYLINE("Bad command or file name");
         k.backend.trace("RAN not-found");
@@ -17,7 +17,7 @@ void SYSTEM(Kestrum& k, const std::string& program, const std::vector<std::strin
     }
     k.con.presentNow();
     k.backend.suspend();
-    const auto status = host::runProgram(*found, program, args, k.backend.childrenUseTerminal());
+    const auto status = host::RunProgram(*found, program, args, k.backend.childrenUseTerminal());
     k.backend.resume();
     k.backend.trace(status ? "RAN " + std::to_string(*status) : std::string("RAN not-found"));
 }

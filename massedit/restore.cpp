@@ -29,7 +29,7 @@ void RestoreUserFile(Kestrum& k) {
     const auto outcome = lib::CopyIntoFile(k, k.ra.usersVek(), k.ra.usersBbs());
     // Once the user file is being written, a failure leaves it part old,
     // part new: that must not look like a quiet "0 file(s) copied".
-    if (!outcome.ok && outcome.targetTouched) lib::Fatal(k, static_cast<lib::FileError>(host::dosErrorFromErrno(outcome.error)));
+    if (!outcome.ok && outcome.targetTouched) lib::Fatal(k, static_cast<lib::FileError>(host::DosErrorFromErrno(outcome.error)));
     lib::FinishCopyReport(k, outcome);
 }
 

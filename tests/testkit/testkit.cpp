@@ -82,7 +82,7 @@ namespace {
 
 host::HeadlessOptions MakeOptions(const std::string& keyScript, std::optional<host::Date> today) {
     host::HeadlessOptions o;
-    o.keys = host::parseKeyScript(keyScript);
+    o.keys = host::ParseKeyScript(keyScript);
     o.today = today;
     return o;
 }
@@ -102,7 +102,7 @@ HeadlessContext::HeadlessContext(const std::string& keyScript, std::vector<std::
     : backend(MakeOptions(keyScript, today)), k(backend, std::move(environment)) {}
 
 std::string HeadlessContext::dump() const {
-    return host::dumpScreenText(k.con.view());
+    return host::DumpScreenText(k.con.view());
 }
 
 std::string HeadlessContext::rowText(int r) const { return host::ScreenRowText(k.con.screen(), r); }
