@@ -47,7 +47,7 @@ void WriteEnvironmentListing(Kestrum& k, const std::vector<std::string>& listed)
 
 bool NameIsRa(const std::string& line) {
     const auto eq = line.find('=');
-    return eq != std::string::npos && text::upper(line.substr(0, eq)) == "RA";
+    return eq != std::string::npos && text::Upper(line.substr(0, eq)) == "RA";
 }
 
 // Paths are not text values: cut to 80 characters one would name another file.
@@ -72,7 +72,7 @@ std::string ReadField(Kestrum& k, lib::Handle h, std::int32_t offset, FieldKind 
     for (int i = 0; i < length; ++i) {
         k.files.FGETCHR(h, value, err);
         if (kind == FieldKind::ScreenText) {
-            text::appendChar(field, value & 0xFF);
+            text::AppendChar(field, value & 0xFF);
         } else if ((value & 0xFF) != 0) {
             field.push_back(static_cast<char>(value & 0xFF));
         }
@@ -90,10 +90,10 @@ std::string ReadField(Kestrum& k, lib::Handle h, std::int32_t offset, FieldKind 
 void RequireMappedDrive(Kestrum& k, const std::string& dosPath, const std::string& what) {
     const auto mapped = k.paths.map(dosPath);
     if (mapped.ok()) return;
-    k.con.PUTLINE(text::make(what + " " + dosPath + " is on drive " + mapped.unmappedDrive + ":,"));
-    k.con.PUTLINE(text::make("which has no folder on this host. Set " +
+    k.con.PUTLINE(text::Make(what + " " + dosPath + " is on drive " + mapped.unmappedDrive + ":,"));
+    k.con.PUTLINE(text::Make("which has no folder on this host. Set " +
                              host::DosPaths::driveVariable(mapped.unmappedDrive) + " to the folder"));
-    EndWith(k, text::make(std::string("that holds drive ") + mapped.unmappedDrive + ": and start KESTRUM again."),
+    EndWith(k, text::Make(std::string("that holds drive ") + mapped.unmappedDrive + ": and start KESTRUM again."),
             "no-drive");
 }
 
@@ -144,7 +144,7 @@ void RequireRegularUserFile(Kestrum& k) {
     const auto mapped = k.paths.map(k.ra.usersBbs());
     struct stat st {};
     if (::stat(mapped.hostPath.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
-    k.con.PUTLINE(text::make("The user file " + k.ra.usersBbs() + " is not a regular file"));
+    k.con.PUTLINE(text::Make("The user file " + k.ra.usersBbs() + " is not a regular file"));
     EndWith(k, "(it is a device, a pipe or a folder). KESTRUM will not read or copy it.", "bad-user-file");
 }
 
@@ -181,7 +181,7 @@ void DiscoverRaDirectory(Kestrum& k) {
             // A line read holds at most 80 characters; the path is taken
             // whole from the variable the line was written from.
             const std::string& entry = lineNumber < listed.size() ? listed[lineNumber] : line;
-            k.ra.raDirectory = text::upper(entry.substr(3));
+            k.ra.raDirectory = text::Upper(entry.substr(3));
             break;
         }
     }

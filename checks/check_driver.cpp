@@ -18,7 +18,7 @@ void RunCheck(Kestrum& k, const CheckDefinition& check) {
     k.con.SETCOLOR(15, 0);
     k.con.PUTLINE("USER Base For Faster Checking");
     text::Text title(check.title);
-    text::append(title, ReportDate(k));
+    text::Append(title, ReportDate(k));
     const std::string workFileName = WorkFileName(k);
     if (check.kind == CheckKind::Garbage) {
         RunGarbageCheck(k, title, workFileName);

@@ -72,10 +72,10 @@ void ScrollWindow(Kestrum& k) {
 }  // namespace
 
 text::Text ReportLine(std::string_view first, std::string_view label, std::string_view second) {
-    text::Text line = text::middle(first, 1, 20);
-    text::append(line, label);
-    text::append(line, "  ");
-    text::append(line, text::middle(second, 1, 20));
+    text::Text line = text::Middle(first, 1, 20);
+    text::Append(line, label);
+    text::Append(line, "  ");
+    text::Append(line, text::Middle(second, 1, 20));
     if (line.size() < kReportLineLength) line.append(kReportLineLength - line.size(), ' ');
     line.resize(kReportLineLength);
     return line;
@@ -88,8 +88,8 @@ Report StartReport(Kestrum& k, std::string_view title, std::string fileName, std
     file.line(kBanner);
     file.line(std::string(kRuleLength, '='));
     std::string heading = "    ";
-    text::append(heading, title);
-    text::append(heading, "    ");
+    text::Append(heading, title);
+    text::Append(heading, "    ");
     file.line(heading);
     file.line(std::string(kRuleLength, '='));
     file.line(std::string(kRuleLength, ' '));

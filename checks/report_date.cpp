@@ -8,12 +8,12 @@ namespace kestrum::checks {
 
 std::string ReportDateOf(std::string_view today) {
     std::string month;
-    lib::MONTHNAME(numbers::STRNUM(text::middle(today, 1, 2)), month);
-    std::string date = text::middle(today, 4, 2);
-    text::append(date, " ");
-    text::append(date, text::middle(month, 1, 3));
-    text::append(date, " ");
-    text::append(date, text::right(today, 4));
+    lib::MONTHNAME(numbers::STRNUM(text::Middle(today, 1, 2)), month);
+    std::string date = text::Middle(today, 4, 2);
+    text::Append(date, " ");
+    text::Append(date, text::Middle(month, 1, 3));
+    text::Append(date, " ");
+    text::Append(date, text::Right(today, 4));
     return date;
 }
 

@@ -24,7 +24,7 @@ void Redraw(Kestrum& k, const std::string& fileName, int bottom) {
         const text::Text read = k.con.TXREADLN(kSlot);
         if (line <= bottom - kWindowRows) continue;
         k.con.MOVETO(row++, 1);
-        k.con.PUTSTR(text::join(read, "     "));
+        k.con.PUTSTR(text::Join(read, "     "));
     }
     k.con.TXCLOSE(kSlot);
 }

@@ -153,10 +153,10 @@ long ComparedTextOffset(CheckKind kind, const WorkImage& image, long user) {
 
 text::Text PhoneLabel(std::string_view a, std::string_view b) {
     text::Text label(a);
-    text::append(label, "/");
-    text::append(label, b);
-    text::append(label, "  ");
-    return text::make(label);
+    text::Append(label, "/");
+    text::Append(label, b);
+    text::Append(label, "  ");
+    return text::Make(label);
 }
 
 std::unique_ptr<PairRule> MakeSimilarityRule(CheckKind kind, const WorkImage& image, std::string_view label,

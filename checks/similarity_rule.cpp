@@ -18,7 +18,7 @@ Likeness LikenessOf(CheckKind kind) {
     }
 }
 
-text::Text ComparisonForm(std::string_view shown) { return text::stripTrailing(text::upper(shown)); }
+text::Text ComparisonForm(std::string_view shown) { return text::StripTrailing(text::Upper(shown)); }
 
 int PartLength(int length, Likeness likeness) {
     const Decimal factor = likeness == Likeness::Names ? kNameFactor : kPhoneFactor;

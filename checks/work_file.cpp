@@ -108,7 +108,7 @@ WorkImage::WorkImage(std::string bytes, int recordSize)
 text::Text WorkImage::textAt(long offset) const {
     const int length = byteAt(offset);
     text::Text t;
-    for (int i = 1; i <= length; ++i) text::appendChar(t, byteAt(offset + i));
+    for (int i = 1; i <= length; ++i) text::AppendChar(t, byteAt(offset + i));
     return t;
 }
 

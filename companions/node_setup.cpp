@@ -47,7 +47,7 @@ Text WithoutTrailingBackslash(Text dir) {
 
 // A directory is a node's when its TIMELOG.BBS can be opened for reading.
 bool HoldsTimeLog(console::Console& con, const Text& dir) {
-    con.TXOPEN(kCheckSlot, console::TextMode::Input, text::join(dir, "\\TIMELOG.BBS"));
+    con.TXOPEN(kCheckSlot, console::TextMode::Input, text::Join(dir, "\\TIMELOG.BBS"));
     const bool found = con.IOERR == 0;
     con.TXCLOSE(kCheckSlot);
     return found;
@@ -160,8 +160,8 @@ void NodeSetUp(Kestrum& k) {
     con.TXOPEN(kUsageSlot, console::TextMode::Append, kUsageFile);
     EndOnUsageFailure(k, true);
     for (int line = 2; line <= lines; ++line) {
-        const Text number = text::stripLeading(numbers::NUMSTR(static_cast<numbers::Integer>(line)));
-        WriteUsageLine(k, LineDirectory(k, text::join(stem, number), number));
+        const Text number = text::StripLeading(numbers::NUMSTR(static_cast<numbers::Integer>(line)));
+        WriteUsageLine(k, LineDirectory(k, text::Join(stem, number), number));
     }
     con.TXCLOSE(kUsageSlot);
     EndOnUsageFailure(k, true);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kLineInputMax = 79;
 
-std::size_t cellOffset(int row, int col) {
+std::size_t CellOffset(int row, int col) {
     return static_cast<std::size_t>(row * kCols + col) * 2;
 }
 
@@ -77,17 +77,17 @@ void Console::MOVETO(int row, int col) {
 }
 
 void Console::scrollUp() {
-    const std::uint8_t fill = screen_[cellOffset(24, 0) + 1];
+    const std::uint8_t fill = screen_[CellOffset(24, 0) + 1];
     std::copy(screen_.begin() + kCols * 2, screen_.end(), screen_.begin());
     for (int c = 0; c < kCols; ++c) {
-        screen_[cellOffset(24, c)] = ' ';
-        screen_[cellOffset(24, c) + 1] = fill;
+        screen_[CellOffset(24, c)] = ' ';
+        screen_[CellOffset(24, c) + 1] = fill;
     }
 }
 
 void Console::storeAndAdvance(std::uint8_t ch, std::uint8_t attr) {
     outOfSight_ = false;
-    const std::size_t at = cellOffset(row_, col_);
+    const std::size_t at = CellOffset(row_, col_);
     screen_[at] = ch;
     screen_[at + 1] = attr;
     if (++col_ == kCols) {
@@ -100,7 +100,7 @@ void Console::storeAndAdvance(std::uint8_t ch, std::uint8_t attr) {
 }
 
 void Console::storeKeepingAttribute(std::uint8_t ch) {
-    storeAndAdvance(ch, screen_[cellOffset(row_, col_) + 1]);
+    storeAndAdvance(ch, screen_[CellOffset(row_, col_) + 1]);
 }
 
 void Console::PUTSTR(std::string_view t) {
@@ -179,7 +179,7 @@ Text Console::POLLKEY() {
     }
     extended = key->extended ? 1 : 0;
     if (*key == host::keys::Insert) insertOn_ = !insertOn_;
-    return text::character(key->code);
+    return text::Character(key->code);
 }
 
 void Console::TONE(int cycles, int delay) {
@@ -198,7 +198,7 @@ Text Console::ASKLINE() {
     for (;;) {
         Text key = POLLKEY();
         if (key.empty()) continue;
-        const int code = text::code(key);
+        const int code = text::Code(key);
         if (extended) continue;
         if (code == 13) break;
         if (code == 8) {
@@ -210,7 +210,7 @@ Text Console::ASKLINE() {
                 --row_;
                 col_ = kCols - 1;
             }
-            screen_[cellOffset(row_, col_)] = ' ';
+            screen_[CellOffset(row_, col_)] = ' ';
             touched();
             continue;
         }
@@ -226,7 +226,7 @@ Text Console::ASKLINE() {
 numbers::Integer Console::ASKINT() {
     for (;;) {
         Text entry = ASKLINE();
-        if (numbers::isValidInteger(entry)) return numbers::STRNUM(entry);
+        if (numbers::IsValidInteger(entry)) return numbers::STRNUM(entry);
     }
 }
 

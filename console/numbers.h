@@ -12,8 +12,8 @@ using Integer = std::int16_t;
 using Long = std::int32_t;
 
 // Wrapping arithmetic (the values are held modulo 2^16 or 2^32).
-constexpr Integer wrap16(long long v) { return static_cast<Integer>(static_cast<std::uint16_t>(v)); }
-constexpr Long wrap32(long long v) { return static_cast<Long>(static_cast<std::uint32_t>(v)); }
+constexpr Integer Wrap16(long long v) { return static_cast<Integer>(static_cast<std::uint16_t>(v)); }
+constexpr Long Wrap32(long long v) { return static_cast<Long>(static_cast<std::uint32_t>(v)); }
 
 // Fixed point: a whole number of hundred-thousandths.
 class Decimal {
@@ -44,7 +44,7 @@ std::string NUMSTR(Long value);
 
 // Whether a text is a valid integer entry: 1 to 6 characters, an optional
 // leading "-" (required for 6 characters), digits, within -32767..32767.
-bool isValidInteger(std::string_view text);
+bool IsValidInteger(std::string_view text);
 
 // Strict conversion; 0 for anything invalid.
 Integer STRNUM(std::string_view text);

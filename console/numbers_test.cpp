@@ -27,18 +27,18 @@ TEST(Numbers, StrnumIsStrictAndGivesZeroForAnythingInvalid) {
 }
 
 TEST(Numbers, ValidIntegerEntriesForLineInput) {
-    EXPECT_TRUE(isValidInteger("-"));
-    EXPECT_TRUE(isValidInteger("-12345"));
-    EXPECT_FALSE(isValidInteger(""));
-    EXPECT_FALSE(isValidInteger("123456"));
-    EXPECT_FALSE(isValidInteger("40000"));
-    EXPECT_FALSE(isValidInteger("1-2"));
+    EXPECT_TRUE(IsValidInteger("-"));
+    EXPECT_TRUE(IsValidInteger("-12345"));
+    EXPECT_FALSE(IsValidInteger(""));
+    EXPECT_FALSE(IsValidInteger("123456"));
+    EXPECT_FALSE(IsValidInteger("40000"));
+    EXPECT_FALSE(IsValidInteger("1-2"));
 }
 
 TEST(Numbers, IntegersAndLongsWrap) {
-    EXPECT_EQ(wrap16(32767 + 1), -32768);
-    EXPECT_EQ(wrap16(65535), -1);
-    EXPECT_EQ(wrap32(2147483647LL + 1), -2147483647 - 1);
+    EXPECT_EQ(Wrap16(32767 + 1), -32768);
+    EXPECT_EQ(Wrap16(65535), -1);
+    EXPECT_EQ(Wrap32(2147483647LL + 1), -2147483647 - 1);
     EXPECT_EQ(static_cast<Integer>(-7) / 2, -3);
 }
 

@@ -4,7 +4,7 @@
 
 namespace kestrum::text {
 
-Text make(std::string_view bytes) {
+Text Make(std::string_view bytes) {
     Text out;
     for (char c : bytes) {
         if (out.size() == kMaxLength) break;
@@ -13,25 +13,25 @@ Text make(std::string_view bytes) {
     return out;
 }
 
-Text join(std::string_view a, std::string_view b) {
-    Text out = make(a);
-    append(out, b);
+Text Join(std::string_view a, std::string_view b) {
+    Text out = Make(a);
+    Append(out, b);
     return out;
 }
 
-void append(Text& a, std::string_view b) {
+void Append(Text& a, std::string_view b) {
     for (char c : b) {
         if (a.size() >= kMaxLength) return;
         if (c != '\0') a.push_back(c);
     }
 }
 
-void appendChar(Text& a, int code) {
+void AppendChar(Text& a, int code) {
     if (code == 0 || a.size() >= kMaxLength) return;
     a.push_back(static_cast<char>(code & 0xFF));
 }
 
-Text middle(std::string_view t, int start, int count) {
+Text Middle(std::string_view t, int start, int count) {
     if (start < 1) start = 1;
     const auto from = static_cast<std::size_t>(start - 1);
     if (from >= t.size() || count == 0) return {};
@@ -39,25 +39,25 @@ Text middle(std::string_view t, int start, int count) {
     return Text(t.substr(from, static_cast<std::size_t>(count)));
 }
 
-Text right(std::string_view t, int n) {
+Text Right(std::string_view t, int n) {
     if (n == 0) return {};
     if (n < 0 || static_cast<std::size_t>(n) >= t.size()) return Text(t);
     return Text(t.substr(t.size() - static_cast<std::size_t>(n)));
 }
 
-Text stripLeading(std::string_view t) {
+Text StripLeading(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size() && t[i] == ' ') ++i;
     return Text(t.substr(i));
 }
 
-Text stripTrailing(std::string_view t) {
+Text StripTrailing(std::string_view t) {
     std::size_t n = t.size();
     while (n > 0 && t[n - 1] == ' ') --n;
     return Text(t.substr(0, n));
 }
 
-Text upper(std::string_view t) {
+Text Upper(std::string_view t) {
     Text out(t);
     for (char& c : out) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -65,18 +65,18 @@ Text upper(std::string_view t) {
     return out;
 }
 
-Text spaces(int n) {
+Text Spaces(int n) {
     if (n < 0 || n > static_cast<int>(kMaxLength)) return Text(kMaxLength, ' ');
     return Text(static_cast<std::size_t>(n), ' ');
 }
 
-Text character(int code) {
+Text Character(int code) {
     code &= 0xFF;
     if (code == 0) return {};
     return Text(1, static_cast<char>(code));
 }
 
-int code(std::string_view t) {
+int Code(std::string_view t) {
     return t.empty() ? 0 : static_cast<unsigned char>(t[0]);
 }
 

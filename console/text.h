@@ -12,21 +12,21 @@ constexpr std::size_t kMaxLength = 80;
 using Text = std::string;
 
 // A text made from arbitrary bytes: zero bytes dropped, cut to 80.
-Text make(std::string_view bytes);
+Text Make(std::string_view bytes);
 // a + b, cut to 80.
-Text join(std::string_view a, std::string_view b);
+Text Join(std::string_view a, std::string_view b);
 // Appends b to a in place, cut to 80.
-void append(Text& a, std::string_view b);
+void Append(Text& a, std::string_view b);
 // Appends one character code; code 0 adds nothing.
-void appendChar(Text& a, int code);
+void AppendChar(Text& a, int code);
 
-Text middle(std::string_view t, int start, int count);
-Text right(std::string_view t, int n);
-Text stripLeading(std::string_view t);
-Text stripTrailing(std::string_view t);
-Text upper(std::string_view t);
-Text spaces(int n);
-Text character(int code);
-int code(std::string_view t);
+Text Middle(std::string_view t, int start, int count);
+Text Right(std::string_view t, int n);
+Text StripLeading(std::string_view t);
+Text StripTrailing(std::string_view t);
+Text Upper(std::string_view t);
+Text Spaces(int n);
+Text Character(int code);
+int Code(std::string_view t);
 
 }  // namespace kestrum::text

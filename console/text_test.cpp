@@ -8,14 +8,14 @@ namespace {
 TEST(TextValues, JoinKeepsTheFirst80Bytes) {
     const std::string a(50, 'a');
     const std::string b(50, 'b');
-    const Text joined = join(a, b);
+    const Text joined = Join(a, b);
     EXPECT_EQ(joined.size(), 80u);
     EXPECT_EQ(joined, a + std::string(30, 'b'));
-    EXPECT_EQ(join("abc", character(0)), "abc");
+    EXPECT_EQ(Join("abc", Character(0)), "abc");
     Text grown(79, 'x');
-    append(grown, "yz");
+    Append(grown, "yz");
     EXPECT_EQ(grown, std::string(79, 'x') + "y");
-    EXPECT_EQ(make(std::string("a\0b", 3)), "ab");
+    EXPECT_EQ(Make(std::string("a\0b", 3)), "ab");
 }
 
 struct MiddleCase {
@@ -31,25 +31,25 @@ TEST(TextValues, MiddleRightAndTheirEdges) {
         {"HELLO", 2, 0, ""},    {"HELLO", 2, -1, "ELLO"}, {"", 1, 1, ""},
     };
     for (const auto& c : middles) {
-        EXPECT_EQ(middle(c.text, c.start, c.count), c.expected) << c.text << " " << c.start << " " << c.count;
+        EXPECT_EQ(Middle(c.text, c.start, c.count), c.expected) << c.text << " " << c.start << " " << c.count;
     }
     const std::pair<int, const char*> rights[] = {{2, "LO"}, {0, ""}, {9, "HELLO"}, {-3, "HELLO"}};
-    for (const auto& [n, expected] : rights) EXPECT_EQ(right("HELLO", n), expected) << n;
+    for (const auto& [n, expected] : rights) EXPECT_EQ(Right("HELLO", n), expected) << n;
 }
 
 TEST(TextValues, StripUpperSpacesCharacterCode) {
-    EXPECT_EQ(stripLeading("  \tab "), "\tab ");
-    EXPECT_EQ(stripTrailing(" ab\t  "), " ab\t");
-    EXPECT_EQ(upper("abz{@AZ\x82"), "ABZ{@AZ\x82");
+    EXPECT_EQ(StripLeading("  \tab "), "\tab ");
+    EXPECT_EQ(StripTrailing(" ab\t  "), " ab\t");
+    EXPECT_EQ(Upper("abz{@AZ\x82"), "ABZ{@AZ\x82");
     const std::pair<int, std::size_t> spaceCounts[] = {{0, 0}, {-1, 80}, {5, 5}, {80, 80}, {81, 80}};
     for (const auto& [n, size] : spaceCounts) {
-        EXPECT_EQ(spaces(n), std::string(size, ' ')) << n;
+        EXPECT_EQ(Spaces(n), std::string(size, ' ')) << n;
     }
-    EXPECT_EQ(character(65), "A");
-    EXPECT_EQ(character(0), "");
-    EXPECT_EQ(character(256 + 66), "B");
-    EXPECT_EQ(code(""), 0);
-    EXPECT_EQ(code("\xFFz"), 255);
+    EXPECT_EQ(Character(65), "A");
+    EXPECT_EQ(Character(0), "");
+    EXPECT_EQ(Character(256 + 66), "B");
+    EXPECT_EQ(Code(""), 0);
+    EXPECT_EQ(Code("\xFFz"), 255);
 }
 
 }  // namespace

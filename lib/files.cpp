@@ -381,7 +381,7 @@ void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
             cr = findCR();
         }
         if (cr != std::string_view::npos) {
-            text::append(line, pending().substr(0, cr));
+            text::Append(line, pending().substr(0, cr));
             const auto taken = static_cast<std::uint16_t>(cr + 1);
             slot->next = static_cast<std::uint16_t>(slot->next + taken);
             slot->count = static_cast<std::uint16_t>(slot->count - taken);
@@ -400,7 +400,7 @@ void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
         }
         if (slot->count == kBufferSize) {
             // A full buffer without a CR: part of an overlong line.
-            text::append(line, pending());
+            text::Append(line, pending());
             slot->count = 0;
             slot->next = 0;
             partOfLineTaken = true;
@@ -415,7 +415,7 @@ void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
             err = kEndOfData;
             return;
         }
-        text::append(line, rest);
+        text::Append(line, rest);
         err = kOk;
         return;
     }

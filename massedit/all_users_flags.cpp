@@ -14,7 +14,7 @@ void RunAllUsersFlags(Kestrum& k, bool on) {
     if (!console::ConfirmLine(k, " W A R N I N G! ", question)) return;
     k.con.SETCOLOR(15, 0);
     k.con.MOVETO(23, 3);
-    k.con.PUTSTR(text::spaces(69));
+    k.con.PUTSTR(text::Spaces(69));
     const std::uint8_t value = on ? 255 : 0;
     long count = 0;
     userbase::UserFile file = userbase::OpenUserFile(k, 2);

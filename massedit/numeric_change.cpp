@@ -17,7 +17,7 @@ std::optional<long> EnterNewValue(Kestrum& k, const NumericField& field) {
         k.con.MOVETO(3, 2);
         k.con.PUTSTR(field.prompt);
         k.con.MOVETO(5, 2);
-        k.con.PUTSTR(text::spaces(17));
+        k.con.PUTSTR(text::Spaces(17));
         const auto typed = console::DigitField(k, 9, field.limitColumn);
         if (!typed) return std::nullopt;
         ClearStatusRow(k);

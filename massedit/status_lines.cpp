@@ -15,7 +15,7 @@ constexpr int kStatusRow = 23;
 void ClearStatusRow(Kestrum& k) {
     k.con.SETCOLOR(15, 0);
     k.con.MOVETO(kStatusRow, 0);
-    k.con.PUTSTR(text::spaces(79));
+    k.con.PUTSTR(text::Spaces(79));
 }
 
 void ShowChangedLine(Kestrum& k, const userbase::UserFile& file, long record) {

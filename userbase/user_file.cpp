@@ -105,7 +105,7 @@ text::Text ShowName(Kestrum& k, const UserFile& file, long offset) {
     text::Text name;
     for (int i = 0; i < length; ++i) {
         k.files.FGETCHR(file.handle, value, ignored);
-        text::appendChar(name, static_cast<std::uint8_t>(value));
+        text::AppendChar(name, static_cast<std::uint8_t>(value));
     }
     if (name.size() < 24) name.append(24 - name.size(), ' ');
     if (!k.silentNames) k.con.PUTLINE(name);

@@ -17,7 +17,7 @@ host::Key WaitKey(Kestrum& k, bool idle) {
     for (;;) {
         if (idle) IdleStep(k);
         const Text key = k.con.POLLKEY();
-        if (!key.empty()) return host::Key{static_cast<std::uint8_t>(text::code(key)), k.con.extended != 0};
+        if (!key.empty()) return host::Key{static_cast<std::uint8_t>(text::Code(key)), k.con.extended != 0};
     }
 }
 
@@ -28,7 +28,7 @@ std::optional<std::string> DigitField(Kestrum& k, int boxWidth, int limitColumn)
     auto& con = k.con;
     con.SETCOLOR(15, 1);
     con.MOVETO(kRow, 7);
-    con.PUTSTR(text::spaces(boxWidth));
+    con.PUTSTR(text::Spaces(boxWidth));
     int column = 10;
     std::string typed = " ";
     lib::CURSORON(con, kRow + 1, column + 1);
@@ -107,7 +107,7 @@ void DrawSelectorTitle(Kestrum& k, const std::string& title) {
     con.MOVETO(3, 2);
     con.PUTSTR(title);
     con.MOVETO(5, 2);
-    con.PUTSTR(text::spaces(17));
+    con.PUTSTR(text::Spaces(17));
 }
 
 void DrawSwitchOptions(Kestrum& k, Switch choice) {
