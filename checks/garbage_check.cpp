@@ -58,7 +58,7 @@ void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& work
             k.con.MOVETO(1, 0);
             k.con.SETCOLOR(15, 0);
             k.con.PUTSTR(f.statusLabel);
-            const text::Text shown = userbase::ShowName(k, file, userbase::recordOffset(u, f.offset));
+            const text::Text shown = userbase::ShowName(k, file, userbase::RecordOffset(u, f.offset));
             if (f.field == GarbageField::Name) name = shown;
             k.con.PUTLINE(name);
             if (!CleanText(shown, f.field)) AddReportEntry(k, report, name, f.entryLabel, "");

@@ -89,8 +89,8 @@ WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int off
         }
     };
     for (long u = 0; u < count && !build.trouble; ++u) {
-        copy(userbase::recordOffset(u, userbase::UserRecord::name), 36);
-        copy(userbase::recordOffset(u, offset), bytes);
+        copy(userbase::RecordOffset(u, userbase::UserRecord::name), 36);
+        copy(userbase::RecordOffset(u, offset), bytes);
     }
     // The last bytes wait in the slot's buffer, and the close does not tell
     // when writing them fails: they are committed first.

@@ -49,16 +49,16 @@ void VisitRecords(kestrum::Kestrum& k, const userbase::UserFile& file, std::vect
     for (long i = 0; i < std::min(count, kRecordsVisited); ++i) {
         k.silentNames = false;
         k.con.MOVETO(23, 8);
-        const long name = userbase::recordOffset(i, userbase::UserRecord::name);
+        const long name = userbase::RecordOffset(i, userbase::UserRecord::name);
         Require(userbase::ShowName(k, file, name) == ShownText(expected, name), "ShowName gives the record's name");
         Require(k.con.attribute() == 14, "ShowName leaves yellow on black");
 
-        const long handle = userbase::recordOffset(i, userbase::UserRecord::handle);
+        const long handle = userbase::RecordOffset(i, userbase::UserRecord::handle);
         k.silentNames = true;
         Require(userbase::ShowName(k, file, handle) == ShownText(expected, handle),
                 "a silent ShowName reads at the caller's offset");
 
-        const long security = userbase::recordOffset(i, userbase::UserRecord::security);
+        const long security = userbase::RecordOffset(i, userbase::UserRecord::security);
         const auto low = static_cast<std::size_t>(security);
         const std::uint16_t before = userbase::ReadWord(k, file, security);
         Require(before == expected[low] + 256 * expected[low + 1], "a 16-bit field is low byte first");

@@ -34,21 +34,21 @@ constexpr std::uint8_t kCR = 13;
 constexpr std::uint8_t kLF = 10;
 constexpr std::uint8_t kControlZ = 26;
 
-FileError errorFromErrno(int err) { return static_cast<FileError>(host::DosErrorFromErrno(err)); }
+FileError ErrorFromErrno(int err) { return static_cast<FileError>(host::DosErrorFromErrno(err)); }
 
 // ENOENT means "file not found" only when the folder it should be in exists;
 // otherwise DOS says "path not found".
-FileError openFailure(int err, const std::string& hostPath) {
-    if (err != ENOENT) return errorFromErrno(err);
+FileError OpenFailure(int err, const std::string& hostPath) {
+    if (err != ENOENT) return ErrorFromErrno(err);
     const std::size_t slash = hostPath.rfind('/');
-    if (slash == std::string::npos) return errorFromErrno(err);
+    if (slash == std::string::npos) return ErrorFromErrno(err);
     const std::string folder = slash == 0 ? "/" : hostPath.substr(0, slash);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
-    return errorFromErrno(err);
+    return ErrorFromErrno(err);
 }
 
-ssize_t readSome(int fd, std::uint8_t* into, std::size_t size) {
+ssize_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
     ssize_t n;
     do {
         n = ::read(fd, into, size);
@@ -56,21 +56,21 @@ ssize_t readSome(int fd, std::uint8_t* into, std::size_t size) {
     return n;
 }
 
-FileError writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+FileError WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errorFromErrno(errno);
+            return ErrorFromErrno(errno);
         }
-        if (n == 0) return errorFromErrno(ENOSPC);
+        if (n == 0) return ErrorFromErrno(ENOSPC);
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
     return kOk;
 }
 
-FileError seekSystem(int fd, std::int32_t offset, std::int16_t origin) {
+FileError SeekSystem(int fd, std::int32_t offset, std::int16_t origin) {
     int whence;
     switch (origin & 0xFF) {
         case 0: whence = SEEK_SET; break;
@@ -78,14 +78,14 @@ FileError seekSystem(int fd, std::int32_t offset, std::int16_t origin) {
         case 2: whence = SEEK_END; break;
         default: return kInvalidFunction;
     }
-    return ::lseek(fd, offset, whence) < 0 ? errorFromErrno(errno) : kOk;
+    return ::lseek(fd, offset, whence) < 0 ? ErrorFromErrno(errno) : kOk;
 }
 
 // A slot is found by the low byte of its handle, so the descriptor's low byte
 // must be nonzero (0 marks a free slot), unique among the open slots, and the
 // number must fit the 16-bit handle. Descriptors rarely come out otherwise;
 // when one does, a duplicate at a higher number replaces it.
-bool usableDescriptor(int fd, const std::array<FileSlot, kSlotCount>& slots) {
+bool UsableDescriptor(int fd, const std::array<FileSlot, kSlotCount>& slots) {
     if (fd <= 0 || fd > INT16_MAX || (fd & 0xFF) == 0) return false;
     for (const FileSlot& s : slots) {
         if (s.handle == (fd & 0xFF)) return false;
@@ -93,8 +93,8 @@ bool usableDescriptor(int fd, const std::array<FileSlot, kSlotCount>& slots) {
     return true;
 }
 
-int makeUsable(int fd, const std::array<FileSlot, kSlotCount>& slots) {
-    while (fd >= 0 && fd <= INT16_MAX && !usableDescriptor(fd, slots)) {
+int MakeUsable(int fd, const std::array<FileSlot, kSlotCount>& slots) {
+    while (fd >= 0 && fd <= INT16_MAX && !UsableDescriptor(fd, slots)) {
         const int higher = ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
         ::close(fd);
         fd = higher;
@@ -109,7 +109,7 @@ int makeUsable(int fd, const std::array<FileSlot, kSlotCount>& slots) {
 
 // Files made here never follow a symlink at their name; existing files are
 // opened wherever their name leads.
-int openDescriptor(const std::string& hostPath, int flags, bool temporary) {
+int OpenDescriptor(const std::string& hostPath, int flags, bool temporary) {
     if (temporary) return host::CreateTemporary(hostPath);
     if ((flags & O_CREAT) != 0) return host::OpenNoFollow(hostPath, flags, 0644);
     return host::OpenExisting(hostPath, flags);
@@ -156,9 +156,9 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
     const host::MappedPath mapped = paths_.map(name);
     if (!mapped.ok()) return fail(kPathNotFound);
 
-    int fd = openDescriptor(mapped.hostPath, request.flags, request.temporary);
-    if (fd >= 0) fd = makeUsable(fd, slots_);
-    if (fd < 0) return fail(openFailure(errno, mapped.hostPath));
+    int fd = OpenDescriptor(mapped.hostPath, request.flags, request.temporary);
+    if (fd >= 0) fd = MakeUsable(fd, slots_);
+    if (fd < 0) return fail(OpenFailure(errno, mapped.hostPath));
 
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kBufferSize]);
     if (!buffer) {
@@ -210,15 +210,15 @@ void FileTable::FCLOSE(Handle handle, FileError& err) {
         return;
     }
     // A failure to write the last bytes is not reported: the close is.
-    if (slot->mode == kWrite) writeAll(handle, slot->buffer.get(), slot->next);
+    if (slot->mode == kWrite) WriteAll(handle, slot->buffer.get(), slot->next);
     *slot = FileSlot{};
-    err = ::close(handle) == 0 ? kOk : errorFromErrno(errno);
+    err = ::close(handle) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
 FileError FileTable::settle(Handle handle, FileSlot& slot, std::int32_t& offset, std::int16_t origin) {
     if (slot.mode == kWrite) {
         if (slot.next > 0) {
-            const FileError e = writeAll(handle, slot.buffer.get(), slot.next);
+            const FileError e = WriteAll(handle, slot.buffer.get(), slot.next);
             if (e != kOk) return e;
         }
         slot.count = kBufferSize;
@@ -240,7 +240,7 @@ void FileTable::FSEEK(Handle handle, std::int32_t offset, std::int16_t origin, F
     }
     err = settle(handle, *slot, offset, origin);
     if (err != kOk) return;
-    err = seekSystem(handle, offset, origin);
+    err = SeekSystem(handle, offset, origin);
 }
 
 void FileTable::FSIZE(Handle handle, std::int32_t& size, FileError& err) {
@@ -250,16 +250,16 @@ void FileTable::FSIZE(Handle handle, std::int32_t& size, FileError& err) {
     }
     const off_t here = ::lseek(handle, 0, SEEK_CUR);
     if (here < 0) {
-        err = errorFromErrno(errno);
+        err = ErrorFromErrno(errno);
         return;
     }
     const off_t end = ::lseek(handle, 0, SEEK_END);
     if (end < 0) {
-        err = errorFromErrno(errno);
+        err = ErrorFromErrno(errno);
         return;
     }
     size = static_cast<std::int32_t>(end);
-    err = ::lseek(handle, here, SEEK_SET) < 0 ? errorFromErrno(errno) : kOk;
+    err = ::lseek(handle, here, SEEK_SET) < 0 ? ErrorFromErrno(errno) : kOk;
 }
 
 void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
@@ -274,9 +274,9 @@ void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
         return;
     }
     if (slot->count == 0) {
-        const ssize_t n = readSome(handle, slot->buffer.get(), kBufferSize);
+        const ssize_t n = ReadSome(handle, slot->buffer.get(), kBufferSize);
         if (n < 0) {
-            err = errorFromErrno(errno);
+            err = ErrorFromErrno(errno);
             value = err;
             return;
         }
@@ -305,7 +305,7 @@ void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {
     if (slot->mode == kRead) {
         // The system refuses a write on a read-only descriptor; DOS calls
         // that access denied.
-        err = writeAll(handle, &byte, 1);
+        err = WriteAll(handle, &byte, 1);
         if (err == kInvalidHandle) err = kAccessDenied;
         return;
     }
@@ -314,11 +314,11 @@ void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {
         // read-ahead is held: callers seek first.
         slot->count = 0;
         slot->next = 0;
-        err = writeAll(handle, &byte, 1);
+        err = WriteAll(handle, &byte, 1);
         return;
     }
     if (slot->count < 1) {
-        err = writeAll(handle, slot->buffer.get(), slot->next);
+        err = WriteAll(handle, slot->buffer.get(), slot->next);
         if (err != kOk) return;
         slot->count = kBufferSize;
         slot->next = 0;
@@ -335,7 +335,7 @@ void FileTable::FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, Fil
         slot->count = 0;
         slot->next = 0;
         const std::uint8_t pair[2] = {low, high};
-        err = writeAll(handle, pair, 2);
+        err = WriteAll(handle, pair, 2);
         return;
     }
     FPUTCHR(handle, low, err);
@@ -349,7 +349,7 @@ void FileTable::refill(Handle handle, FileSlot& slot) {
     std::uint8_t* buf = slot.buffer.get();
     if (slot.next > 0) std::memmove(buf, buf + slot.next, slot.count);
     slot.next = 0;
-    const ssize_t n = readSome(handle, buf + slot.count, kBufferSize - slot.count);
+    const ssize_t n = ReadSome(handle, buf + slot.count, kBufferSize - slot.count);
     if (n > 0) slot.count = static_cast<std::uint16_t>(slot.count + n);
 }
 
@@ -388,7 +388,7 @@ void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
             if (slot->count == 0) {
                 // The CR was the last byte read: its LF, if any, is still in the file.
                 slot->next = 0;
-                const ssize_t n = readSome(handle, buf, kBufferSize);
+                const ssize_t n = ReadSome(handle, buf, kBufferSize);
                 slot->count = n > 0 ? static_cast<std::uint16_t>(n) : 0;
             }
             if (slot->count > 0 && buf[slot->next] == kLF) {
@@ -427,7 +427,7 @@ void FileTable::fflush(Handle handle, FileError& err) {
     // DOS brings the directory entry up to date by closing a duplicate handle;
     // on this host the size and times are always current, and what makes the
     // data safe is fsync on the descriptor itself.
-    err = ::fsync(handle) == 0 ? kOk : errorFromErrno(errno);
+    err = ::fsync(handle) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
 }  // namespace kestrum::lib

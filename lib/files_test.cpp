@@ -86,7 +86,7 @@ protected:
     std::optional<FileTable> table;
 };
 
-std::string pattern(std::size_t size) {
+std::string Pattern(std::size_t size) {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
     return bytes;
@@ -214,7 +214,7 @@ TEST_F(FilesTest, GetCharAtEndGivesZeroWithoutErrorEveryTime) {
 }
 
 TEST_F(FilesTest, GetCharReadsAcrossBufferRefills) {
-    const std::string bytes = pattern(2 * kBufferSize + 10);
+    const std::string bytes = Pattern(2 * kBufferSize + 10);
     write("f.dat", bytes);
     const Handle h = open("f.dat", 0);
     std::string got;
@@ -223,7 +223,7 @@ TEST_F(FilesTest, GetCharReadsAcrossBufferRefills) {
 }
 
 TEST_F(FilesTest, SizeBetweenReadsKeepsThePosition) {
-    const std::string bytes = pattern(5000);
+    const std::string bytes = Pattern(5000);
     write("f.dat", bytes);
     const Handle h = open("f.dat", 0);
     EXPECT_EQ(getChar(h), bytes[0]);
@@ -236,7 +236,7 @@ TEST_F(FilesTest, SizeBetweenReadsKeepsThePosition) {
 }
 
 TEST_F(FilesTest, SeekCountsFromTheLogicalPosition) {
-    const std::string bytes = pattern(6000);
+    const std::string bytes = Pattern(6000);
     write("f.dat", bytes);
     struct Case {
         std::int32_t offset;
@@ -258,7 +258,7 @@ TEST_F(FilesTest, SeekCountsFromTheLogicalPosition) {
 }
 
 TEST_F(FilesTest, FlushOfAReadHandleKeepsTheLogicalPosition) {
-    const std::string bytes = pattern(100);
+    const std::string bytes = Pattern(100);
     write("f.dat", bytes);
     const Handle h = open("f.dat", 0);
     for (int i = 0; i < 3; ++i) getChar(h);
@@ -282,7 +282,7 @@ TEST_F(FilesTest, PutCharWritesTheLowByte) {
 TEST_F(FilesTest, CreateEmptiesAndCollectsWritesUntilFlush) {
     write("f.dat", "old contents");
     const Handle h = create("f.dat");
-    const std::string bytes = pattern(kBufferSize + 100);
+    const std::string bytes = Pattern(kBufferSize + 100);
     for (char c : bytes) putChar(h, static_cast<unsigned char>(c));
     std::int32_t size = 0;
     FileError err = 99;
@@ -308,7 +308,7 @@ TEST_F(FilesTest, PutCharOnAReadOnlyHandleGives5) {
 }
 
 TEST_F(FilesTest, ReadWriteHandleWritesOneByteWhereItSeeked) {
-    const std::string bytes = pattern(3 * kBufferSize);
+    const std::string bytes = Pattern(3 * kBufferSize);
     write("f.dat", bytes);
     const Handle h = open("f.dat", 2);
     for (int i = 0; i < 20; ++i) getChar(h);
@@ -369,7 +369,7 @@ struct LineCase {
     std::vector<std::pair<std::string, FileError>> lines;  // in order, then 255 twice
 };
 
-std::vector<LineCase> lineCases() {
+std::vector<LineCase> LineCases() {
     const std::string longLine = std::string(50, 'a') + std::string(50, 'b');
     // Lines such that a CR is the last byte of the first 4096 read.
     std::string split;
@@ -403,7 +403,7 @@ std::vector<LineCase> lineCases() {
 }
 
 TEST_F(FilesTest, GetStrSplitsLines) {
-    for (const LineCase& c : lineCases()) {
+    for (const LineCase& c : LineCases()) {
         write("f.txt", c.contents);
         const Handle h = open("f.txt", 0);
         std::vector<std::pair<std::string, FileError>> got;

@@ -8,11 +8,11 @@ namespace kestrum::lib {
 
 namespace {
 
-std::uint8_t* cell(console::Console& con, int row, int col) {
+std::uint8_t* Cell(console::Console& con, int row, int col) {
     return con.screen() + static_cast<std::size_t>((row - 1) * console::kCols + (col - 1)) * 2;
 }
 
-bool onScreen(int row, int col) {
+bool OnScreen(int row, int col) {
     return row >= 1 && row <= console::kRows && col >= 1 && col <= console::kCols;
 }
 
@@ -37,7 +37,7 @@ void GETPOS(const console::Console& con, int& row, int& col) {
 }
 
 void CURSORON(console::Console& con, int row, int col) {
-    if (!onScreen(row, col)) {
+    if (!OnScreen(row, col)) {
         con.placeCursorOutOfSight();
         return;
     }
@@ -48,15 +48,15 @@ void CURSORON(console::Console& con, int row, int col) {
 void CURSOROFF(console::Console& con) { con.setCursorVisible(false); }
 
 void TGETCHR(const console::Console& con, int row, int col, std::int16_t& character, std::int16_t& attribute) {
-    if (!onScreen(row, col)) return;
+    if (!OnScreen(row, col)) return;
     const std::uint8_t* c = con.screen() + static_cast<std::size_t>((row - 1) * console::kCols + (col - 1)) * 2;
     character = static_cast<std::int16_t>((character & 0xFF00) | c[0]);
     attribute = static_cast<std::int16_t>((attribute & 0xFF00) | c[1]);
 }
 
 void TPUTCHR(console::Console& con, int row, int col, int character, int attribute) {
-    if (!onScreen(row, col)) return;
-    std::uint8_t* c = cell(con, row, col);
+    if (!OnScreen(row, col)) return;
+    std::uint8_t* c = Cell(con, row, col);
     c[0] = static_cast<std::uint8_t>(character & 0xFF);
     c[1] = static_cast<std::uint8_t>(attribute & 0xFF);
     con.touched();
@@ -74,7 +74,7 @@ void HSCROLL(console::Console& con, int top, int left, int bottom, int right, in
     const auto blankAttr = static_cast<std::uint8_t>(attribute & 0xFF);
     const int n = shift < 0 ? -shift : shift;
     for (int r = top; r <= bottom; ++r) {
-        std::uint8_t* rowStart = cell(con, r, left);
+        std::uint8_t* rowStart = Cell(con, r, left);
         auto at = [&](int j) { return rowStart + static_cast<std::size_t>(j) * 2; };
         if (shift == 0 || n >= width) {
             for (int j = 0; j < width; ++j) {

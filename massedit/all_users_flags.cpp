@@ -21,7 +21,7 @@ void RunAllUsersFlags(Kestrum& k, bool on) {
     const long users = userbase::UserCount(k, file);
     for (long i = 0; i < users; ++i) {
         k.safePoint();
-        for (int offset : userbase::kFlagOffsets) userbase::WriteByte(k, file, userbase::recordOffset(i, offset), value);
+        for (int offset : userbase::kFlagOffsets) userbase::WriteByte(k, file, userbase::RecordOffset(i, offset), value);
         ++count;
         ShowChangedLine(k, file, i);
     }

@@ -33,12 +33,12 @@ void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::Attrib
             k.con.MOVETO(23, 0);
             k.con.SETCOLOR(15, 0);
             k.con.PUTSTR("Changed ");
-            const long at = userbase::recordOffset(record, sw.offset);
+            const long at = userbase::RecordOffset(record, sw.offset);
             const auto changed = SwitchedByte(userbase::ReadByte(k, file, at), sw.mask, *choice);
             if (!changed) return;
             ++count;
             userbase::WriteByte(k, file, at, *changed);
-            userbase::ShowName(k, file, userbase::recordOffset(record, userbase::UserRecord::name));
+            userbase::ShowName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
     ShowSwitchEndLine(k, count);

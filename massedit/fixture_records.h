@@ -66,7 +66,7 @@ inline std::string EncodeFile(const std::vector<FixtureUser>& users, std::size_t
     return out;
 }
 
-inline long At(long record, int field) { return userbase::recordOffset(record, field); }
+inline long At(long record, int field) { return userbase::RecordOffset(record, field); }
 
 // The file with bytes put at an offset: what a change should leave.
 inline std::string WithBytes(std::string file, long offset, const std::string& bytes) {

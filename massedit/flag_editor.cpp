@@ -25,13 +25,13 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
     SelectionScan(
         k, selection,
         [&](const userbase::UserFile& file, long record) {
-            const long at = userbase::recordOffset(record, row.offset);
+            const long at = userbase::RecordOffset(record, row.offset);
             // ALL needs nothing read: the whole byte is set.
             const std::uint8_t old = *bit == console::kAllBits ? 0 : userbase::ReadByte(k, file, at);
             userbase::WriteByte(k, file, at, ChangedFlags(old, row, *bit));
             ++count;
             k.con.MOVETO(23, 0);
-            userbase::ShowName(k, file, userbase::recordOffset(record, userbase::UserRecord::name));
+            userbase::ShowName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
     ShowSwitchEndLine(k, count);

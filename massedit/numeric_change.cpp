@@ -35,7 +35,7 @@ void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField
     SelectionScan(
         k, selection,
         [&](const userbase::UserFile& file, long record) {
-            const long at = userbase::recordOffset(record, field.offset);
+            const long at = userbase::RecordOffset(record, field.offset);
             if (field.bytes == 4) {
                 userbase::WriteLong(k, file, at, static_cast<std::uint32_t>(*value));
             } else if (field.bytes == 2) {

@@ -8,7 +8,7 @@
 
 namespace kestrum::massedit {
 
-using userbase::recordOffset;
+using userbase::RecordOffset;
 using userbase::UserRecord::birthDate;
 using userbase::UserRecord::security;
 
@@ -16,7 +16,7 @@ namespace {
 
 // Two characters of a record as one read of two bytes, first byte first.
 std::string TwoChars(Kestrum& k, const userbase::UserFile& file, long record, int field) {
-    const std::uint16_t word = userbase::ReadWord(k, file, recordOffset(record, field));
+    const std::uint16_t word = userbase::ReadWord(k, file, RecordOffset(record, field));
     return {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
 }
 
@@ -24,7 +24,7 @@ std::string TwoChars(Kestrum& k, const userbase::UserFile& file, long record, in
 
 std::optional<long> UserValue(Kestrum& k, const userbase::UserFile& file, Source source, long record,
                               const host::Date& today) {
-    if (source == Source::Security) return userbase::ReadWord(k, file, recordOffset(record, security));
+    if (source == Source::Security) return userbase::ReadWord(k, file, RecordOffset(record, security));
     // MM-DD-YY: year characters at 6-7 of the date, month at 0-1.
     const std::string year = TwoChars(k, file, record, birthDate + 6);
     const std::string month = TwoChars(k, file, record, birthDate);

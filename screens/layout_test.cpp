@@ -18,7 +18,7 @@ namespace {
 
 using screenc::ScreenImage;
 
-std::vector<ScreenImage> compileDesigns() {
+std::vector<ScreenImage> CompileDesigns() {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(KESTRUM_SCREENS_DIR)) {
         if (entry.path().extension() == ".scr") files.push_back(entry.path());
@@ -40,7 +40,7 @@ std::vector<ScreenImage> compileDesigns() {
 
 class ScreenDesigns : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { images_ = new std::vector<ScreenImage>(compileDesigns()); }
+    static void SetUpTestSuite() { images_ = new std::vector<ScreenImage>(CompileDesigns()); }
     static void TearDownTestSuite() { delete images_; }
 
     static std::uint8_t glyph(int image, int row, int column) {

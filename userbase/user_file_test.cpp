@@ -52,27 +52,27 @@ TEST_F(UserFileTest, WordsAreLittleEndianAndOnlyTheirBytesChange) {
     std::string bytes = PatternRecords(3);
     Install(bytes);
     UserFile file = OpenUserFile(k, 2);
-    const long at = recordOffset(1, UserRecord::security);
+    const long at = RecordOffset(1, UserRecord::security);
     const auto before = ReadWord(k, file, at);
     EXPECT_EQ(before, static_cast<std::uint8_t>(bytes[at]) + 256 * static_cast<std::uint8_t>(bytes[at + 1]));
     WriteWord(k, file, at, 1000);
     // A read after a write needs no help from the caller: each has its seek.
     EXPECT_EQ(ReadWord(k, file, at), 1000);
-    WriteByte(k, file, recordOffset(2, UserRecord::flagsA), 0x81);
-    EXPECT_EQ(ReadByte(k, file, recordOffset(2, UserRecord::flagsA)), 0x81);
-    EXPECT_EQ(ReadByte(k, file, recordOffset(0, UserRecord::language)), static_cast<std::uint8_t>(bytes[915]));
+    WriteByte(k, file, RecordOffset(2, UserRecord::flagsA), 0x81);
+    EXPECT_EQ(ReadByte(k, file, RecordOffset(2, UserRecord::flagsA)), 0x81);
+    EXPECT_EQ(ReadByte(k, file, RecordOffset(0, UserRecord::language)), static_cast<std::uint8_t>(bytes[915]));
     CloseUserFile(k, file);
 
     bytes[static_cast<std::size_t>(at)] = static_cast<char>(232);
     bytes[static_cast<std::size_t>(at + 1)] = 3;
-    bytes[static_cast<std::size_t>(recordOffset(2, UserRecord::flagsA))] = static_cast<char>(0x81);
+    bytes[static_cast<std::size_t>(RecordOffset(2, UserRecord::flagsA))] = static_cast<char>(0x81);
     EXPECT_EQ(OnDisk(), bytes);
 }
 
 TEST_F(UserFileTest, ReadsPastTheEndGiveZero) {
     Install(std::string(1016, '\x7f'));
     UserFile file = OpenUserFile(k, 0);
-    EXPECT_EQ(ReadWord(k, file, recordOffset(5, UserRecord::security)), 0);
+    EXPECT_EQ(ReadWord(k, file, RecordOffset(5, UserRecord::security)), 0);
     CloseUserFile(k, file);
 }
 
@@ -91,13 +91,13 @@ TEST_F(UserFileTest, ShowNamePadsTo24AndPrintsAtTheCursor) {
     };
     for (const auto& c : cases) {
         std::string bytes = PatternRecords(2);
-        PutText(bytes, recordOffset(1, UserRecord::name), c.stored, c.lengthByte);
+        PutText(bytes, RecordOffset(1, UserRecord::name), c.stored, c.lengthByte);
         Install(bytes);
         UserFile file = OpenUserFile(k, 0);
         k.con.CLEARSCR();
         k.con.SETCOLOR(7, 1);
         k.con.MOVETO(20, 8);
-        const text::Text shown = ShowName(k, file, recordOffset(1, UserRecord::name));
+        const text::Text shown = ShowName(k, file, RecordOffset(1, UserRecord::name));
         CloseUserFile(k, file);
         EXPECT_EQ(shown, c.shown) << c.what;
         EXPECT_EQ(k.con.attribute(), 14) << c.what;
@@ -111,14 +111,14 @@ TEST_F(UserFileTest, ShowNamePadsTo24AndPrintsAtTheCursor) {
 
 TEST_F(UserFileTest, SilentShowNameReadsTheCallersOffsetAndPrintsNothing) {
     std::string bytes = PatternRecords(2);
-    PutText(bytes, recordOffset(1, UserRecord::handle), "Hawk", 4);
+    PutText(bytes, RecordOffset(1, UserRecord::handle), "Hawk", 4);
     Install(bytes);
     UserFile file = OpenUserFile(k, 0);
     k.silentNames = true;
     k.con.CLEARSCR();
     k.con.SETCOLOR(7, 0);
     const std::string before = ctx.dump();
-    const text::Text shown = ShowName(k, file, recordOffset(1, UserRecord::handle));
+    const text::Text shown = ShowName(k, file, RecordOffset(1, UserRecord::handle));
     CloseUserFile(k, file);
     EXPECT_EQ(shown, "Hawk" + std::string(20, ' '));
     EXPECT_EQ(ctx.dump(), before) << "nothing printed, the cursor unmoved";

@@ -64,6 +64,6 @@ constexpr std::array<int, 4> kFlagOffsets{UserRecord::flagsA, UserRecord::flagsB
                                           UserRecord::flagsD};
 constexpr std::array<std::uint8_t, 8> kBitMasks{1, 2, 4, 8, 16, 32, 64, 128};
 
-constexpr long recordOffset(long index, int field) { return index * kRecordSize + field; }
+constexpr long RecordOffset(long index, int field) { return index * kRecordSize + field; }
 
 }  // namespace kestrum::userbase
