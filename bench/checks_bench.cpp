@@ -83,8 +83,8 @@ struct Site {
 
 void WriteUserBase(const Site& site, long users) {
     InChild([&] {
-        const demo::GeneratedUsers generated = demo::generateUsers(kSeed, static_cast<std::size_t>(users));
-        const std::vector<std::uint8_t> bytes = demo::encodeUserFile(generated.users);
+        const demo::GeneratedUsers generated = demo::GenerateUsers(kSeed, static_cast<std::size_t>(users));
+        const std::vector<std::uint8_t> bytes = demo::EncodeUserFile(generated.users);
         testkit::WriteBytes(site.drive + "/RA/USERS.BBS", std::string(bytes.begin(), bytes.end()));
         return ChildResult{0, 0};
     });

@@ -28,7 +28,7 @@ std::vector<ScreenImage> CompileDesigns() {
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto result = screenc::compileScreen(text, file.filename().string());
+        auto result = screenc::CompileScreen(text, file.filename().string());
         if (const auto* error = std::get_if<screenc::SourceError>(&result)) {
             ADD_FAILURE() << error->text();
             continue;

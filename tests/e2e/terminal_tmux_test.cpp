@@ -73,7 +73,7 @@ protected:
         if (tmux_.empty()) GTEST_SKIP() << "tmux is not installed";
         demo::InstallationOptions options;
         options.usageCfgDir = site_.work;
-        demo::writeInstallation(site_.drive, options);
+        demo::WriteInstallation(site_.drive, options);
         socket_ = site_.root / "tmux.sock";
     }
 

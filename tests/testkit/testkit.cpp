@@ -145,13 +145,13 @@ Site::Site() { MakeWorkFolder(work); }
 
 void Site::PlaceUserBase(const std::string& dosFolder) {
     userBase = dosFolder;
-    userDir = demo::hostPathOnDriveC(drive, dosFolder).string();
+    userDir = demo::HostPathOnDriveC(drive, dosFolder).string();
     usersPath = userDir + "/USERS.BBS";
     backupPath = userDir + "/USERS.VEK";
 }
 
 std::string Site::ConfigBytes(const demo::ConfigFixture& config) {
-    const auto bytes = demo::encodeConfig(config);
+    const auto bytes = demo::EncodeConfig(config);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -168,7 +168,7 @@ std::string Site::ReadUsers() const { return ReadBytes(usersPath); }
 std::string Site::UserBytes(const std::vector<demo::UserFixture>& users) {
     std::string bytes;
     for (const auto& u : users) {
-        const demo::UserRecordBytes record = demo::encodeUser(u);
+        const demo::UserRecordBytes record = demo::EncodeUser(u);
         bytes.append(record.begin(), record.end());
     }
     return bytes;

@@ -35,6 +35,6 @@ struct ConfigFixture {
 };
 
 // Throws std::length_error when a text does not fit its field.
-std::vector<std::uint8_t> encodeConfig(const ConfigFixture& config);
+std::vector<std::uint8_t> EncodeConfig(const ConfigFixture& config);
 
 }  // namespace kestrum::demo

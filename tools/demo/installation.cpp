@@ -11,12 +11,12 @@ namespace kestrum::demo {
 
 namespace {
 
-std::string withoutTrailingBackslash(std::string dos) {
+std::string WithoutTrailingBackslash(std::string dos) {
     if (!dos.empty() && dos.back() == '\\') dos.pop_back();
     return dos;
 }
 
-std::vector<LastCallSpec> todaysCallers(const std::vector<UserFixture>& users) {
+std::vector<LastCallSpec> TodaysCallers(const std::vector<UserFixture>& users) {
     std::vector<LastCallSpec> calls;
     constexpr std::array<const char*, 4> kTimes{"08:12", "09:40", "13:05", "19:30"};
     for (std::size_t i = 1; i < users.size() && calls.size() < kTimes.size(); i += 7) {
@@ -38,7 +38,7 @@ std::vector<LastCallSpec> todaysCallers(const std::vector<UserFixture>& users) {
 }
 
 // A plausible day of use: quiet after midnight, busy in the evening.
-TimeLogSpec nodeTimeLog(std::uint64_t seed, int node) {
+TimeLogSpec NodeTimeLog(std::uint64_t seed, int node) {
     DemoRandom rng(seed * 31 + static_cast<std::uint64_t>(node));
     TimeLogSpec log;
     log.startDate = "01-01-96";
@@ -54,7 +54,7 @@ TimeLogSpec nodeTimeLog(std::uint64_t seed, int node) {
 
 }  // namespace
 
-std::filesystem::path hostPathOnDriveC(const std::filesystem::path& root,
+std::filesystem::path HostPathOnDriveC(const std::filesystem::path& root,
                                        const std::string& dosPath) {
     if (dosPath.size() < 2 || dosPath[1] != ':' || (dosPath[0] != 'C' && dosPath[0] != 'c')) {
         throw std::invalid_argument("not a path on drive C: \"" + dosPath + "\"");
@@ -73,7 +73,7 @@ std::filesystem::path hostPathOnDriveC(const std::filesystem::path& root,
     return host;
 }
 
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -81,13 +81,13 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-InstallationPaths writeInstallation(const std::filesystem::path& dir,
+InstallationPaths WriteInstallation(const std::filesystem::path& dir,
                                     const InstallationOptions& options) {
     namespace fs = std::filesystem;
     InstallationPaths paths;
     paths.root = dir;
-    paths.systemDir = hostPathOnDriveC(dir, options.config.systemDir);
-    paths.messageBaseDir = hostPathOnDriveC(dir, options.config.messageBaseDir);
+    paths.systemDir = HostPathOnDriveC(dir, options.config.systemDir);
+    paths.messageBaseDir = HostPathOnDriveC(dir, options.config.messageBaseDir);
     fs::create_directories(paths.systemDir);
     fs::create_directories(paths.messageBaseDir);
 
@@ -97,36 +97,36 @@ InstallationPaths writeInstallation(const std::filesystem::path& dir,
         GenerateOptions generate;
         generate.plantDuplicates = options.plantDuplicates;
         generate.sysopName = options.config.sysopName;
-        paths.users = generateUsers(options.seed, options.userCount, generate);
+        paths.users = GenerateUsers(options.seed, options.userCount, generate);
     }
     const std::vector<UserFixture>& users = paths.users.users;
 
     paths.configRa = paths.systemDir / "CONFIG.RA";
-    writeBytes(paths.configRa, encodeConfig(options.config));
+    WriteBytes(paths.configRa, EncodeConfig(options.config));
     paths.usersBbs = paths.messageBaseDir / "USERS.BBS";
-    writeBytes(paths.usersBbs, encodeUserFile(users));
+    WriteBytes(paths.usersBbs, EncodeUserFile(users));
     paths.usersIdx = paths.messageBaseDir / "USERSIDX.BBS";
-    writeBytes(paths.usersIdx, encodeUserIndex(users));
+    WriteBytes(paths.usersIdx, EncodeUserIndex(users));
 
     SysInfoSpec info;
     info.totalCalls = 12345;
-    const std::vector<LastCallSpec> callers = todaysCallers(users);
+    const std::vector<LastCallSpec> callers = TodaysCallers(users);
     if (!callers.empty()) {
         info.lastCaller = callers.back().name;
         info.lastHandle = callers.back().handle;
     }
     paths.sysInfo = paths.systemDir / "SYSINFO.BBS";
-    writeBytes(paths.sysInfo, encodeSysInfo(info));
+    WriteBytes(paths.sysInfo, EncodeSysInfo(info));
     paths.lastCall = paths.systemDir / "LASTCALL.BBS";
-    writeBytes(paths.lastCall, encodeLastCalls(callers));
+    WriteBytes(paths.lastCall, EncodeLastCalls(callers));
 
-    const std::string systemDos = withoutTrailingBackslash(options.config.systemDir);
+    const std::string systemDos = WithoutTrailingBackslash(options.config.systemDir);
     for (int node = 1; node <= options.nodeCount; ++node) {
         const std::string name = "NODE" + std::to_string(node);
         const fs::path nodeDir = paths.systemDir / name;
         fs::create_directories(nodeDir);
         const fs::path timeLog = nodeDir / "TIMELOG.BBS";
-        writeBytes(timeLog, encodeTimeLog(nodeTimeLog(options.seed, node)));
+        WriteBytes(timeLog, EncodeTimeLog(NodeTimeLog(options.seed, node)));
         paths.nodeDirs.push_back(nodeDir);
         paths.timeLogs.push_back(timeLog);
         paths.nodeDosDirs.push_back(systemDos + "\\" + name);
@@ -141,7 +141,7 @@ InstallationPaths writeInstallation(const std::filesystem::path& dir,
             text.push_back('\n');
         }
         paths.usageCfg = *options.usageCfgDir / "USAGE.CFG";
-        writeBytes(*paths.usageCfg, text);
+        WriteBytes(*paths.usageCfg, text);
     }
     return paths;
 }

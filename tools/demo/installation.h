@@ -47,15 +47,15 @@ struct InstallationPaths {
 // Creates the folders it needs. Throws std::invalid_argument for a
 // directory not on drive C: and std::filesystem::filesystem_error or
 // std::runtime_error when a file cannot be written.
-InstallationPaths writeInstallation(const std::filesystem::path& dir,
+InstallationPaths WriteInstallation(const std::filesystem::path& dir,
                                     const InstallationOptions& options = {});
 
 // The host path of a C: path under `root` ("C:\RA\MSGBASE\" gives
 // root/RA/MSGBASE). Throws std::invalid_argument for another drive.
-std::filesystem::path hostPathOnDriveC(const std::filesystem::path& root,
+std::filesystem::path HostPathOnDriveC(const std::filesystem::path& root,
                                        const std::string& dosPath);
 
 // Writes bytes to a file, replacing it; throws std::runtime_error on failure.
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace kestrum::demo

@@ -16,12 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes readAll(const fs::path& path) {
+Bytes ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string textAt(const Bytes& image, std::size_t offset) {
+std::string TextAt(const Bytes& image, std::size_t offset) {
     return std::string(image.begin() + static_cast<long>(offset) + 1,
                        image.begin() + static_cast<long>(offset) + 1 + image[offset]);
 }
@@ -31,26 +31,26 @@ using InstallationTest = testing::FolderTest;
 TEST_F(InstallationTest, WritesTheWholeInstallation) {
     InstallationOptions options;
     options.usageCfgDir = root_ / "run";
-    const InstallationPaths paths = writeInstallation(root_ / "C", options);
+    const InstallationPaths paths = WriteInstallation(root_ / "C", options);
 
     EXPECT_EQ(paths.configRa, root_ / "C" / "RA" / "CONFIG.RA");
     EXPECT_EQ(paths.usersBbs, root_ / "C" / "RA" / "MSGBASE" / "USERS.BBS");
 
-    const Bytes config = readAll(paths.configRa);
+    const Bytes config = ReadAll(paths.configRa);
     ASSERT_GE(config.size(), 1411u);
     EXPECT_EQ(config[0], 0x50);
     EXPECT_EQ(config[1], 0x02);
-    EXPECT_EQ(textAt(config, 995), "C:\\RA\\MSGBASE\\");
+    EXPECT_EQ(TextAt(config, 995), "C:\\RA\\MSGBASE\\");
 
-    const Bytes users = readAll(paths.usersBbs);
+    const Bytes users = ReadAll(paths.usersBbs);
     EXPECT_EQ(users.size(), 300 * kUserRecordSize);
     EXPECT_EQ(paths.users.users.size(), 300u);
     EXPECT_FALSE(paths.users.plantings.empty());
-    EXPECT_EQ(textAt(users, 0), textAt(config, 1374)) << "the sysop is user 0";
+    EXPECT_EQ(TextAt(users, 0), TextAt(config, 1374)) << "the sysop is user 0";
 
-    const Bytes index = readAll(paths.usersIdx);
+    const Bytes index = ReadAll(paths.usersIdx);
     ASSERT_EQ(index.size(), 300 * 8u);
-    const std::uint32_t nameCrc = upperCrc(textAt(users, 5 * 1016));
+    const std::uint32_t nameCrc = UpperCrc(TextAt(users, 5 * 1016));
     EXPECT_EQ(index[5 * 8] | index[5 * 8 + 1] << 8 | index[5 * 8 + 2] << 16 |
                   static_cast<std::uint32_t>(index[5 * 8 + 3]) << 24,
               nameCrc);
@@ -65,7 +65,7 @@ TEST_F(InstallationTest, WritesTheWholeInstallation) {
     for (const fs::path& log : paths.timeLogs) EXPECT_EQ(fs::file_size(log), 71u);
 
     ASSERT_TRUE(paths.usageCfg);
-    const Bytes usage = readAll(*paths.usageCfg);
+    const Bytes usage = ReadAll(*paths.usageCfg);
     EXPECT_EQ(std::string(usage.begin(), usage.end()), "C:\\RA\\NODE1\r\nC:\\RA\\NODE2\r\n");
 }
 
@@ -75,17 +75,17 @@ TEST_F(InstallationTest, GivenUsersAndNoUsageCfg) {
     only.name = "Kim Ng";
     options.users = std::vector<UserFixture>{only};
     options.nodeCount = 3;
-    const InstallationPaths paths = writeInstallation(root_, options);
+    const InstallationPaths paths = WriteInstallation(root_, options);
 
-    const Bytes users = readAll(paths.usersBbs);
+    const Bytes users = ReadAll(paths.usersBbs);
     ASSERT_EQ(users.size(), kUserRecordSize);
-    EXPECT_EQ(textAt(users, 0), "Kim Ng");
+    EXPECT_EQ(TextAt(users, 0), "Kim Ng");
     EXPECT_EQ(paths.nodeDosDirs.back(), "C:\\RA\\NODE3");
     EXPECT_FALSE(paths.usageCfg);
     EXPECT_FALSE(fs::exists(root_ / "USAGE.CFG"));
 
     options.users = std::vector<UserFixture>{};
-    EXPECT_EQ(fs::file_size(writeInstallation(root_, options).usersBbs), 0u);
+    EXPECT_EQ(fs::file_size(WriteInstallation(root_, options).usersBbs), 0u);
 }
 
 TEST_F(InstallationTest, UserBaseGoesWhereTheConfigSays) {
@@ -93,22 +93,22 @@ TEST_F(InstallationTest, UserBaseGoesWhereTheConfigSays) {
     options.config.systemDir = "C:\\BBS";
     options.config.messageBaseDir = "c:/bbs/users/";
     options.userCount = 10;
-    const InstallationPaths paths = writeInstallation(root_, options);
+    const InstallationPaths paths = WriteInstallation(root_, options);
     EXPECT_TRUE(fs::exists(root_ / "BBS" / "CONFIG.RA"));
     EXPECT_TRUE(fs::exists(root_ / "bbs" / "users" / "USERS.BBS"));
     EXPECT_EQ(paths.nodeDosDirs.front(), "C:\\BBS\\NODE1");
 
     options.config.messageBaseDir = "D:\\USERS\\";
-    EXPECT_THROW(writeInstallation(root_, options), std::invalid_argument);
+    EXPECT_THROW(WriteInstallation(root_, options), std::invalid_argument);
 }
 
 TEST(HostPathOnDriveC, MapsComponentsUnderTheRoot) {
     const fs::path root = "/x";
-    EXPECT_EQ(hostPathOnDriveC(root, "C:\\RA\\MSGBASE\\"), fs::path("/x/RA/MSGBASE"));
-    EXPECT_EQ(hostPathOnDriveC(root, "c:/ra"), fs::path("/x/ra"));
-    EXPECT_EQ(hostPathOnDriveC(root, "C:\\"), fs::path("/x"));
-    EXPECT_THROW(hostPathOnDriveC(root, "D:\\RA"), std::invalid_argument);
-    EXPECT_THROW(hostPathOnDriveC(root, "\\RA"), std::invalid_argument);
+    EXPECT_EQ(HostPathOnDriveC(root, "C:\\RA\\MSGBASE\\"), fs::path("/x/RA/MSGBASE"));
+    EXPECT_EQ(HostPathOnDriveC(root, "c:/ra"), fs::path("/x/ra"));
+    EXPECT_EQ(HostPathOnDriveC(root, "C:\\"), fs::path("/x"));
+    EXPECT_THROW(HostPathOnDriveC(root, "D:\\RA"), std::invalid_argument);
+    EXPECT_THROW(HostPathOnDriveC(root, "\\RA"), std::invalid_argument);
 }
 
 }  // namespace

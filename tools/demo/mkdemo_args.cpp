@@ -7,7 +7,7 @@ namespace kestrum::demo {
 
 namespace {
 
-bool parseNumber(const std::string& text, std::uint64_t& value) {
+bool ParseNumber(const std::string& text, std::uint64_t& value) {
     const char* end = text.data() + text.size();
     const auto [stop, ec] = std::from_chars(text.data(), end, value);
     return !text.empty() && ec == std::errc() && stop == end;
@@ -15,7 +15,7 @@ bool parseNumber(const std::string& text, std::uint64_t& value) {
 
 }  // namespace
 
-std::string mkdemoUsage() {
+std::string MkdemoUsage() {
     return "usage: mkdemo DIR [--seed N] [--users N] [--no-duplicates] [--usage-cfg PATH]\n"
            "  DIR          host folder that stands for drive C:\n"
            "  --seed N     seed of the generated users (default 1996)\n"
@@ -24,7 +24,7 @@ std::string mkdemoUsage() {
            "  --usage-cfg PATH folder to write USAGE.CFG into\n";
 }
 
-host::ParsedCommandLine<MkdemoArgs> parseMkdemoArgs(const std::vector<std::string>& args) {
+host::ParsedCommandLine<MkdemoArgs> ParseMkdemoArgs(const std::vector<std::string>& args) {
     MkdemoArgs parsed;
     bool haveDir = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -33,11 +33,11 @@ host::ParsedCommandLine<MkdemoArgs> parseMkdemoArgs(const std::vector<std::strin
         if (takesValue && i + 1 >= args.size()) return host::NeedsAValue(arg);
         if (arg == "--seed") {
             std::uint64_t seed = 0;
-            if (!parseNumber(args[++i], seed)) return host::WrongValue(arg, "a whole number", args[i]);
+            if (!ParseNumber(args[++i], seed)) return host::WrongValue(arg, "a whole number", args[i]);
             parsed.options.seed = seed;
         } else if (arg == "--users") {
             std::uint64_t users = 0;
-            if (!parseNumber(args[++i], users) || users > kMaxDemoUsers) {
+            if (!ParseNumber(args[++i], users) || users > kMaxDemoUsers) {
                 return host::WrongValue(arg, "a number from 0 to 65535", args[i]);
             }
             parsed.options.userCount = static_cast<std::size_t>(users);

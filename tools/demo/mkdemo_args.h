@@ -18,8 +18,8 @@ struct MkdemoArgs {
 constexpr std::size_t kMaxDemoUsers = 65535;
 
 // `args` without the program name.
-host::ParsedCommandLine<MkdemoArgs> parseMkdemoArgs(const std::vector<std::string>& args);
+host::ParsedCommandLine<MkdemoArgs> ParseMkdemoArgs(const std::vector<std::string>& args);
 
-std::string mkdemoUsage();
+std::string MkdemoUsage();
 
 }  // namespace kestrum::demo

@@ -6,7 +6,7 @@ namespace kestrum::demo {
 namespace {
 
 TEST(ParseMkdemoArgs, AcceptsEveryOption) {
-    const auto parsed = parseMkdemoArgs(
+    const auto parsed = ParseMkdemoArgs(
         {"--seed", "18446744073709551615", "out", "--users", "65535", "--no-duplicates",
          "--usage-cfg", "run"});
     const auto* a = std::get_if<MkdemoArgs>(&parsed);
@@ -19,7 +19,7 @@ TEST(ParseMkdemoArgs, AcceptsEveryOption) {
 }
 
 TEST(ParseMkdemoArgs, DefaultsWithDirOnly) {
-    const auto parsed = parseMkdemoArgs({"out"});
+    const auto parsed = ParseMkdemoArgs({"out"});
     const auto* a = std::get_if<MkdemoArgs>(&parsed);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->options.userCount, 300u);

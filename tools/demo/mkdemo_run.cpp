@@ -27,15 +27,15 @@ void Report(const InstallationPaths& paths, std::ostream& out) {
 }  // namespace
 
 int RunMkdemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto parsed = parseMkdemoArgs(args);
+    const auto parsed = ParseMkdemoArgs(args);
     if (const auto* bad = std::get_if<host::CommandLineError>(&parsed)) {
-        return host::ReportBadCommandLine(err, "mkdemo", *bad, mkdemoUsage());
+        return host::ReportBadCommandLine(err, "mkdemo", *bad, MkdemoUsage());
     }
     const MkdemoArgs& understood = std::get<MkdemoArgs>(parsed);
     InstallationOptions options = understood.options;
     if (options.usageCfgDir) options.usageCfgDir = std::filesystem::absolute(*options.usageCfgDir);
     try {
-        Report(writeInstallation(std::filesystem::absolute(understood.dir), options), out);
+        Report(WriteInstallation(std::filesystem::absolute(understood.dir), options), out);
     } catch (const std::exception& e) {
         err << "mkdemo: " << e.what() << '\n';
         return 1;

@@ -48,7 +48,7 @@ TEST_F(MkdemoRun, BadCommandLinesSayWhatIsWrongThenTheUsageAndWriteNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Run(c.args), 2);
-        EXPECT_EQ(err_.str(), "mkdemo: " + c.what + "\n" + mkdemoUsage());
+        EXPECT_EQ(err_.str(), "mkdemo: " + c.what + "\n" + MkdemoUsage());
         EXPECT_EQ(out_.str(), "");
         EXPECT_FALSE(fs::exists(dir));
     }

@@ -21,152 +21,152 @@ void PlantedUser::applyTo(UserFixture& user) const {
 
 namespace {
 
-PlantedUser named(std::string name) {
+PlantedUser Named(std::string name) {
     PlantedUser u;
     u.name = std::move(name);
     return u;
 }
 
-PlantedUser withPassword(std::string name, std::string password) {
-    PlantedUser u = named(std::move(name));
+PlantedUser WithPassword(std::string name, std::string password) {
+    PlantedUser u = Named(std::move(name));
     u.password = std::move(password);
     return u;
 }
 
-PlantedUser withCrc(std::string name, std::uint32_t crc) {
-    PlantedUser u = named(std::move(name));
+PlantedUser WithCrc(std::string name, std::uint32_t crc) {
+    PlantedUser u = Named(std::move(name));
     u.passwordCrc = crc;
     return u;
 }
 
-PlantedUser bornOn(std::string name, std::string date) {
-    PlantedUser u = named(std::move(name));
+PlantedUser BornOn(std::string name, std::string date) {
+    PlantedUser u = Named(std::move(name));
     u.birthDate = std::move(date);
     return u;
 }
 
-PlantedUser withHandle(std::string name, std::string handle) {
-    PlantedUser u = named(std::move(name));
+PlantedUser WithHandle(std::string name, std::string handle) {
+    PlantedUser u = Named(std::move(name));
     u.handle = std::move(handle);
     return u;
 }
 
-PlantedUser withDataPhone(std::string name, std::string phone) {
-    PlantedUser u = named(std::move(name));
+PlantedUser WithDataPhone(std::string name, std::string phone) {
+    PlantedUser u = Named(std::move(name));
     u.dataPhone = std::move(phone);
     return u;
 }
 
-PlantedUser withVoicePhone(std::string name, std::string phone) {
-    PlantedUser u = named(std::move(name));
+PlantedUser WithVoicePhone(std::string name, std::string phone) {
+    PlantedUser u = Named(std::move(name));
     u.voicePhone = std::move(phone);
     return u;
 }
 
-PlantedUser livingIn(std::string name, std::string location) {
-    PlantedUser u = named(std::move(name));
+PlantedUser LivingIn(std::string name, std::string location) {
+    PlantedUser u = Named(std::move(name));
     u.location = std::move(location);
     return u;
 }
 
-std::vector<PlantedGroup> buildGroups() {
+std::vector<PlantedGroup> BuildGroups() {
     std::vector<PlantedGroup> groups;
     groups.push_back({PlantKind::samePassword,
                       "KOOKABURRA typed in three cases: one CRC, three pairs",
-                      {withPassword("Peter Walsh", "KOOKABURRA"),
-                       withPassword("Sandra Nguyen", "kookaburra"),
-                       withPassword("Trevor Hillier", "Kookaburra")}});
+                      {WithPassword("Peter Walsh", "KOOKABURRA"),
+                       WithPassword("Sandra Nguyen", "kookaburra"),
+                       WithPassword("Trevor Hillier", "Kookaburra")}});
     groups.push_back({PlantKind::allOnesPassword,
                       "both password CRCs 0xFFFFFFFF: never a password match",
-                      {withCrc("Nev Pickering", 0xFFFFFFFFu), withCrc("Rhonda Tully", 0xFFFFFFFFu)}});
+                      {WithCrc("Nev Pickering", 0xFFFFFFFFu), WithCrc("Rhonda Tully", 0xFFFFFFFFu)}});
     groups.push_back({PlantKind::sameBirthDate,
                       "05-17-64 and 05/17/64: separators differ, same date and birthday",
-                      {bornOn("Glenys Parfitt", "05-17-64"), bornOn("Warren Tebbutt", "05/17/64")}});
+                      {BornOn("Glenys Parfitt", "05-17-64"), BornOn("Warren Tebbutt", "05/17/64")}});
     groups.push_back({PlantKind::sameBirthDate,
                       "birth dates never entered (eight zero bytes): matched by both date checks",
-                      {bornOn("Darryl Oakes", ""), bornOn("Merle Haddon", "")}});
+                      {BornOn("Darryl Oakes", ""), BornOn("Merle Haddon", "")}});
     groups.push_back({PlantKind::sameBirthday,
                       "12-25-70 and 12-25-83: same birthday, other year",
-                      {bornOn("Kerrie Lamond", "12-25-70"), bornOn("Lyle Dunstan", "12-25-83")}});
+                      {BornOn("Kerrie Lamond", "12-25-70"), BornOn("Lyle Dunstan", "12-25-83")}});
     groups.push_back({PlantKind::blankBirthDate,
                       "birth dates of spaces: no match in either date check",
-                      {bornOn("Basil Fenwick", "        "), bornOn("Dulcie Renshaw", "        ")}});
+                      {BornOn("Basil Fenwick", "        "), BornOn("Dulcie Renshaw", "        ")}});
     groups.push_back({PlantKind::similarHandle,
                       "HELL666 then HL666: neither contains the other, not a handle match",
-                      {withHandle("Gavin Tresize", "HELL666"), withHandle("Wayne Cordell", "HL666")}});
+                      {WithHandle("Gavin Tresize", "HELL666"), WithHandle("Wayne Cordell", "HL666")}});
     groups.push_back({PlantKind::similarHandle,
                       "DARK LORD then darklord: the space keeps them apart",
-                      {withHandle("Rodney Blaxland", "DARK LORD"),
-                       withHandle("Craig Mulvihill", "darklord")}});
+                      {WithHandle("Rodney Blaxland", "DARK LORD"),
+                       WithHandle("Craig Mulvihill", "darklord")}});
     groups.push_back({PlantKind::similarHandle,
                       "DARKLORD then Darklord: equal but for case, a handle match",
-                      {withHandle("Shane Ellery", "DARKLORD"), withHandle("Kym Prowse", "Darklord")}});
+                      {WithHandle("Shane Ellery", "DARKLORD"), WithHandle("Kym Prowse", "Darklord")}});
     groups.push_back({PlantKind::similarHandle,
                       "The Phantom then PHANTOM: the second inside the first",
-                      {withHandle("Ian Shillito", "The Phantom"),
-                       withHandle("Noel Fairweather", "PHANTOM")}});
+                      {WithHandle("Ian Shillito", "The Phantom"),
+                       WithHandle("Noel Fairweather", "PHANTOM")}});
     groups.push_back({PlantKind::similarName,
                       "John Smith, Jon Smith, J. Smith: the first two match through the right part",
-                      {named("John Smith"), named("Jon Smith"), named("J. Smith")}});
+                      {Named("John Smith"), Named("Jon Smith"), Named("J. Smith")}});
     groups.push_back({PlantKind::similarName,
                       "J. SMITH then JOHN SMITH: a name match in this order only",
-                      {named("J. SMITH"), named("JOHN SMITH")}});
+                      {Named("J. SMITH"), Named("JOHN SMITH")}});
     groups.push_back({PlantKind::similarName,
                       "HL666 then HELL666 as names: a name match through 666",
-                      {named("HL666"), named("HELL666")}});
+                      {Named("HL666"), Named("HELL666")}});
     groups.push_back({PlantKind::similarName,
                       "Sean O'Brien then Shaun O'Brien",
-                      {named("Sean O'Brien"), named("Shaun O'Brien")}});
+                      {Named("Sean O'Brien"), Named("Shaun O'Brien")}});
     groups.push_back({PlantKind::similarDataPhone,
                       "555-123, 555-124, 555123: the first two match, the third matches neither",
-                      {withDataPhone("Alwyn Garrick", "555-123"), withDataPhone("Bev Soutar", "555-124"),
-                       withDataPhone("Clem Hosking", "555123")}});
+                      {WithDataPhone("Alwyn Garrick", "555-123"), WithDataPhone("Bev Soutar", "555-124"),
+                       WithDataPhone("Clem Hosking", "555123")}});
     groups.push_back({PlantKind::similarDataPhone,
                       "07-3555-1234 then 07-3555-1235",
-                      {withDataPhone("Des Kinnear", "07-3555-1234"),
-                       withDataPhone("Elva Trounce", "07-3555-1235")}});
+                      {WithDataPhone("Des Kinnear", "07-3555-1234"),
+                       WithDataPhone("Elva Trounce", "07-3555-1235")}});
     groups.push_back({PlantKind::similarVoicePhone,
                       "555-123, 555-124, 555123: the first two match, the third matches neither",
-                      {withVoicePhone("Fay Mcilwraith", "555-123"),
-                       withVoicePhone("Gordon Pettit", "555-124"),
-                       withVoicePhone("Hilda Wakelin", "555123")}});
+                      {WithVoicePhone("Fay Mcilwraith", "555-123"),
+                       WithVoicePhone("Gordon Pettit", "555-124"),
+                       WithVoicePhone("Hilda Wakelin", "555123")}});
     groups.push_back({PlantKind::similarVoicePhone,
                       "(07) 3555 9876 then 3555 9876: the second inside the first",
-                      {withVoicePhone("Irwin Shoebridge", "(07) 3555 9876"),
-                       withVoicePhone("Joy Cantrell", "3555 9876")}});
+                      {WithVoicePhone("Irwin Shoebridge", "(07) 3555 9876"),
+                       WithVoicePhone("Joy Cantrell", "3555 9876")}});
 
-    PlantedUser maryJane = withHandle("Mary-Jane Smith", "M4RY");
+    PlantedUser maryJane = WithHandle("Mary-Jane Smith", "M4RY");
     maryJane.location = "12 High St";
     groups.push_back({PlantKind::garbageName,
                       "hyphen in the name, digit in the handle, a clean location with digits",
                       {maryJane}});
     groups.push_back({PlantKind::garbageName,
                       "an accented letter (code 130) in the name",
-                      {named("Ren\x82 Dubois")}});
+                      {Named("Ren\x82 Dubois")}});
     groups.push_back({PlantKind::garbageHandle,
                       "symbols in the handle",
-                      {withHandle("Lance Murtagh", "<<ZAP>>"), withHandle("Ross Tindall", "Cool_Dude!")}});
+                      {WithHandle("Lance Murtagh", "<<ZAP>>"), WithHandle("Ross Tindall", "Cool_Dude!")}});
     groups.push_back({PlantKind::garbageLocation,
                       "a slash and a hyphen in locations",
-                      {livingIn("Myra Scholes", "Sydney/NSW"), livingIn("Otto Brandt", "Wagga-Wagga")}});
-    PlantedUser clean = withHandle("Leslie Varga", "DARKSTAR");
+                      {LivingIn("Myra Scholes", "Sydney/NSW"), LivingIn("Otto Brandt", "Wagga-Wagga")}});
+    PlantedUser clean = WithHandle("Leslie Varga", "DARKSTAR");
     clean.location = "Sydney, N.S.W.";
     groups.push_back({PlantKind::cleanFields,
                       "full stops and commas in the location are allowed",
                       {clean}});
 
-    PlantedUser noHandle = withHandle("Phyllis Arnott", "");
+    PlantedUser noHandle = WithHandle("Phyllis Arnott", "");
     noHandle.location = "";
-    PlantedUser spaceHandle = withHandle("Quentin Lobb", "   ");
+    PlantedUser spaceHandle = WithHandle("Quentin Lobb", "   ");
     spaceHandle.dataPhone = "   ";
-    PlantedUser noPhones = named("Rita Henwood");
+    PlantedUser noPhones = Named("Rita Henwood");
     noPhones.dataPhone = "";
     noPhones.voicePhone = "";
     groups.push_back({PlantKind::emptyField,
                       "empty handle and location, space-only handle and data phone, no phones",
                       {noHandle, spaceHandle, noPhones}});
 
-    PlantedUser gone = named("Stanley Pugh");
+    PlantedUser gone = Named("Stanley Pugh");
     gone.deleted = true;
     groups.push_back({PlantKind::deleted, "marked deleted", {gone}});
     return groups;
@@ -174,8 +174,8 @@ std::vector<PlantedGroup> buildGroups() {
 
 }  // namespace
 
-const std::vector<PlantedGroup>& plantedGroups() {
-    static const std::vector<PlantedGroup> groups = buildGroups();
+const std::vector<PlantedGroup>& PlantedGroups() {
+    static const std::vector<PlantedGroup> groups = BuildGroups();
     return groups;
 }
 

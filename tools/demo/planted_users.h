@@ -1,4 +1,4 @@
-// The fixed groups of odd users that generateUsers plants among the random
+// The fixed groups of odd users that GenerateUsers plants among the random
 // ones. A planted user only says which fields it sets; the rest of its
 // record comes from the random user whose place it takes.
 #pragma once
@@ -29,6 +29,6 @@ struct PlantedGroup {
     std::vector<PlantedUser> users;
 };
 
-const std::vector<PlantedGroup>& plantedGroups();
+const std::vector<PlantedGroup>& PlantedGroups();
 
 }  // namespace kestrum::demo

@@ -2,7 +2,7 @@
 
 namespace kestrum::demo {
 
-std::uint32_t raCrc32(std::string_view bytes) {
+std::uint32_t RaCrc32(std::string_view bytes) {
     std::uint32_t crc = 0xFFFFFFFFu;
     for (char c : bytes) {
         crc ^= static_cast<std::uint8_t>(c);
@@ -13,7 +13,7 @@ std::uint32_t raCrc32(std::string_view bytes) {
     return crc;
 }
 
-std::string upperAscii(std::string_view text) {
+std::string UpperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -21,6 +21,6 @@ std::string upperAscii(std::string_view text) {
     return out;
 }
 
-std::uint32_t upperCrc(std::string_view text) { return raCrc32(upperAscii(text)); }
+std::uint32_t UpperCrc(std::string_view text) { return RaCrc32(UpperAscii(text)); }
 
 }  // namespace kestrum::demo

@@ -9,13 +9,13 @@
 
 namespace kestrum::demo {
 
-std::uint32_t raCrc32(std::string_view bytes);
+std::uint32_t RaCrc32(std::string_view bytes);
 
 // ASCII a-z to A-Z; every other byte, accented letters included, unchanged.
-std::string upperAscii(std::string_view text);
+std::string UpperAscii(std::string_view text);
 
 // What RemoteAccess keeps for a password, a name or a handle: the CRC of
 // the upper-cased text.
-std::uint32_t upperCrc(std::string_view text);
+std::uint32_t UpperCrc(std::string_view text);
 
 }  // namespace kestrum::demo

@@ -15,17 +15,17 @@ TEST(RaCrc32, MatchesRemoteAccessCheckValues) {
         {"SYSOP", 0x821B6F06u},
         {"", 0xFFFFFFFFu},  // nothing fed in: the start value, not inverted
     };
-    for (const Case& c : cases) EXPECT_EQ(raCrc32(c.text), c.crc) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(RaCrc32(c.text), c.crc) << c.text;
 }
 
 TEST(RaCrc32, PasswordsAreTakenUpperCased) {
-    EXPECT_EQ(upperCrc("sysop"), 0x821B6F06u);
-    EXPECT_EQ(upperCrc("SySoP"), upperCrc("SYSOP"));
-    EXPECT_NE(raCrc32("sysop"), raCrc32("SYSOP"));
+    EXPECT_EQ(UpperCrc("sysop"), 0x821B6F06u);
+    EXPECT_EQ(UpperCrc("SySoP"), UpperCrc("SYSOP"));
+    EXPECT_NE(RaCrc32("sysop"), RaCrc32("SYSOP"));
 }
 
 TEST(RaCrc32, UpperCasingTouchesOnlyAsciiLetters) {
-    EXPECT_EQ(upperAscii("ren\x82 o'brien-2"), "REN\x82 O'BRIEN-2");
+    EXPECT_EQ(UpperAscii("ren\x82 o'brien-2"), "REN\x82 O'BRIEN-2");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace kestrum::demo {
 
 namespace {
 
-void requireRoom(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t size) {
+void RequireRoom(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t size) {
     if (offset > buffer.size() || size > buffer.size() - offset) {
         throw std::out_of_range("write of " + std::to_string(size) + " bytes at offset " +
                                 std::to_string(offset) + " runs past a buffer of " +
@@ -17,25 +17,25 @@ void requireRoom(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t
 
 }  // namespace
 
-void putU8(std::span<std::uint8_t> buffer, std::size_t offset, std::uint8_t value) {
-    requireRoom(buffer, offset, 1);
+void PutU8(std::span<std::uint8_t> buffer, std::size_t offset, std::uint8_t value) {
+    RequireRoom(buffer, offset, 1);
     buffer[offset] = value;
 }
 
-void putU16(std::span<std::uint8_t> buffer, std::size_t offset, std::uint16_t value) {
-    requireRoom(buffer, offset, 2);
+void PutU16(std::span<std::uint8_t> buffer, std::size_t offset, std::uint16_t value) {
+    RequireRoom(buffer, offset, 2);
     buffer[offset] = static_cast<std::uint8_t>(value & 0xFF);
     buffer[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void putU32(std::span<std::uint8_t> buffer, std::size_t offset, std::uint32_t value) {
-    requireRoom(buffer, offset, 4);
+void PutU32(std::span<std::uint8_t> buffer, std::size_t offset, std::uint32_t value) {
+    RequireRoom(buffer, offset, 4);
     for (std::size_t i = 0; i < 4; ++i) {
         buffer[offset + i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
     }
 }
 
-void putText(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t capacity,
+void PutText(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t capacity,
              std::string_view text, std::string_view field) {
     if (text.size() > capacity) {
         throw std::length_error(std::string(field) + " holds at most " +
@@ -43,16 +43,16 @@ void putText(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t cap
                                 std::to_string(text.size()) + ": \"" + std::string(text) +
                                 "\"");
     }
-    requireRoom(buffer, offset, capacity + 1);
+    RequireRoom(buffer, offset, capacity + 1);
     buffer[offset] = static_cast<std::uint8_t>(text.size());
     for (std::size_t i = 0; i < capacity; ++i) {
         buffer[offset + 1 + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
     }
 }
 
-void putBytes(std::span<std::uint8_t> buffer, std::size_t offset,
+void PutBytes(std::span<std::uint8_t> buffer, std::size_t offset,
               std::span<const std::uint8_t> bytes) {
-    requireRoom(buffer, offset, bytes.size());
+    RequireRoom(buffer, offset, bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) buffer[offset + i] = bytes[i];
 }
 

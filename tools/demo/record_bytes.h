@@ -9,19 +9,19 @@
 
 namespace kestrum::demo {
 
-void putU8(std::span<std::uint8_t> buffer, std::size_t offset, std::uint8_t value);
-void putU16(std::span<std::uint8_t> buffer, std::size_t offset, std::uint16_t value);
-void putU32(std::span<std::uint8_t> buffer, std::size_t offset, std::uint32_t value);
+void PutU8(std::span<std::uint8_t> buffer, std::size_t offset, std::uint8_t value);
+void PutU16(std::span<std::uint8_t> buffer, std::size_t offset, std::uint16_t value);
+void PutU32(std::span<std::uint8_t> buffer, std::size_t offset, std::uint32_t value);
 
 // A text field of `capacity` characters: the length byte, then the
 // characters; the places behind the text are zero. A text longer than the
 // field throws std::length_error naming `field`, so a fixture never ends up
 // holding something other than what its author wrote.
-void putText(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t capacity,
+void PutText(std::span<std::uint8_t> buffer, std::size_t offset, std::size_t capacity,
              std::string_view text, std::string_view field);
 
 // Raw bytes at an offset, for records that a sound writer would never make.
-void putBytes(std::span<std::uint8_t> buffer, std::size_t offset,
+void PutBytes(std::span<std::uint8_t> buffer, std::size_t offset,
               std::span<const std::uint8_t> bytes);
 
 }  // namespace kestrum::demo

@@ -38,8 +38,8 @@ struct TimeLogSpec {
     std::array<std::uint16_t, 7> busyPerDay{};    // at 57
 };
 
-std::vector<std::uint8_t> encodeSysInfo(const SysInfoSpec& info);
-std::vector<std::uint8_t> encodeLastCalls(const std::vector<LastCallSpec>& calls);
-std::vector<std::uint8_t> encodeTimeLog(const TimeLogSpec& log);
+std::vector<std::uint8_t> EncodeSysInfo(const SysInfoSpec& info);
+std::vector<std::uint8_t> EncodeLastCalls(const std::vector<LastCallSpec>& calls);
+std::vector<std::uint8_t> EncodeTimeLog(const TimeLogSpec& log);
 
 }  // namespace kestrum::demo

@@ -15,7 +15,7 @@ namespace kestrum::demo {
 constexpr std::size_t kUserRecordSize = 1016;
 using UserRecordBytes = std::array<std::uint8_t, kUserRecordSize>;
 
-// Record offsets of every field written by encodeUser.
+// Record offsets of every field written by EncodeUser.
 namespace UserOffset {
 constexpr std::size_t name = 0;             // string 35
 constexpr std::size_t location = 36;        // string 25
@@ -147,16 +147,16 @@ struct UserFixture {
 
 // Throws std::length_error when a text does not fit its field and
 // std::out_of_range when a raw patch runs past the record.
-UserRecordBytes encodeUser(const UserFixture& user);
+UserRecordBytes EncodeUser(const UserFixture& user);
 
 // A whole USERS.BBS image: the records one after another.
-std::vector<std::uint8_t> encodeUserFile(const std::vector<UserFixture>& users);
+std::vector<std::uint8_t> EncodeUserFile(const std::vector<UserFixture>& users);
 
 // USERSIDX.BBS: for each user the CRC of the upper-cased name, then of the
 // upper-cased handle, 8 bytes a user in user order.
-std::vector<std::uint8_t> encodeUserIndex(const std::vector<UserFixture>& users);
+std::vector<std::uint8_t> EncodeUserIndex(const std::vector<UserFixture>& users);
 
 // Puts arbitrary bytes into an encoded record (the same as a RawPatch).
-void putRaw(UserRecordBytes& record, std::size_t offset, const std::vector<std::uint8_t>& bytes);
+void PutRaw(UserRecordBytes& record, std::size_t offset, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace kestrum::demo

@@ -14,14 +14,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes text(const std::string& s, std::size_t capacity) {
+Bytes Text(const std::string& s, std::size_t capacity) {
     Bytes b(capacity + 1, 0);
     b[0] = static_cast<std::uint8_t>(s.size());
     std::copy(s.begin(), s.end(), b.begin() + 1);
     return b;
 }
 
-Bytes le(std::uint64_t v, std::size_t size) {
+Bytes Le(std::uint64_t v, std::size_t size) {
     Bytes b;
     for (std::size_t i = 0; i < size; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return b;
@@ -29,7 +29,7 @@ Bytes le(std::uint64_t v, std::size_t size) {
 
 // Every field with a value unlike its neighbours', so a field written one
 // byte off shows up.
-UserFixture everyFieldSet() {
+UserFixture EveryFieldSet() {
     UserFixture u;
     u.name = "Kim Ng";
     u.location = "Cairns, QLD";
@@ -89,65 +89,65 @@ struct FieldCase {
 };
 
 // The whole record, field by field, at the offsets of the RemoteAccess layout.
-std::vector<FieldCase> layout() {
+std::vector<FieldCase> Layout() {
     return {
-        {"name", 0, text("Kim Ng", 35)},
-        {"location", 36, text("Cairns, QLD", 25)},
-        {"organisation", 62, text("Reef Software", 50)},
-        {"address1", 113, text("4 Esplanade", 50)},
-        {"address2", 164, text("Cairns", 50)},
-        {"address3", 215, text("4870", 50)},
-        {"handle", 266, text("Barra", 35)},
-        {"comment", 302, text("Likes door games", 80)},
-        {"passwordCrc", 383, le(upperCrc("SECRET"), 4)},
-        {"dataPhone", 387, text("070-555-1111", 15)},
-        {"voicePhone", 403, text("070-555-2222", 15)},
-        {"lastTime", 419, text("23:59", 5)},
-        {"lastDate", 425, text("06-15-96", 8)},
+        {"name", 0, Text("Kim Ng", 35)},
+        {"location", 36, Text("Cairns, QLD", 25)},
+        {"organisation", 62, Text("Reef Software", 50)},
+        {"address1", 113, Text("4 Esplanade", 50)},
+        {"address2", 164, Text("Cairns", 50)},
+        {"address3", 215, Text("4870", 50)},
+        {"handle", 266, Text("Barra", 35)},
+        {"comment", 302, Text("Likes door games", 80)},
+        {"passwordCrc", 383, Le(UpperCrc("SECRET"), 4)},
+        {"dataPhone", 387, Text("070-555-1111", 15)},
+        {"voicePhone", 403, Text("070-555-2222", 15)},
+        {"lastTime", 419, Text("23:59", 5)},
+        {"lastDate", 425, Text("06-15-96", 8)},
         {"attributes1", 434, {0x8D}},
         {"attributes2", 435, {0x52}},
         {"flags A-D", 436, {0x01, 0x80, 0x3C, 0xC3}},
-        {"credits", 440, le(70000, 4)},
+        {"credits", 440, Le(70000, 4)},
         {"pending", 444, {0xFE, 0xFF, 0xFF, 0xFF}},
-        {"messagesPosted", 448, le(0x1234, 2)},
+        {"messagesPosted", 448, Le(0x1234, 2)},
         {"security", 450, {232, 3}},
-        {"lastRead", 452, le(0x01020304, 4)},
-        {"calls", 456, le(0x0A0B0C0D, 4)},
-        {"uploads", 460, le(11, 4)},
-        {"downloads", 464, le(12, 4)},
-        {"uploadsKb", 468, le(13, 4)},
-        {"downloadsKb", 472, le(14, 4)},
-        {"todayKb", 476, le(15, 4)},
+        {"lastRead", 452, Le(0x01020304, 4)},
+        {"calls", 456, Le(0x0A0B0C0D, 4)},
+        {"uploads", 460, Le(11, 4)},
+        {"downloads", 464, Le(12, 4)},
+        {"uploadsKb", 468, Le(13, 4)},
+        {"downloadsKb", 472, Le(14, 4)},
+        {"todayKb", 476, Le(15, 4)},
         {"elapsed", 480, {0xFB, 0xFF}},
-        {"screenLength", 482, le(43, 2)},
+        {"screenLength", 482, Le(43, 2)},
         {"lastPasswordChange", 484, {9}},
-        {"group", 485, le(0x0203, 2)},
+        {"group", 485, Le(0x0203, 2)},
         {"combined areas", 487, Bytes(400, 0)},
-        {"firstDate", 887, text("02-03-91", 8)},
-        {"birthDate", 896, text("12-25-70", 8)},
-        {"subscriptionDate", 905, text("01-01-99", 8)},
+        {"firstDate", 887, Text("02-03-91", 8)},
+        {"birthDate", 896, Text("12-25-70", 8)},
+        {"subscriptionDate", 905, Text("01-01-99", 8)},
         {"screenWidth", 914, {132}},
         {"language", 915, {3}},
         {"dateFormat", 916, {4}},
-        {"forwardTo", 917, text("Sysop", 35)},
-        {"messageArea", 953, le(0x0506, 2)},
-        {"fileArea", 955, le(0x0708, 2)},
+        {"forwardTo", 917, Text("Sysop", 35)},
+        {"messageArea", 953, Le(0x0506, 2)},
+        {"fileArea", 955, Le(0x0708, 2)},
         {"defaultProtocol", 957, {'Y'}},
-        {"fileGroup", 958, le(0x090A, 2)},
+        {"fileGroup", 958, Le(0x090A, 2)},
         {"lastDobCheck", 960, {77}},
         {"sex", 961, {2}},
-        {"extensionRecord", 962, le(0x11223344, 4)},
-        {"messageGroup", 966, le(0x0B0C, 2)},
+        {"extensionRecord", 962, Le(0x11223344, 4)},
+        {"messageGroup", 966, Le(0x0B0C, 2)},
         {"attributes3", 968, {0xA5}},
-        {"plainPassword", 969, text("secret", 15)},
+        {"plainPassword", 969, Text("secret", 15)},
         {"free space", 985, Bytes(31, 0)},
     };
 }
 
 TEST(EncodeUser, WritesEveryFieldAtItsOffset) {
-    const UserRecordBytes record = encodeUser(everyFieldSet());
+    const UserRecordBytes record = EncodeUser(EveryFieldSet());
     std::size_t next = 0;
-    for (const FieldCase& f : layout()) {
+    for (const FieldCase& f : Layout()) {
         ASSERT_EQ(f.offset, next) << "layout table has a gap or overlap before " << f.field;
         const Bytes got(record.begin() + static_cast<long>(f.offset),
                         record.begin() + static_cast<long>(f.offset + f.bytes.size()));
@@ -160,32 +160,32 @@ TEST(EncodeUser, WritesEveryFieldAtItsOffset) {
 TEST(EncodeUser, BirthDateCharactersStandAt897To904) {
     UserFixture u;
     u.birthDate = "05-17-64";
-    const UserRecordBytes r = encodeUser(u);
+    const UserRecordBytes r = EncodeUser(u);
     EXPECT_EQ(std::string(r.begin() + 897, r.begin() + 905), "05-17-64");
 }
 
 TEST(EncodeUser, PasswordIsKeptOnlyAsCrcUnlessAsked) {
     UserFixture u;
     u.password = "wombat";
-    const UserRecordBytes r = encodeUser(u);
+    const UserRecordBytes r = EncodeUser(u);
     EXPECT_EQ(r[969], 0);
-    const std::uint32_t crc = upperCrc("WOMBAT");
-    EXPECT_EQ(Bytes(r.begin() + 383, r.begin() + 387), le(crc, 4));
+    const std::uint32_t crc = UpperCrc("WOMBAT");
+    EXPECT_EQ(Bytes(r.begin() + 383, r.begin() + 387), Le(crc, 4));
 
     u.passwordCrcOverride = 0xFFFFFFFFu;
-    const UserRecordBytes overridden = encodeUser(u);
+    const UserRecordBytes overridden = EncodeUser(u);
     EXPECT_EQ(Bytes(overridden.begin() + 383, overridden.begin() + 387), Bytes(4, 0xFF));
 }
 
 TEST(EncodeUser, TextLongerThanItsFieldIsRefused) {
     UserFixture u;
     u.name = std::string(35, 'N');
-    EXPECT_NO_THROW(encodeUser(u));
+    EXPECT_NO_THROW(EncodeUser(u));
     u.name = std::string(36, 'N');
-    EXPECT_THROW(encodeUser(u), std::length_error);
+    EXPECT_THROW(EncodeUser(u), std::length_error);
     u.name = "ok";
     u.dataPhone = std::string(16, '5');
-    EXPECT_THROW(encodeUser(u), std::length_error);
+    EXPECT_THROW(EncodeUser(u), std::length_error);
 }
 
 TEST(EncodeUser, RawPatchesLandLastAndMayBreakTheLayout) {
@@ -193,15 +193,15 @@ TEST(EncodeUser, RawPatchesLandLastAndMayBreakTheLayout) {
     u.name = "Al";
     u.rawPatches.push_back({0, {200}});                 // length byte beyond the field
     u.rawPatches.push_back({897, {'1', '2', 0, '2'}});  // stray byte in the date
-    const UserRecordBytes r = encodeUser(u);
+    const UserRecordBytes r = EncodeUser(u);
     EXPECT_EQ(r[0], 200);
     EXPECT_EQ(r[1], 'A');
     EXPECT_EQ(Bytes(r.begin() + 897, r.begin() + 901), (Bytes{'1', '2', 0, '2'}));
 
-    UserRecordBytes direct = encodeUser(UserFixture{});
-    putRaw(direct, 1015, {7});
+    UserRecordBytes direct = EncodeUser(UserFixture{});
+    PutRaw(direct, 1015, {7});
     EXPECT_EQ(direct[1015], 7);
-    EXPECT_THROW(putRaw(direct, 1015, {1, 2}), std::out_of_range);
+    EXPECT_THROW(PutRaw(direct, 1015, {1, 2}), std::out_of_range);
 }
 
 TEST(EncodeUserFile, RecordsFollowOneAnother) {
@@ -209,11 +209,11 @@ TEST(EncodeUserFile, RecordsFollowOneAnother) {
     users[0].name = "First";
     users[2].name = "Third";
     users[2].security = 255;
-    const std::vector<std::uint8_t> file = encodeUserFile(users);
+    const std::vector<std::uint8_t> file = EncodeUserFile(users);
     ASSERT_EQ(file.size(), 3 * kUserRecordSize);
     EXPECT_EQ(std::string(file.begin() + 2 * 1016 + 1, file.begin() + 2 * 1016 + 6), "Third");
     EXPECT_EQ(file[2 * 1016 + 450], 255);
-    EXPECT_TRUE(encodeUserFile({}).empty());
+    EXPECT_TRUE(EncodeUserFile({}).empty());
 }
 
 TEST(EncodeUserIndex, HoldsUpperCasedNameAndHandleCrcs) {
@@ -221,12 +221,12 @@ TEST(EncodeUserIndex, HoldsUpperCasedNameAndHandleCrcs) {
     users[0].name = "john smith";
     users[0].handle = "DarkLord";
     users[1].name = "JOHN SMITH";
-    const std::vector<std::uint8_t> index = encodeUserIndex(users);
+    const std::vector<std::uint8_t> index = EncodeUserIndex(users);
     ASSERT_EQ(index.size(), 16u);
-    EXPECT_EQ(Bytes(index.begin(), index.begin() + 4), le(raCrc32("JOHN SMITH"), 4));
-    EXPECT_EQ(Bytes(index.begin() + 4, index.begin() + 8), le(raCrc32("DARKLORD"), 4));
-    EXPECT_EQ(Bytes(index.begin() + 8, index.begin() + 12), le(raCrc32("JOHN SMITH"), 4));
-    EXPECT_EQ(Bytes(index.begin() + 12, index.end()), le(raCrc32(""), 4));
+    EXPECT_EQ(Bytes(index.begin(), index.begin() + 4), Le(RaCrc32("JOHN SMITH"), 4));
+    EXPECT_EQ(Bytes(index.begin() + 4, index.begin() + 8), Le(RaCrc32("DARKLORD"), 4));
+    EXPECT_EQ(Bytes(index.begin() + 8, index.begin() + 12), Le(RaCrc32("JOHN SMITH"), 4));
+    EXPECT_EQ(Bytes(index.begin() + 12, index.end()), Le(RaCrc32(""), 4));
 }
 
 }  // namespace

@@ -14,19 +14,19 @@ namespace {
 
 // ---- small text helpers -------------------------------------------------
 
-std::string twoDigits(int value) {
+std::string TwoDigits(int value) {
     char text[4];
     std::snprintf(text, sizeof text, "%02d", value % 100);
     return text;
 }
 
-std::string digits(DemoRandom& rng, int count) {
+std::string Digits(DemoRandom& rng, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) out += static_cast<char>('0' + rng.below(10));
     return out;
 }
 
-std::string upper(std::string_view text) {
+std::string Upper(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -34,23 +34,23 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-int daysIn(int month) {
+int DaysIn(int month) {
     constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return kDays[static_cast<std::size_t>(month - 1)];
 }
 
 // MM-DD-YY for a year given in full; only the last two digits are kept.
-std::string randomDate(DemoRandom& rng, int firstYear, int lastYear) {
+std::string RandomDate(DemoRandom& rng, int firstYear, int lastYear) {
     const int year = rng.between(firstYear, lastYear);
     const int month = rng.between(1, 12);
-    const int day = rng.between(1, daysIn(month));
-    return twoDigits(month) + "-" + twoDigits(day) + "-" + twoDigits(year);
+    const int day = rng.between(1, DaysIn(month));
+    return TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year);
 }
 
 // ---- fields -------------------------------------------------------------
 
 // The trunk-code of an Australian state, from the location's suffix.
-std::string areaCode(std::string_view location) {
+std::string AreaCode(std::string_view location) {
     struct Area {
         std::string_view suffix, code;
     };
@@ -65,11 +65,11 @@ std::string areaCode(std::string_view location) {
     return "";
 }
 
-std::string randomPhone(DemoRandom& rng, std::string_view location) {
-    const std::string area = areaCode(location);
+std::string RandomPhone(DemoRandom& rng, std::string_view location) {
+    const std::string area = AreaCode(location);
     const std::string exchange = std::to_string(rng.between(3200, 9899));
-    const std::string line = digits(rng, 4);
-    if (area.empty()) return digits(rng, 3) + "-" + exchange.substr(1) + "-" + line;
+    const std::string line = Digits(rng, 4);
+    if (area.empty()) return Digits(rng, 3) + "-" + exchange.substr(1) + "-" + line;
     switch (rng.below(6)) {
         case 0: return "(" + area + ") " + exchange + " " + line;
         case 1: return area + " " + exchange + " " + line;
@@ -78,34 +78,34 @@ std::string randomPhone(DemoRandom& rng, std::string_view location) {
     }
 }
 
-std::string randomHandle(DemoRandom& rng, const std::string& name) {
-    const std::string word(rng.pick(handleWords()));
+std::string RandomHandle(DemoRandom& rng, const std::string& name) {
+    const std::string word(rng.pick(HandleWords()));
     const int style = static_cast<int>(rng.below(20));
     if (style < 9) return name;  // no alias: RemoteAccess keeps the name
     switch (style) {
-        case 9: case 10: return upper(word);
-        case 11: return upper(word) + digits(rng, 3);
-        case 12: return word + digits(rng, 2);
+        case 9: case 10: return Upper(word);
+        case 11: return Upper(word) + Digits(rng, 3);
+        case 12: return word + Digits(rng, 2);
         case 13: return "The " + word;
-        case 14: return std::string(rng.pick(handleWords())) + " " + word;
+        case 14: return std::string(rng.pick(HandleWords())) + " " + word;
         default: return word;
     }
 }
 
-std::string randomName(DemoRandom& rng, bool female) {
-    const std::string first(rng.pick(female ? femaleFirstNames() : maleFirstNames()));
-    const std::string last(rng.pick(lastNames()));
+std::string RandomName(DemoRandom& rng, bool female) {
+    const std::string first(rng.pick(female ? FemaleFirstNames() : MaleFirstNames()));
+    const std::string last(rng.pick(LastNames()));
     std::string name = first + " " + last;
     // Some callers typed their names with the caps lock on.
-    return rng.percent(5) ? upper(name) : name;
+    return rng.percent(5) ? Upper(name) : name;
 }
 
-std::string randomPassword(DemoRandom& rng) {
-    const std::string word(rng.pick(passwordWords()));
+std::string RandomPassword(DemoRandom& rng) {
+    const std::string word(rng.pick(PasswordWords()));
     return rng.percent(8) ? word : word + std::to_string(rng.below(10000));
 }
 
-std::uint16_t randomSecurity(DemoRandom& rng) {
+std::uint16_t RandomSecurity(DemoRandom& rng) {
     struct Level {
         std::uint16_t security;
         int weight;
@@ -120,7 +120,7 @@ std::uint16_t randomSecurity(DemoRandom& rng) {
     return 10;
 }
 
-std::uint8_t randomBits(DemoRandom& rng, int percent) {
+std::uint8_t RandomBits(DemoRandom& rng, int percent) {
     std::uint8_t bits = 0;
     for (int bit = 0; bit < 8; ++bit) {
         if (rng.percent(percent)) bits = static_cast<std::uint8_t>(bits | (1u << bit));
@@ -128,7 +128,7 @@ std::uint8_t randomBits(DemoRandom& rng, int percent) {
     return bits;
 }
 
-std::uint8_t randomAttributes1(DemoRandom& rng) {
+std::uint8_t RandomAttributes1(DemoRandom& rng) {
     std::uint8_t a = 0;
     if (rng.percent(90)) a |= Attr1::clearScreen;
     if (rng.percent(85)) a |= Attr1::morePrompt;
@@ -141,7 +141,7 @@ std::uint8_t randomAttributes1(DemoRandom& rng) {
     return a;
 }
 
-std::uint8_t randomAttributes2(DemoRandom& rng) {
+std::uint8_t RandomAttributes2(DemoRandom& rng) {
     std::uint8_t a = 0;
     if (rng.percent(50)) a |= Attr2::hotKeys;
     if (rng.percent(5)) a |= Attr2::avatar;
@@ -153,35 +153,35 @@ std::uint8_t randomAttributes2(DemoRandom& rng) {
     return a;
 }
 
-UserFixture randomUser(DemoRandom& rng) {
+UserFixture RandomUser(DemoRandom& rng) {
     UserFixture u;
     const bool female = rng.percent(35);
     u.sex = female ? 2 : 1;
-    u.name = randomName(rng, female);
-    u.location = std::string(rng.pick(places()));
-    u.handle = randomHandle(rng, u.name);
-    u.organisation = std::string(rng.pick(organisations()));
-    u.address1 = std::to_string(rng.between(1, 250)) + " " + std::string(rng.pick(streets()));
+    u.name = RandomName(rng, female);
+    u.location = std::string(rng.pick(Places()));
+    u.handle = RandomHandle(rng, u.name);
+    u.organisation = std::string(rng.pick(Organisations()));
+    u.address1 = std::to_string(rng.between(1, 250)) + " " + std::string(rng.pick(Streets()));
     u.address2 = u.location;
     u.address3 = rng.percent(50) ? std::string() : std::to_string(rng.between(2000, 7999));
     if (rng.percent(10)) u.comment = "Validated by voice call";
-    u.password = randomPassword(rng);
+    u.password = RandomPassword(rng);
 
-    u.voicePhone = randomPhone(rng, u.location);
+    u.voicePhone = RandomPhone(rng, u.location);
     const int dataKind = static_cast<int>(rng.below(10));
-    u.dataPhone = dataKind < 5 ? u.voicePhone : dataKind < 9 ? randomPhone(rng, u.location) : "";
+    u.dataPhone = dataKind < 5 ? u.voicePhone : dataKind < 9 ? RandomPhone(rng, u.location) : "";
 
-    u.lastTime = twoDigits(rng.between(0, 23)) + ":" + twoDigits(rng.between(0, 59));
-    u.lastDate = randomDate(rng, 1994, 1996);
-    u.firstDate = randomDate(rng, 1990, 1993);
-    u.birthDate = randomDate(rng, 1940, 2010);
-    if (rng.percent(5)) u.subscriptionDate = randomDate(rng, 1996, 1998);
+    u.lastTime = TwoDigits(rng.between(0, 23)) + ":" + TwoDigits(rng.between(0, 59));
+    u.lastDate = RandomDate(rng, 1994, 1996);
+    u.firstDate = RandomDate(rng, 1990, 1993);
+    u.birthDate = RandomDate(rng, 1940, 2010);
+    if (rng.percent(5)) u.subscriptionDate = RandomDate(rng, 1996, 1998);
 
-    u.attributes1 = randomAttributes1(rng);
-    u.attributes2 = randomAttributes2(rng);
-    for (std::uint8_t& flag : u.flags) flag = randomBits(rng, 15);
+    u.attributes1 = RandomAttributes1(rng);
+    u.attributes2 = RandomAttributes2(rng);
+    for (std::uint8_t& flag : u.flags) flag = RandomBits(rng, 15);
 
-    u.security = randomSecurity(rng);
+    u.security = RandomSecurity(rng);
     u.credits = rng.percent(60) ? 0 : 50 * rng.between(1, 100);
     u.pending = rng.percent(90) ? 0 : 10 * rng.between(1, 20);
     u.calls = static_cast<std::uint32_t>(rng.between(1, 2000));
@@ -205,7 +205,7 @@ UserFixture randomUser(DemoRandom& rng) {
     return u;
 }
 
-void makeSysop(UserFixture& u, const std::string& name) {
+void MakeSysop(UserFixture& u, const std::string& name) {
     u.name = name;
     u.handle = "Sysop";
     u.location = "Brisbane, QLD";
@@ -231,26 +231,26 @@ std::vector<const Planting*> GeneratedUsers::find(PlantKind kind) const {
     return found;
 }
 
-std::size_t plantedUserCount() {
+std::size_t PlantedUserCount() {
     std::size_t total = 0;
-    for (const PlantedGroup& group : plantedGroups()) total += group.users.size();
+    for (const PlantedGroup& group : PlantedGroups()) total += group.users.size();
     return total;
 }
 
-GeneratedUsers generateUsers(std::uint64_t seed, std::size_t count, const GenerateOptions& options) {
+GeneratedUsers GenerateUsers(std::uint64_t seed, std::size_t count, const GenerateOptions& options) {
     GeneratedUsers result;
     DemoRandom rng(seed);
     result.users.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) result.users.push_back(randomUser(rng));
+    for (std::size_t i = 0; i < count; ++i) result.users.push_back(RandomUser(rng));
 
     const std::size_t first = options.includeSysop && count > 0 ? 1 : 0;
-    if (first == 1) makeSysop(result.users[0], options.sysopName);
+    if (first == 1) MakeSysop(result.users[0], options.sysopName);
     if (!options.plantDuplicates) return result;
 
     // Whole groups only, in their order, while they fit behind the sysop.
     std::vector<const PlantedGroup*> groups;
     std::size_t planted = 0;
-    for (const PlantedGroup& group : plantedGroups()) {
+    for (const PlantedGroup& group : PlantedGroups()) {
         if (planted + group.users.size() > count - first) break;
         groups.push_back(&group);
         planted += group.users.size();

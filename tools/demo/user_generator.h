@@ -53,11 +53,11 @@ struct GeneratedUsers {
 };
 
 // `count` users. Planted groups take their places spread over the file,
-// whole groups only, as many as fit behind the system operator; plantedUserCount()
+// whole groups only, as many as fit behind the system operator; PlantedUserCount()
 // users or more leave room for all of them.
-GeneratedUsers generateUsers(std::uint64_t seed, std::size_t count,
+GeneratedUsers GenerateUsers(std::uint64_t seed, std::size_t count,
                              const GenerateOptions& options = {});
 
-std::size_t plantedUserCount();
+std::size_t PlantedUserCount();
 
 }  // namespace kestrum::demo

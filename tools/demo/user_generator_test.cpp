@@ -9,18 +9,18 @@
 namespace kestrum::demo {
 namespace {
 
-const Planting& only(const GeneratedUsers& g, PlantKind kind) {
+const Planting& Only(const GeneratedUsers& g, PlantKind kind) {
     const std::vector<const Planting*> found = g.find(kind);
     EXPECT_FALSE(found.empty());
     return *found.front();
 }
 
-std::string dateAt(const UserFixture& u) {
-    const UserRecordBytes r = encodeUser(u);
+std::string DateAt(const UserFixture& u) {
+    const UserRecordBytes r = EncodeUser(u);
     return std::string(r.begin() + 897, r.begin() + 905);
 }
 
-bool hasGarbage(const std::string& text, bool location) {
+bool HasGarbage(const std::string& text, bool location) {
     return std::any_of(text.begin(), text.end(), [&](char ch) {
         const auto c = static_cast<unsigned char>(ch);
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
@@ -30,31 +30,31 @@ bool hasGarbage(const std::string& text, bool location) {
 }
 
 TEST(GenerateUsers, SameSeedSameUsersOtherSeedOtherUsers) {
-    const auto a = encodeUserFile(generateUsers(7, 300).users);
-    const auto b = encodeUserFile(generateUsers(7, 300).users);
-    const auto c = encodeUserFile(generateUsers(8, 300).users);
+    const auto a = EncodeUserFile(GenerateUsers(7, 300).users);
+    const auto b = EncodeUserFile(GenerateUsers(7, 300).users);
+    const auto c = EncodeUserFile(GenerateUsers(8, 300).users);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
     EXPECT_EQ(a.size(), 300 * kUserRecordSize);
 }
 
 TEST(GenerateUsers, SysopComesFirst) {
-    const GeneratedUsers g = generateUsers(1, 50);
+    const GeneratedUsers g = GenerateUsers(1, 50);
     EXPECT_EQ(g.users[0].name, "Vic Kestrum");
     EXPECT_EQ(g.users[0].security, 32000);
     GenerateOptions noSysop;
     noSysop.includeSysop = false;
-    EXPECT_NE(generateUsers(1, 50, noSysop).users[0].name, "Vic Kestrum");
+    EXPECT_NE(GenerateUsers(1, 50, noSysop).users[0].name, "Vic Kestrum");
 }
 
 TEST(GenerateUsers, LargeBaseEncodesAndLooksRealistic) {
-    const GeneratedUsers g = generateUsers(42, 65535);
+    const GeneratedUsers g = GenerateUsers(42, 65535);
     ASSERT_EQ(g.users.size(), 65535u);
     std::set<std::uint16_t> securities;
     std::set<std::string> years;
     std::size_t deleted = 0, handleIsName = 0;
     for (const UserFixture& u : g.users) {
-        ASSERT_NO_THROW(encodeUser(u)) << u.name;  // every text fits its field
+        ASSERT_NO_THROW(EncodeUser(u)) << u.name;  // every text fits its field
         securities.insert(u.security);
         if (u.birthDate.size() == 8 && u.birthDate[2] == '-' && u.birthDate[5] == '-') {
             years.insert(u.birthDate.substr(6));
@@ -77,11 +77,11 @@ TEST(GenerateUsers, LargeBaseEncodesAndLooksRealistic) {
 TEST(GenerateUsers, NoDuplicatesOptionPlantsNothing) {
     GenerateOptions options;
     options.plantDuplicates = false;
-    EXPECT_TRUE(generateUsers(3, 300, options).plantings.empty());
+    EXPECT_TRUE(GenerateUsers(3, 300, options).plantings.empty());
 }
 
 TEST(GenerateUsers, PlantsEveryKindInFileOrder) {
-    const GeneratedUsers g = generateUsers(1996, 300);
+    const GeneratedUsers g = GenerateUsers(1996, 300);
     const PlantKind kinds[] = {
         PlantKind::samePassword,     PlantKind::allOnesPassword,   PlantKind::sameBirthDate,
         PlantKind::sameBirthday,     PlantKind::blankBirthDate,    PlantKind::similarHandle,
@@ -101,52 +101,52 @@ TEST(GenerateUsers, PlantsEveryKindInFileOrder) {
             seen.insert(index);
         }
     }
-    EXPECT_EQ(seen.size(), plantedUserCount());
+    EXPECT_EQ(seen.size(), PlantedUserCount());
 }
 
 TEST(GenerateUsers, PlantedPasswordsShareTheirCrc) {
-    const GeneratedUsers g = generateUsers(5, 300);
-    const Planting& same = only(g, PlantKind::samePassword);
+    const GeneratedUsers g = GenerateUsers(5, 300);
+    const Planting& same = Only(g, PlantKind::samePassword);
     ASSERT_GE(same.users.size(), 3u);
     const std::uint32_t crc = g.users[same.users[0]].passwordCrc();
     for (std::size_t index : same.users) EXPECT_EQ(g.users[index].passwordCrc(), crc);
     EXPECT_NE(crc, 0xFFFFFFFFu);
 
-    const Planting& ones = only(g, PlantKind::allOnesPassword);
+    const Planting& ones = Only(g, PlantKind::allOnesPassword);
     ASSERT_EQ(ones.users.size(), 2u);
     for (std::size_t index : ones.users) {
-        const UserRecordBytes r = encodeUser(g.users[index]);
+        const UserRecordBytes r = EncodeUser(g.users[index]);
         EXPECT_EQ(r[383] + r[384] + r[385] + r[386], 1020);
     }
 }
 
 TEST(GenerateUsers, PlantedDatesMatchTheWayTheChecksCompare) {
-    const GeneratedUsers g = generateUsers(5, 300);
+    const GeneratedUsers g = GenerateUsers(5, 300);
     const auto same = [](const std::string& a, const std::string& b, std::initializer_list<int> at) {
         return std::all_of(at.begin(), at.end(), [&](int i) { return a[i] == b[i]; });
     };
     std::size_t withDigits = 0;
     for (const Planting* p : g.find(PlantKind::sameBirthDate)) {
-        const std::string a = dateAt(g.users[p->users[0]]);
-        const std::string b = dateAt(g.users[p->users[1]]);
+        const std::string a = DateAt(g.users[p->users[0]]);
+        const std::string b = DateAt(g.users[p->users[1]]);
         EXPECT_TRUE(same(a, b, {0, 1, 3, 4, 6, 7})) << p->note;
         EXPECT_NE(a[0], ' ');
         withDigits += a[0] != '\0';
     }
     EXPECT_GE(withDigits, 1u);
 
-    const Planting& birthday = only(g, PlantKind::sameBirthday);
-    const std::string a = dateAt(g.users[birthday.users[0]]);
-    const std::string b = dateAt(g.users[birthday.users[1]]);
+    const Planting& birthday = Only(g, PlantKind::sameBirthday);
+    const std::string a = DateAt(g.users[birthday.users[0]]);
+    const std::string b = DateAt(g.users[birthday.users[1]]);
     EXPECT_TRUE(same(a, b, {0, 1, 3, 4}));
     EXPECT_NE(a.substr(6), b.substr(6));
 
-    const Planting& blank = only(g, PlantKind::blankBirthDate);
-    for (std::size_t index : blank.users) EXPECT_EQ(dateAt(g.users[index])[0], ' ');
+    const Planting& blank = Only(g, PlantKind::blankBirthDate);
+    for (std::size_t index : blank.users) EXPECT_EQ(DateAt(g.users[index])[0], ' ');
 }
 
 TEST(GenerateUsers, PlantedLookAlikesAreThere) {
-    const GeneratedUsers g = generateUsers(5, 300);
+    const GeneratedUsers g = GenerateUsers(5, 300);
     std::set<std::string> handles, names, dataPhones, voicePhones;
     for (const UserFixture& u : g.users) {
         handles.insert(u.handle);
@@ -168,37 +168,37 @@ TEST(GenerateUsers, PlantedLookAlikesAreThere) {
 }
 
 TEST(GenerateUsers, PlantedGarbageAndCleanFields) {
-    const GeneratedUsers g = generateUsers(5, 300);
+    const GeneratedUsers g = GenerateUsers(5, 300);
     for (const Planting* p : g.find(PlantKind::garbageName)) {
-        EXPECT_TRUE(hasGarbage(g.users[p->users[0]].name, false)) << p->note;
+        EXPECT_TRUE(HasGarbage(g.users[p->users[0]].name, false)) << p->note;
     }
-    for (std::size_t index : only(g, PlantKind::garbageHandle).users) {
-        EXPECT_TRUE(hasGarbage(g.users[index].handle, false)) << g.users[index].handle;
+    for (std::size_t index : Only(g, PlantKind::garbageHandle).users) {
+        EXPECT_TRUE(HasGarbage(g.users[index].handle, false)) << g.users[index].handle;
     }
-    for (std::size_t index : only(g, PlantKind::garbageLocation).users) {
-        EXPECT_TRUE(hasGarbage(g.users[index].location, true)) << g.users[index].location;
+    for (std::size_t index : Only(g, PlantKind::garbageLocation).users) {
+        EXPECT_TRUE(HasGarbage(g.users[index].location, true)) << g.users[index].location;
     }
-    const UserFixture& clean = g.users[only(g, PlantKind::cleanFields).users[0]];
-    EXPECT_FALSE(hasGarbage(clean.location, true)) << clean.location;
+    const UserFixture& clean = g.users[Only(g, PlantKind::cleanFields).users[0]];
+    EXPECT_FALSE(HasGarbage(clean.location, true)) << clean.location;
 
     bool emptyHandle = false, spaceHandle = false, emptyLocation = false;
-    for (std::size_t index : only(g, PlantKind::emptyField).users) {
+    for (std::size_t index : Only(g, PlantKind::emptyField).users) {
         const UserFixture& u = g.users[index];
         emptyHandle |= u.handle.empty();
         spaceHandle |= !u.handle.empty() && u.handle.find_first_not_of(' ') == std::string::npos;
         emptyLocation |= u.location.empty();
     }
     EXPECT_TRUE(emptyHandle && spaceHandle && emptyLocation);
-    EXPECT_TRUE(g.users[only(g, PlantKind::deleted).users[0]].deleted());
+    EXPECT_TRUE(g.users[Only(g, PlantKind::deleted).users[0]].deleted());
 }
 
 TEST(GenerateUsers, SmallBasesGetWholeGroupsOnly) {
-    EXPECT_TRUE(generateUsers(1, 0).users.empty());
-    const GeneratedUsers one = generateUsers(1, 1);
+    EXPECT_TRUE(GenerateUsers(1, 0).users.empty());
+    const GeneratedUsers one = GenerateUsers(1, 1);
     EXPECT_EQ(one.users.size(), 1u);
     EXPECT_TRUE(one.plantings.empty());
 
-    const GeneratedUsers six = generateUsers(1, 6);  // sysop + 5 places
+    const GeneratedUsers six = GenerateUsers(1, 6);  // sysop + 5 places
     std::size_t planted = 0;
     for (const Planting& p : six.plantings) planted += p.users.size();
     EXPECT_LE(planted, 5u);

@@ -4,7 +4,7 @@ namespace kestrum::demo {
 
 using namespace std::string_view_literals;
 
-std::span<const std::string_view> maleFirstNames() {
+std::span<const std::string_view> MaleFirstNames() {
     static constexpr std::string_view kItems[] = {
         "James"sv, "John"sv, "Robert"sv, "Michael"sv, "William"sv, "David"sv, "Richard"sv,
         "Joseph"sv, "Thomas"sv, "Charles"sv, "Christopher"sv, "Daniel"sv, "Matthew"sv,
@@ -26,7 +26,7 @@ std::span<const std::string_view> maleFirstNames() {
     return kItems;
 }
 
-std::span<const std::string_view> femaleFirstNames() {
+std::span<const std::string_view> FemaleFirstNames() {
     static constexpr std::string_view kItems[] = {
         "Mary"sv, "Patricia"sv, "Jennifer"sv, "Linda"sv, "Elizabeth"sv, "Barbara"sv, "Susan"sv,
         "Jessica"sv, "Sarah"sv, "Karen"sv, "Lisa"sv, "Nancy"sv, "Betty"sv, "Margaret"sv,
@@ -49,7 +49,7 @@ std::span<const std::string_view> femaleFirstNames() {
     return kItems;
 }
 
-std::span<const std::string_view> lastNames() {
+std::span<const std::string_view> LastNames() {
     static constexpr std::string_view kItems[] = {
         "Smith"sv, "Jones"sv, "Williams"sv, "Brown"sv, "Wilson"sv, "Taylor"sv, "Johnson"sv,
         "White"sv, "Martin"sv, "Anderson"sv, "Thompson"sv, "Nguyen"sv, "Thomas"sv, "Walker"sv,
@@ -83,7 +83,7 @@ std::span<const std::string_view> lastNames() {
     return kItems;
 }
 
-std::span<const std::string_view> handleWords() {
+std::span<const std::string_view> HandleWords() {
     static constexpr std::string_view kItems[] = {
         "DarkLord"sv, "Phantom"sv, "Shadow"sv, "Viper"sv, "Cobra"sv, "Raven"sv, "Wizard"sv,
         "Warlock"sv, "Sorcerer"sv, "Nomad"sv, "Ranger"sv, "Maverick"sv, "Outlaw"sv, "Bandit"sv,
@@ -109,7 +109,7 @@ std::span<const std::string_view> handleWords() {
     return kItems;
 }
 
-std::span<const std::string_view> places() {
+std::span<const std::string_view> Places() {
     static constexpr std::string_view kItems[] = {
         "Brisbane, QLD"sv, "Gold Coast, QLD"sv, "Toowoomba, QLD"sv, "Ipswich, QLD"sv,
         "Cairns, QLD"sv, "Townsville, QLD"sv, "Rockhampton, QLD"sv, "Mackay, QLD"sv,
@@ -134,7 +134,7 @@ std::span<const std::string_view> places() {
     return kItems;
 }
 
-std::span<const std::string_view> passwordWords() {
+std::span<const std::string_view> PasswordWords() {
     static constexpr std::string_view kItems[] = {
         "KOOKABURRA"sv, "WOMBAT"sv, "PLATYPUS"sv, "KOALA"sv, "EMU"sv, "WALLABY"sv, "DINGO"sv,
         "BILLABONG"sv, "BOOMERANG"sv, "DIDGERIDOO"sv, "VEGEMITE"sv, "LAMINGTON"sv, "PAVLOVA"sv,
@@ -151,7 +151,7 @@ std::span<const std::string_view> passwordWords() {
     return kItems;
 }
 
-std::span<const std::string_view> organisations() {
+std::span<const std::string_view> Organisations() {
     static constexpr std::string_view kItems[] = {
         "Kestrel Computing"sv, "Queensland Rail"sv, "Brisbane City Council"sv,
         "University of Queensland"sv, "Griffith University"sv, "QUT"sv, "Telecom Australia"sv,
@@ -165,7 +165,7 @@ std::span<const std::string_view> organisations() {
     return kItems;
 }
 
-std::span<const std::string_view> streets() {
+std::span<const std::string_view> Streets() {
     static constexpr std::string_view kItems[] = {
         "High St"sv, "George St"sv, "Queen St"sv, "Elizabeth St"sv, "Adelaide St"sv, "Ann St"sv,
         "Wickham Tce"sv, "Logan Rd"sv, "Gympie Rd"sv, "Sandgate Rd"sv, "Old Cleveland Rd"sv,

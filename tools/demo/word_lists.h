@@ -6,13 +6,13 @@
 
 namespace kestrum::demo {
 
-std::span<const std::string_view> maleFirstNames();
-std::span<const std::string_view> femaleFirstNames();
-std::span<const std::string_view> lastNames();
-std::span<const std::string_view> handleWords();   // "DarkLord", "Phantom", ...
-std::span<const std::string_view> places();        // "Brisbane, QLD", ...
-std::span<const std::string_view> passwordWords();
-std::span<const std::string_view> organisations();
-std::span<const std::string_view> streets();
+std::span<const std::string_view> MaleFirstNames();
+std::span<const std::string_view> FemaleFirstNames();
+std::span<const std::string_view> LastNames();
+std::span<const std::string_view> HandleWords();   // "DarkLord", "Phantom", ...
+std::span<const std::string_view> Places();        // "Brisbane, QLD", ...
+std::span<const std::string_view> PasswordWords();
+std::span<const std::string_view> Organisations();
+std::span<const std::string_view> Streets();
 
 }  // namespace kestrum::demo

@@ -12,7 +12,7 @@
 namespace kestrum::screenc {
 namespace {
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -46,7 +46,7 @@ host::ParsedCommandLine<ScreencOptions> ParseScreencArgs(const std::vector<std::
     return options;
 }
 
-int runScreenc(const std::vector<std::string>& args, std::ostream& err) {
+int RunScreenc(const std::vector<std::string>& args, std::ostream& err) {
     const auto parsed = ParseScreencArgs(args);
     if (const auto* bad = std::get_if<host::CommandLineError>(&parsed)) {
         return host::ReportBadCommandLine(err, "screenc", *bad, ScreencUsage());
@@ -58,13 +58,13 @@ int runScreenc(const std::vector<std::string>& args, std::ostream& err) {
     std::vector<ScreenImage> images;
     bool failed = false;
     for (const auto& source : options->sources) {
-        const auto text = readFile(source);
+        const auto text = ReadFile(source);
         if (!text) {
             err << source.string() << ": cannot read\n";
             failed = true;
             continue;
         }
-        auto result = compileScreen(*text, source.string());
+        auto result = CompileScreen(*text, source.string());
         if (const auto* error = std::get_if<SourceError>(&result)) {
             err << error->text() << '\n';
             failed = true;
@@ -74,12 +74,12 @@ int runScreenc(const std::vector<std::string>& args, std::ostream& err) {
     }
     if (failed) return 1;
 
-    if (auto error = writeLibrary(options->output, images); !error.empty()) {
+    if (auto error = WriteLibrary(options->output, images); !error.empty()) {
         err << "screenc: " << error << '\n';
         return 1;
     }
     if (options->binDir) {
-        if (auto error = writeImageFiles(*options->binDir, images); !error.empty()) {
+        if (auto error = WriteImageFiles(*options->binDir, images); !error.empty()) {
             err << "screenc: " << error << '\n';
             return 1;
         }

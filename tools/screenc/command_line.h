@@ -25,6 +25,6 @@ std::string ScreencUsage();
 // Compiles the sources named in args (program name not included) and writes
 // the library; errors go to err. Returns the process exit code: 0, 1 when a
 // source or the library is at fault, 2 for a bad command line.
-int runScreenc(const std::vector<std::string>& args, std::ostream& err);
+int RunScreenc(const std::vector<std::string>& args, std::ostream& err);
 
 }  // namespace kestrum::screenc

@@ -50,7 +50,7 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    int run(std::vector<std::string> args) { return runScreenc(args, err_); }
+    int run(std::vector<std::string> args) { return RunScreenc(args, err_); }
 
     fs::path dir_;
     std::ostringstream err_;

@@ -22,9 +22,9 @@ constexpr std::array<std::pair<char32_t, std::uint8_t>, 7> kAliases = {{
 }  // namespace
 
 // The glyphs are the program's own table; byte 0 has none in a source.
-char32_t glyphForByte(std::uint8_t byte) { return byte == 0 ? 0 : host::Cp437CodePoint(byte); }
+char32_t GlyphForByte(std::uint8_t byte) { return byte == 0 ? 0 : host::Cp437CodePoint(byte); }
 
-std::optional<std::uint8_t> byteForGlyph(char32_t glyph) {
+std::optional<std::uint8_t> ByteForGlyph(char32_t glyph) {
     if (glyph == 0) return std::nullopt;  // byte 0 is reachable only by escape
     for (int b = 1; b < 256; ++b) {
         if (host::Cp437CodePoint(static_cast<std::uint8_t>(b)) == glyph) return static_cast<std::uint8_t>(b);

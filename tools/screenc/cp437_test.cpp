@@ -11,10 +11,10 @@ TEST(Cp437, EveryByteWithAGlyphMapsBackToItself) {
     std::set<char32_t> seen;
     for (int b = 1; b < 256; ++b) {
         const auto byte = static_cast<std::uint8_t>(b);
-        const char32_t glyph = glyphForByte(byte);
+        const char32_t glyph = GlyphForByte(byte);
         ASSERT_NE(glyph, 0u) << "byte " << b;
         EXPECT_TRUE(seen.insert(glyph).second) << "glyph of byte " << b << " is used twice";
-        EXPECT_EQ(byteForGlyph(glyph), byte) << "byte " << b;
+        EXPECT_EQ(ByteForGlyph(glyph), byte) << "byte " << b;
     }
 }
 
@@ -31,20 +31,20 @@ TEST(Cp437, KnownGlyphsSitAtTheirBytes) {
         {U'▌', 0xDD}, {U'▐', 0xDE}, {U'▀', 0xDF}, {U'ß', 0xE1}, {U'■', 0xFE}, {U'\u00A0', 0xFF},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(byteForGlyph(c.glyph), c.byte) << "glyph U+" << std::hex << static_cast<unsigned>(c.glyph);
-        EXPECT_EQ(glyphForByte(c.byte), c.glyph);
+        EXPECT_EQ(ByteForGlyph(c.glyph), c.byte) << "glyph U+" << std::hex << static_cast<unsigned>(c.glyph);
+        EXPECT_EQ(GlyphForByte(c.byte), c.glyph);
     }
 }
 
 TEST(Cp437, LookAlikesMapToTheSameByteAsTheTableGlyph) {
-    EXPECT_EQ(byteForGlyph(U'β'), byteForGlyph(U'ß'));
-    EXPECT_EQ(byteForGlyph(U'μ'), byteForGlyph(U'µ'));
-    EXPECT_EQ(byteForGlyph(U'\u2126'), byteForGlyph(U'Ω'));
+    EXPECT_EQ(ByteForGlyph(U'β'), ByteForGlyph(U'ß'));
+    EXPECT_EQ(ByteForGlyph(U'μ'), ByteForGlyph(U'µ'));
+    EXPECT_EQ(ByteForGlyph(U'\u2126'), ByteForGlyph(U'Ω'));
 }
 
 TEST(Cp437, GlyphsOutsideTheCharacterSetHaveNoByte) {
     for (char32_t glyph : {U'\0', U'\t', U'\n', U'ø', U'€', U'☃', U'╭'}) {
-        EXPECT_FALSE(byteForGlyph(glyph).has_value()) << "U+" << std::hex << static_cast<unsigned>(glyph);
+        EXPECT_FALSE(ByteForGlyph(glyph).has_value()) << "U+" << std::hex << static_cast<unsigned>(glyph);
     }
 }
 

@@ -13,12 +13,12 @@ namespace kestrum::screenc {
 inline constexpr std::size_t kLibraryImages = 13;
 
 // Returns an empty text on success, otherwise what went wrong.
-std::string writeLibrary(const std::filesystem::path& file, const std::vector<ScreenImage>& images);
+std::string WriteLibrary(const std::filesystem::path& file, const std::vector<ScreenImage>& images);
 
 // "00.bin" ... "12.bin": the name of image k's file.
-std::string imageFileName(std::size_t k);
+std::string ImageFileName(std::size_t k);
 
 // Writes image k as DIR/kk.bin (two digits); creates DIR when needed.
-std::string writeImageFiles(const std::filesystem::path& dir, const std::vector<ScreenImage>& images);
+std::string WriteImageFiles(const std::filesystem::path& dir, const std::vector<ScreenImage>& images);
 
 }  // namespace kestrum::screenc

@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return kestrum::screenc::runScreenc(args, std::cerr);
+    return kestrum::screenc::RunScreenc(args, std::cerr);
 }

@@ -26,7 +26,7 @@ struct Layer {
     std::vector<Line> lines;
 };
 
-std::vector<Line> splitLines(std::string_view source) {
+std::vector<Line> SplitLines(std::string_view source) {
     std::vector<Line> lines;
     int number = 1;
     while (!source.empty()) {
@@ -42,19 +42,19 @@ std::vector<Line> splitLines(std::string_view source) {
     return lines;
 }
 
-std::string_view trim(std::string_view text) {
+std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
 
-std::string hexCode(char32_t value) {
+std::string HexCode(char32_t value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(value));
     return buffer;
 }
 
-int hexDigit(char c) {
+int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -64,7 +64,7 @@ int hexDigit(char c) {
 class Compiler {
 public:
     Compiler(std::string_view source, std::string_view fileName)
-        : lines_(splitLines(source)), file_(fileName) {}
+        : lines_(SplitLines(source)), file_(fileName) {}
 
     std::variant<ScreenImage, SourceError> run() {
         if (!readSections()) return *error_;
@@ -102,7 +102,7 @@ private:
                 current->lines.push_back(line);
                 continue;
             }
-            const std::string_view text = trim(line.text);
+            const std::string_view text = Trim(line.text);
             if (text.empty() || text.front() == '#') continue;
             if (text.starts_with(kLegendPrefix)) {
                 if (!readLegend(line.number, text.substr(kLegendPrefix.size()))) return false;
@@ -115,20 +115,20 @@ private:
 
     // "K = F,B" with an optional "# comment" after it.
     bool readLegend(int number, std::string_view text) {
-        text = trim(text);
+        text = Trim(text);
         const auto key = static_cast<unsigned char>(text.empty() ? 0 : text.front());
         if (key <= ' ' || key > '~') {
             return fail(number, "legend letter must be one printable ASCII character");
         }
-        text = trim(text.substr(1));
+        text = Trim(text.substr(1));
         if (text.empty() || text.front() != '=') return fail(number, "legend needs '=' after its letter");
-        text = trim(text.substr(1));
+        text = Trim(text.substr(1));
         const auto comment = text.find('#');
-        if (comment != std::string_view::npos) text = trim(text.substr(0, comment));
+        if (comment != std::string_view::npos) text = Trim(text.substr(0, comment));
         const auto comma = text.find(',');
         if (comma == std::string_view::npos) return fail(number, "legend colour must be FG,BG");
-        const auto foreground = colourNumber(trim(text.substr(0, comma)));
-        const auto background = colourNumber(trim(text.substr(comma + 1)));
+        const auto foreground = colourNumber(Trim(text.substr(0, comma)));
+        const auto background = colourNumber(Trim(text.substr(comma + 1)));
         if (!foreground || !background) return fail(number, "legend colours must be numbers 0-15");
         if (legend_.contains(static_cast<char>(key))) {
             return fail(number, std::string("legend letter '") + static_cast<char>(key) +
@@ -177,14 +177,14 @@ private:
                 byte = escape->first;
                 pos += escape->second;
             } else {
-                const auto decoded = decodeUtf8(text, pos);
+                const auto decoded = DecodeUtf8(text, pos);
                 if (!decoded) {
                     return failInRow(line, row, "invalid UTF-8 at screen column " + std::to_string(column));
                 }
-                const auto mapped = byteForGlyph(decoded->value);
+                const auto mapped = ByteForGlyph(decoded->value);
                 if (!mapped) {
-                    return failInRow(line, row, "glyph " + hexCode(decoded->value) + " '" +
-                                                    encodeUtf8(decoded->value) + "' at screen column " +
+                    return failInRow(line, row, "glyph " + HexCode(decoded->value) + " '" +
+                                                    EncodeUtf8(decoded->value) + "' at screen column " +
                                                     std::to_string(column) + " has no CP437 byte");
                 }
                 byte = *mapped;
@@ -205,8 +205,8 @@ private:
                                                                           std::size_t pos) {
         if (pos + 1 < text.size() && text[pos + 1] == '\\') return std::pair{std::uint8_t{0x5C}, 2};
         if (pos + 3 < text.size() && text[pos + 1] == 'x') {
-            const int high = hexDigit(text[pos + 2]);
-            const int low = hexDigit(text[pos + 3]);
+            const int high = HexDigit(text[pos + 2]);
+            const int low = HexDigit(text[pos + 3]);
             if (high >= 0 && low >= 0) return std::pair{static_cast<std::uint8_t>(high * 16 + low), 4};
         }
         return std::nullopt;
@@ -218,14 +218,14 @@ private:
         int column = 0;
         std::size_t pos = 0;
         while (pos < text.size()) {
-            const auto decoded = decodeUtf8(text, pos);
+            const auto decoded = DecodeUtf8(text, pos);
             if (!decoded) {
                 return failInRow(line, row, "invalid UTF-8 at screen column " + std::to_string(column));
             }
             const auto found = decoded->value < 0x80 ? legend_.find(static_cast<char>(decoded->value))
                                                      : legend_.end();
             if (found == legend_.end()) {
-                return failInRow(line, row, "colour letter '" + encodeUtf8(decoded->value) +
+                return failInRow(line, row, "colour letter '" + EncodeUtf8(decoded->value) +
                                                 "' at screen column " + std::to_string(column) +
                                                 " has no legend");
             }
@@ -259,20 +259,20 @@ std::string SourceError::text() const {
     return file + ":" + std::to_string(line) + ": " + message;
 }
 
-std::variant<ScreenImage, SourceError> compileScreen(std::string_view source,
+std::variant<ScreenImage, SourceError> CompileScreen(std::string_view source,
                                                      std::string_view fileName) {
     return Compiler(source, fileName).run();
 }
 
-std::string glyphSourceFor(std::uint8_t byte) {
+std::string GlyphSourceFor(std::uint8_t byte) {
     if (byte == 0x5C) return "\\\\";
-    const char32_t glyph = glyphForByte(byte);
+    const char32_t glyph = GlyphForByte(byte);
     if (glyph == 0) {
         char buffer[8];
         std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
         return buffer;
     }
-    return encodeUtf8(glyph);
+    return EncodeUtf8(glyph);
 }
 
 }  // namespace kestrum::screenc

@@ -25,11 +25,11 @@ struct SourceError {
     std::string text() const;  // "file:line: message"
 };
 
-std::variant<ScreenImage, SourceError> compileScreen(std::string_view source,
+std::variant<ScreenImage, SourceError> CompileScreen(std::string_view source,
                                                      std::string_view fileName);
 
 // The source form of one character byte: its glyph in UTF-8, or an escape
 // (\xHH, or \\ for the backslash) where the glyph alone would not say it.
-std::string glyphSourceFor(std::uint8_t byte);
+std::string GlyphSourceFor(std::uint8_t byte);
 
 }  // namespace kestrum::screenc

@@ -9,10 +9,10 @@ namespace {
 
 using testing::SourceBuilder;
 
-std::size_t cell(int row, int column) { return 2 * static_cast<std::size_t>(row * 80 + column); }
+std::size_t Cell(int row, int column) { return 2 * static_cast<std::size_t>(row * 80 + column); }
 
-ScreenImage compileOk(const SourceBuilder& source) {
-    auto result = compileScreen(source.text(), "ok.scr");
+ScreenImage CompileOk(const SourceBuilder& source) {
+    auto result = CompileScreen(source.text(), "ok.scr");
     if (const auto* error = std::get_if<SourceError>(&result)) {
         ADD_FAILURE() << error->text();
         return {};
@@ -20,8 +20,8 @@ ScreenImage compileOk(const SourceBuilder& source) {
     return std::get<ScreenImage>(result);
 }
 
-SourceError compileFail(const std::string& text) {
-    auto result = compileScreen(text, "bad.scr");
+SourceError CompileFail(const std::string& text) {
+    auto result = CompileScreen(text, "bad.scr");
     if (std::holds_alternative<ScreenImage>(result)) {
         ADD_FAILURE() << "compiled although it should not";
         return {};
@@ -36,12 +36,12 @@ TEST(ScreenSource, EveryByteSurvivesTheSourceForm) {
     for (int b = 0; b < 256; ++b) {
         const int row = b / 64;
         if (b % 64 == 0) source.glyphRows[static_cast<std::size_t>(row)].clear();
-        source.glyphRows[static_cast<std::size_t>(row)] += glyphSourceFor(static_cast<std::uint8_t>(b));
+        source.glyphRows[static_cast<std::size_t>(row)] += GlyphSourceFor(static_cast<std::uint8_t>(b));
         if (b % 64 == 63) source.glyphRows[static_cast<std::size_t>(row)] += std::string(16, ' ');
     }
-    const ScreenImage image = compileOk(source);
+    const ScreenImage image = CompileOk(source);
     for (int b = 0; b < 256; ++b) {
-        EXPECT_EQ(image[cell(b / 64, b % 64)], b) << "byte " << b;
+        EXPECT_EQ(image[Cell(b / 64, b % 64)], b) << "byte " << b;
     }
 }
 
@@ -49,15 +49,15 @@ TEST(ScreenSource, EscapesGiveTheirBytesAndCountAsOneGlyph) {
     SourceBuilder source;
     source.glyphRows[2] = "\\x41\\xdb\\\\\\x00" + std::string(76, '.');
     source.glyphRows[3] = std::string(40, ' ') + "═║╔╗╚╝─│┌┐└┘╠╣╦╩╬░▒▓█▄▀▌▐" + std::string(15, ' ');
-    const ScreenImage image = compileOk(source);
-    EXPECT_EQ(image[cell(2, 0)], 0x41);
-    EXPECT_EQ(image[cell(2, 1)], 0xDB);
-    EXPECT_EQ(image[cell(2, 2)], 0x5C);
-    EXPECT_EQ(image[cell(2, 3)], 0x00);
-    EXPECT_EQ(image[cell(2, 4)], '.');
-    EXPECT_EQ(image[cell(3, 40)], 0xCD);
-    EXPECT_EQ(image[cell(3, 64)], 0xDE);
-    EXPECT_EQ(image[cell(3, 65)], ' ');
+    const ScreenImage image = CompileOk(source);
+    EXPECT_EQ(image[Cell(2, 0)], 0x41);
+    EXPECT_EQ(image[Cell(2, 1)], 0xDB);
+    EXPECT_EQ(image[Cell(2, 2)], 0x5C);
+    EXPECT_EQ(image[Cell(2, 3)], 0x00);
+    EXPECT_EQ(image[Cell(2, 4)], '.');
+    EXPECT_EQ(image[Cell(3, 40)], 0xCD);
+    EXPECT_EQ(image[Cell(3, 64)], 0xDE);
+    EXPECT_EQ(image[Cell(3, 65)], ' ');
 }
 
 TEST(ScreenSource, LegendLettersGiveForegroundPlusSixteenTimesBackground) {
@@ -78,12 +78,12 @@ TEST(ScreenSource, LegendLettersGiveForegroundPlusSixteenTimesBackground) {
         source.colourRows[5 + i][10 + i] = cases[i].letter;
     }
     source.colourRows[24][79] = 'w';
-    const ScreenImage image = compileOk(source);
+    const ScreenImage image = CompileOk(source);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const int row = static_cast<int>(5 + i);
         const int column = static_cast<int>(10 + i);
-        EXPECT_EQ(image[cell(row, column) + 1], cases[i].attribute) << cases[i].legend;
-        EXPECT_EQ(image[cell(row, column + 1) + 1], 0x07) << "next cell keeps 'a'";
+        EXPECT_EQ(image[Cell(row, column) + 1], cases[i].attribute) << cases[i].legend;
+        EXPECT_EQ(image[Cell(row, column + 1) + 1], 0x07) << "next cell keeps 'a'";
     }
     EXPECT_EQ(image[3999], 0x0F);
     EXPECT_EQ(image[3998], ' ');
@@ -97,7 +97,7 @@ TEST(ScreenSource, WindowsLineEndsAndTrailingBlankLinesAreAccepted) {
         if (c == '\n') text += '\r';
         text += c;
     }
-    auto result = compileScreen(text + "\r\n\n", "crlf.scr");
+    auto result = CompileScreen(text + "\r\n\n", "crlf.scr");
     ASSERT_TRUE(std::holds_alternative<ScreenImage>(result)) << std::get<SourceError>(result).text();
     EXPECT_EQ(std::get<ScreenImage>(result)[3998], 'Z');
 }
@@ -150,7 +150,7 @@ TEST(ScreenSource, FaultsAreNamedWithFileLineAndCause) {
     for (const auto& c : cases) {
         SourceBuilder source;
         c.spoil(source);
-        const SourceError error = compileFail(source.text());
+        const SourceError error = CompileFail(source.text());
         EXPECT_EQ(error.line, c.line(source)) << c.name;
         EXPECT_NE(error.message.find(c.message), std::string::npos) << c.name << ": " << error.message;
         EXPECT_EQ(error.text().rfind("bad.scr:" + std::to_string(error.line) + ": ", 0), 0u) << c.name;
@@ -161,9 +161,9 @@ TEST(ScreenSource, MissingOrMisorderedLayersAreFaults) {
     SourceBuilder source;
     const std::string text = source.text();
     const auto colours = text.find("[colours]");
-    EXPECT_NE(compileFail(text.substr(0, colours)).message.find("missing [colours]"), std::string::npos);
-    EXPECT_NE(compileFail("legend: a = 7,0\n").message.find("missing [glyphs]"), std::string::npos);
-    EXPECT_NE(compileFail("[colours]\n" + text).message.find("[colours] before [glyphs]"),
+    EXPECT_NE(CompileFail(text.substr(0, colours)).message.find("missing [colours]"), std::string::npos);
+    EXPECT_NE(CompileFail("legend: a = 7,0\n").message.find("missing [glyphs]"), std::string::npos);
+    EXPECT_NE(CompileFail("[colours]\n" + text).message.find("[colours] before [glyphs]"),
               std::string::npos);
 }
 

@@ -2,7 +2,7 @@
 
 namespace kestrum::screenc {
 
-std::optional<DecodedCodePoint> decodeUtf8(std::string_view text, std::size_t pos) {
+std::optional<DecodedCodePoint> DecodeUtf8(std::string_view text, std::size_t pos) {
     if (pos >= text.size()) return std::nullopt;
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 0;
@@ -30,7 +30,7 @@ std::optional<DecodedCodePoint> decodeUtf8(std::string_view text, std::size_t po
     return DecodedCodePoint{value, length};
 }
 
-std::string encodeUtf8(char32_t value) {
+std::string EncodeUtf8(char32_t value) {
     std::string out;
     if (value < 0x80) {
         out += static_cast<char>(value);

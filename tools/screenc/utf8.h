@@ -15,8 +15,8 @@ struct DecodedCodePoint {
 
 // Decodes the code point that starts at text[pos]; nullopt for a malformed or
 // overlong sequence.
-std::optional<DecodedCodePoint> decodeUtf8(std::string_view text, std::size_t pos);
+std::optional<DecodedCodePoint> DecodeUtf8(std::string_view text, std::size_t pos);
 
-std::string encodeUtf8(char32_t value);
+std::string EncodeUtf8(char32_t value);
 
 }  // namespace kestrum::screenc
