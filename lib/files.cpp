@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -46,14 +47,6 @@ FileError OpenFailure(int err, const std::string& hostPath) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
     return ErrorFromErrno(err);
-}
-
-ssize_t ReadSome(int fd, std::uint8_t* into, std::size_t size) {
-    ssize_t n;
-    do {
-        n = ::read(fd, into, size);
-    } while (n < 0 && errno == EINTR);
-    return n;
 }
 
 FileError WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -160,8 +153,10 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
     if (fd >= 0) fd = MakeUsable(fd, slots_);
     if (fd < 0) return fail(OpenFailure(errno, mapped.hostPath));
 
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kBufferSize]);
-    if (!buffer) {
+    struct stat st {};
+    const std::size_t bufferSize = request.slotMode == kWrite ? kBufferSize : kCacheSize;
+    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bufferSize]);
+    if (!buffer || ::fstat(fd, &st) != 0) {
         ::close(fd);
         return fail(kLibraryFailure);
     }
@@ -171,6 +166,12 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
     slot->buffer = std::move(buffer);
     slot->count = 0;
     slot->next = 0;
+    slot->position = 0;
+    slot->cacheStart = 0;
+    slot->cacheLength = 0;
+    slot->cacheAtEnd = false;
+    slot->device = static_cast<std::uint64_t>(st.st_dev);
+    slot->inode = static_cast<std::uint64_t>(st.st_ino);
     handle = static_cast<Handle>(fd);
     err = kOk;
 }
@@ -215,21 +216,50 @@ void FileTable::FCLOSE(Handle handle, FileError& err) {
     err = ::close(handle) == 0 ? kOk : ErrorFromErrno(errno);
 }
 
-FileError FileTable::settle(Handle handle, FileSlot& slot, std::int32_t& offset, std::int16_t origin) {
-    if (slot.mode == kWrite) {
-        if (slot.next > 0) {
-            const FileError e = WriteAll(handle, slot.buffer.get(), slot.next);
-            if (e != kOk) return e;
-        }
-        slot.count = kBufferSize;
-        slot.next = 0;
-        return kOk;
+// ---- seeking -----------------------------------------------------------------
+
+void FileTable::seekWriteSlot(Handle handle, FileSlot& slot, std::int32_t offset, std::int16_t origin, FileError& err) {
+    if (slot.next > 0) {
+        err = WriteAll(handle, slot.buffer.get(), slot.next);
+        if (err != kOk) return;
     }
-    // The system position is ahead of the caller's by the read-ahead.
-    if ((origin & 0xFF) == 1) offset -= slot.count;
-    slot.count = 0;
+    slot.count = kBufferSize;
     slot.next = 0;
-    return kOk;
+    err = SeekSystem(handle, offset, origin);
+}
+
+// Only the logical position moves: the cache stays for the reads after it.
+// What a failed seek leaves is what a plain buffered reader would: the
+// read-ahead given back, the position where the system's was.
+void FileTable::seekReadSlot(FileSlot& slot, std::int32_t offset, std::int16_t origin, FileError& err) {
+    const std::int64_t systemPosition = slot.position + slot.count;
+    slot.count = 0;
+    std::int64_t target;
+    switch (origin & 0xFF) {
+        case 0: target = offset; break;
+        case 1: target = slot.position + offset; break;
+        case 2: {
+            struct stat st {};
+            if (::fstat(slot.descriptor, &st) != 0) {
+                slot.position = systemPosition;
+                err = ErrorFromErrno(errno);
+                return;
+            }
+            target = st.st_size + offset;
+            break;
+        }
+        default:
+            slot.position = systemPosition;
+            err = kInvalidFunction;
+            return;
+    }
+    if (target < 0) {
+        slot.position = systemPosition;
+        err = ErrorFromErrno(EINVAL);
+        return;
+    }
+    slot.position = target;
+    err = kOk;
 }
 
 void FileTable::FSEEK(Handle handle, std::int32_t offset, std::int16_t origin, FileError& err) {
@@ -238,16 +268,27 @@ void FileTable::FSEEK(Handle handle, std::int32_t offset, std::int16_t origin, F
         err = kInvalidHandle;
         return;
     }
-    err = settle(handle, *slot, offset, origin);
-    if (err != kOk) return;
-    err = SeekSystem(handle, offset, origin);
+    if (slot->mode == kWrite) return seekWriteSlot(handle, *slot, offset, origin, err);
+    seekReadSlot(*slot, offset, origin, err);
 }
 
 void FileTable::FSIZE(Handle handle, std::int32_t& size, FileError& err) {
-    if (find(handle) == nullptr) {
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
         err = kInvalidHandle;
         return;
     }
+    if (slot->mode != kWrite) {
+        struct stat st {};
+        if (::fstat(handle, &st) != 0) {
+            err = ErrorFromErrno(errno);
+            return;
+        }
+        size = static_cast<std::int32_t>(st.st_size);
+        err = kOk;
+        return;
+    }
+    // A created file's size leaves out the bytes still in its buffer.
     const off_t here = ::lseek(handle, 0, SEEK_CUR);
     if (here < 0) {
         err = ErrorFromErrno(errno);
@@ -262,6 +303,46 @@ void FileTable::FSIZE(Handle handle, std::int32_t& size, FileError& err) {
     err = ::lseek(handle, here, SEEK_SET) < 0 ? ErrorFromErrno(errno) : kOk;
 }
 
+// ---- the read cache ----------------------------------------------------------
+
+FileError FileTable::fillCache(FileSlot& slot, std::int64_t from) {
+    slot.cacheStart = from;
+    slot.cacheLength = 0;
+    slot.cacheAtEnd = false;
+    while (slot.cacheLength < kCacheSize) {
+        const ssize_t n = ::pread(slot.descriptor, slot.buffer.get() + slot.cacheLength, kCacheSize - slot.cacheLength,
+                                  static_cast<off_t>(from + static_cast<std::int64_t>(slot.cacheLength)));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrorFromErrno(errno);
+        }
+        if (n == 0) {
+            slot.cacheAtEnd = true;
+            break;
+        }
+        slot.cacheLength += static_cast<std::size_t>(n);
+    }
+    return kOk;
+}
+
+FileError FileTable::widenWindow(FileSlot& slot) {
+    const std::int64_t cacheEnd = slot.cacheStart + static_cast<std::int64_t>(slot.cacheLength);
+    const bool covered = slot.cacheStart <= slot.position && slot.position < cacheEnd;
+    if (covered && slot.position + static_cast<std::int64_t>(kBufferSize) <= cacheEnd) {
+        slot.count = kBufferSize;
+        return kOk;
+    }
+    if (covered && slot.cacheAtEnd) {
+        slot.count = static_cast<std::uint16_t>(cacheEnd - slot.position);
+        return kOk;
+    }
+    // At the cached end of the file the file is asked again, as a plain
+    // reader would: it may have grown since.
+    const FileError e = fillCache(slot, slot.position);
+    slot.count = static_cast<std::uint16_t>(std::min(slot.cacheLength, kBufferSize));
+    return e;
+}
+
 void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
@@ -274,83 +355,151 @@ void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
         return;
     }
     if (slot->count == 0) {
-        const ssize_t n = ReadSome(handle, slot->buffer.get(), kBufferSize);
-        if (n < 0) {
-            err = ErrorFromErrno(errno);
-            value = err;
+        const FileError e = widenWindow(*slot);
+        if (e != kOk) {
+            err = e;
+            value = e;
             return;
         }
-        slot->next = 0;
-        slot->count = static_cast<std::uint16_t>(n);
-        if (n == 0) {
+        if (slot->count == 0) {
             // The end of the file is not reported.
             value = 0;
             err = kOk;
             return;
         }
     }
-    value = slot->buffer[slot->next];
-    ++slot->next;
+    value = slot->buffer[static_cast<std::size_t>(slot->position - slot->cacheStart)];
+    ++slot->position;
     --slot->count;
     err = kOk;
 }
 
-void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {
-    const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+void FileTable::FREAD(Handle handle, std::uint8_t* into, std::int32_t size, std::int32_t& got, FileError& err) {
+    got = 0;
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
         err = kInvalidHandle;
         return;
     }
+    if (slot->mode == kWrite) {
+        err = kAccessDenied;
+        return;
+    }
+    slot->count = 0;
+    err = kOk;
+    std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    while (wanted > 0) {
+        const std::int64_t cacheEnd = slot->cacheStart + static_cast<std::int64_t>(slot->cacheLength);
+        if (slot->cacheStart <= slot->position && slot->position < cacheEnd) {
+            const std::size_t from = static_cast<std::size_t>(slot->position - slot->cacheStart);
+            const std::size_t n = std::min(wanted, slot->cacheLength - from);
+            std::memcpy(into + got, slot->buffer.get() + from, n);
+            got += static_cast<std::int32_t>(n);
+            slot->position += static_cast<std::int64_t>(n);
+            wanted -= n;
+            continue;
+        }
+        if (wanted >= kCacheSize) {
+            // A block at least as large as the cache goes straight to the caller.
+            const ssize_t n = ::pread(handle, into + got, wanted, static_cast<off_t>(slot->position));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                err = ErrorFromErrno(errno);
+                return;
+            }
+            if (n == 0) return;
+            got += static_cast<std::int32_t>(n);
+            slot->position += n;
+            wanted -= static_cast<std::size_t>(n);
+            continue;
+        }
+        err = fillCache(*slot, slot->position);
+        if (err != kOk || slot->cacheLength == 0) return;
+    }
+}
+
+// ---- writing -----------------------------------------------------------------
+
+void FileTable::updateCaches(const FileSlot& writer, std::int64_t at, const std::uint8_t* bytes, std::size_t size) {
+    const std::int64_t end = at + static_cast<std::int64_t>(size);
+    for (FileSlot& slot : slots_) {
+        if (slot.handle == 0 || slot.mode == kWrite || slot.device != writer.device || slot.inode != writer.inode) continue;
+        const std::int64_t cacheEnd = slot.cacheStart + static_cast<std::int64_t>(slot.cacheLength);
+        const std::int64_t from = std::max(at, slot.cacheStart);
+        const std::int64_t to = std::min(end, cacheEnd);
+        if (from < to) {
+            std::memcpy(slot.buffer.get() + (from - slot.cacheStart), bytes + (from - at),
+                        static_cast<std::size_t>(to - from));
+        }
+        // The file grew past what the cache saw as its end.
+        if (end > cacheEnd) slot.cacheAtEnd = false;
+    }
+}
+
+// A read-and-write handle writes where a plain buffered reader's system
+// position is: the logical position after a seek, past the read-ahead
+// otherwise.
+FileError FileTable::writeAt(FileSlot& slot, const std::uint8_t* bytes, std::size_t size) {
+    const std::int64_t at = slot.position + slot.count;
+    slot.count = 0;
+    std::size_t written = 0;
+    FileError result = kOk;
+    while (written < size) {
+        const ssize_t n = ::pwrite(slot.descriptor, bytes + written, size - written,
+                                   static_cast<off_t>(at + static_cast<std::int64_t>(written)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            result = ErrorFromErrno(n < 0 ? errno : ENOSPC);
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    slot.position = at + static_cast<std::int64_t>(written);
+    updateCaches(slot, at, bytes, written);
+    return result;
+}
+
+void FileTable::FWRITE(Handle handle, const std::uint8_t* bytes, std::int32_t size, FileError& err) {
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
+        err = kInvalidHandle;
+        return;
+    }
+    const std::size_t length = size > 0 ? static_cast<std::size_t>(size) : 0;
     if (slot->mode == kRead) {
         // The system refuses a write on a read-only descriptor; DOS calls
         // that access denied.
-        err = WriteAll(handle, &byte, 1);
-        if (err == kInvalidHandle) err = kAccessDenied;
+        err = kAccessDenied;
         return;
     }
     if (slot->mode == kReadWrite) {
-        // Goes to the system position, which is ahead of the caller's while
-        // read-ahead is held: callers seek first.
-        slot->count = 0;
-        slot->next = 0;
-        err = WriteAll(handle, &byte, 1);
+        err = writeAt(*slot, bytes, length);
         return;
     }
-    if (slot->count < 1) {
-        err = WriteAll(handle, slot->buffer.get(), slot->next);
-        if (err != kOk) return;
-        slot->count = kBufferSize;
-        slot->next = 0;
+    for (std::size_t done = 0; done < length;) {
+        if (slot->count < 1) {
+            err = WriteAll(handle, slot->buffer.get(), slot->next);
+            if (err != kOk) return;
+            slot->count = kBufferSize;
+            slot->next = 0;
+        }
+        const std::size_t n = std::min<std::size_t>(slot->count, length - done);
+        std::memcpy(slot->buffer.get() + slot->next, bytes + done, n);
+        slot->next = static_cast<std::uint16_t>(slot->next + n);
+        slot->count = static_cast<std::uint16_t>(slot->count - n);
+        done += n;
     }
-    slot->buffer[slot->next] = byte;
-    ++slot->next;
-    --slot->count;
     err = kOk;
 }
 
-void FileTable::FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, FileError& err) {
-    FileSlot* slot = find(handle);
-    if (slot != nullptr && slot->mode == kReadWrite) {
-        slot->count = 0;
-        slot->next = 0;
-        const std::uint8_t pair[2] = {low, high};
-        err = WriteAll(handle, pair, 2);
-        return;
-    }
-    FPUTCHR(handle, low, err);
-    if (err == kOk) FPUTCHR(handle, high, err);
+void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {
+    const auto byte = static_cast<std::uint8_t>(value & 0xFF);
+    FWRITE(handle, &byte, 1, err);
 }
 
-// Moves the bytes not yet handed out to the start of the buffer and reads
-// behind them as many as fit. A read failure is not reported: what is already
-// in the buffer is used.
-void FileTable::refill(Handle handle, FileSlot& slot) {
-    std::uint8_t* buf = slot.buffer.get();
-    if (slot.next > 0) std::memmove(buf, buf + slot.next, slot.count);
-    slot.next = 0;
-    const ssize_t n = ReadSome(handle, buf + slot.count, kBufferSize - slot.count);
-    if (n > 0) slot.count = static_cast<std::uint16_t>(slot.count + n);
+void FileTable::FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, FileError& err) {
+    const std::uint8_t pair[2] = {low, high};
+    FWRITE(handle, pair, 2, err);
 }
 
 // Lines longer than a text value holds keep their first 80 characters; the
@@ -369,47 +518,41 @@ void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
         err = kAccessDenied;
         return;
     }
-    std::uint8_t* buf = slot->buffer.get();
-    auto pending = [&] { return std::string_view(reinterpret_cast<const char*>(buf + slot->next), slot->count); };
-    auto findCR = [&] { return pending().find(static_cast<char>(kCR)); };
-    bool partOfLineTaken = false;  // a full buffer of this line was already dropped
+    // The window: the bytes of the read-ahead not yet handed out.
+    auto pending = [&] {
+        const auto* first = slot->buffer.get() + (slot->position - slot->cacheStart);
+        return std::string_view(reinterpret_cast<const char*>(first), slot->count);
+    };
+    auto take = [&](std::size_t n) {
+        slot->position += static_cast<std::int64_t>(n);
+        slot->count = static_cast<std::uint16_t>(slot->count - n);
+    };
+    bool partOfLineTaken = false;  // a full window of this line was already dropped
 
     for (;;) {
-        std::size_t cr = findCR();
-        if (cr == std::string_view::npos) {
-            if (slot->next > 0 || slot->count < kBufferSize) refill(handle, *slot);
-            cr = findCR();
-        }
+        // A read failure is not reported: what the window holds is used.
+        if (slot->count < kBufferSize) widenWindow(*slot);
+        const std::size_t cr = pending().find(static_cast<char>(kCR));
         if (cr != std::string_view::npos) {
             text::Append(line, pending().substr(0, cr));
-            const auto taken = static_cast<std::uint16_t>(cr + 1);
-            slot->next = static_cast<std::uint16_t>(slot->next + taken);
-            slot->count = static_cast<std::uint16_t>(slot->count - taken);
-            if (slot->count == 0) {
-                // The CR was the last byte read: its LF, if any, is still in the file.
-                slot->next = 0;
-                const ssize_t n = ReadSome(handle, buf, kBufferSize);
-                slot->count = n > 0 ? static_cast<std::uint16_t>(n) : 0;
-            }
-            if (slot->count > 0 && buf[slot->next] == kLF) {
-                ++slot->next;
-                --slot->count;
-            }
+            take(cr + 1);
+            // The CR was the last byte of the window: its LF, if any, is
+            // still in the file.
+            if (slot->count == 0) widenWindow(*slot);
+            if (slot->count > 0 && pending().front() == static_cast<char>(kLF)) take(1);
             err = kOk;
             return;
         }
         if (slot->count == kBufferSize) {
-            // A full buffer without a CR: part of an overlong line.
+            // A full window without a CR: part of an overlong line.
             text::Append(line, pending());
-            slot->count = 0;
-            slot->next = 0;
+            take(slot->count);
             partOfLineTaken = true;
             continue;
         }
         // The last line of the file, without a line end.
         std::string_view rest = pending();
-        slot->count = 0;
-        slot->next = 0;
+        take(slot->count);
         if (!rest.empty() && static_cast<std::uint8_t>(rest.back()) == kControlZ) rest.remove_suffix(1);
         if (rest.empty() && !partOfLineTaken) {
             err = kEndOfData;
@@ -422,7 +565,21 @@ void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
 }
 
 void FileTable::fflush(Handle handle, FileError& err) {
-    FSEEK(handle, 0, 1, err);
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
+        err = kInvalidHandle;
+        return;
+    }
+    if (slot->mode == kWrite) {
+        seekWriteSlot(handle, *slot, 0, 1, err);
+    } else {
+        // The read-ahead is given back, and the cache too: after a flush the
+        // next read sees what any other program wrote meanwhile.
+        slot->count = 0;
+        slot->cacheLength = 0;
+        slot->cacheAtEnd = false;
+        err = ::lseek(handle, static_cast<off_t>(slot->position), SEEK_SET) < 0 ? ErrorFromErrno(errno) : kOk;
+    }
     if (err != kOk) return;
     // DOS brings the directory entry up to date by closing a duplicate handle;
     // on this host the size and times are always current, and what makes the

@@ -1,5 +1,9 @@
-// Handle-based byte file services: a table of 20 slots, each with a
-// 4096-byte buffer, read-ahead for reads, collected writes for created files.
+// Handle-based byte file services: a table of 20 slots. A created file
+// collects its writes in a 4096-byte buffer. A file opened for reading keeps
+// a larger cache of what it read, so that a seek near the last one and the
+// byte reads after it cost no system call; what callers observe is still a
+// 4096-byte read-ahead window (see FileSlot). Writes on a read-and-write
+// file go straight to the file at their position and into every cache of it.
 // Every operation writes its FileError into the caller's last argument:
 // 0 success, a DOS error number (2, 3, 4, 5, 6, ...), 255 end of data from
 // FGETSTR, -1 the library's own failure.
@@ -18,15 +22,34 @@ using FileError = std::int16_t;
 using Handle = std::int16_t;
 
 constexpr int kSlotCount = 20;
+// The read-ahead window and the write buffer of a created file.
 constexpr std::size_t kBufferSize = 4096;
+// What a file opened for reading keeps of the bytes it read.
+constexpr std::size_t kCacheSize = 128 * 1024;
 
+// A write slot (mode 1) collects bytes in `buffer`: `next` is where the next
+// byte goes, `count` the room left, and the system position is where the
+// buffer will be written.
+//
+// A read slot (mode 0 or 2) reads with positioned reads into `buffer`, a
+// cache of `cacheLength` bytes from file offset `cacheStart`. `position` is
+// the caller's logical position and `count` the read-ahead window: the bytes
+// of the last 4096-byte read that are not handed out yet. A plain buffered
+// reader's system position would be `position + count`; a write without a
+// seek lands there, as it always has.
 struct FileSlot {
     std::uint8_t handle = 0;  // low 8 bits of the system handle; 0 = free
     std::uint8_t mode = 0;    // 0 read, 1 write (FCREATE), 2 read and write
     std::unique_ptr<std::uint8_t[]> buffer;
-    std::uint16_t count = 0;  // read: bytes not yet handed out; write: room left
-    std::uint16_t next = 0;   // position of the next byte in the buffer
+    std::uint16_t count = 0;  // read: window bytes not yet handed out; write: room left
+    std::uint16_t next = 0;   // write: position of the next byte in the buffer
     int descriptor = -1;      // the whole system handle, for closing at the end
+    std::int64_t position = 0;    // read: the logical position
+    std::int64_t cacheStart = 0;  // read: the file offset of buffer[0]
+    std::size_t cacheLength = 0;  // read: valid bytes in the buffer
+    bool cacheAtEnd = false;      // read: the cache's last read reached the end of the file
+    std::uint64_t device = 0;     // which file it is, so a write reaches every cache of it
+    std::uint64_t inode = 0;
 };
 
 class FileTable {
@@ -53,6 +76,13 @@ public:
     // 16-bit field is never left half written. Elsewhere two FPUTCHRs.
     void FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, FileError& err);
     void FGETSTR(Handle handle, std::string& line, FileError& err);
+    // Up to `size` bytes from the logical position; fewer only at the end of
+    // the file. The read-ahead window is empty afterwards, as after a seek.
+    void FREAD(Handle handle, std::uint8_t* into, std::int32_t size, std::int32_t& got, FileError& err);
+    // `size` bytes as one write: collected in a created file's buffer, or
+    // one system write on a read-and-write handle (so no reader ever sees
+    // part of them); on a read-only handle refused with 5.
+    void FWRITE(Handle handle, const std::uint8_t* bytes, std::int32_t size, FileError& err);
     void fflush(Handle handle, FileError& err);
 
 private:
@@ -66,10 +96,15 @@ private:
         bool temporary = false;   // made afresh and owner-only (flags give only the access)
     };
     void openInto(const std::string& name, const OpenRequest& request, Handle& handle, FileError& err);
-    // The slot's part of a seek: write out waiting bytes or drop the
-    // read-ahead (counting an origin-1 offset from the logical position).
-    FileError settle(Handle handle, FileSlot& slot, std::int32_t& offset, std::int16_t origin);
-    void refill(Handle handle, FileSlot& slot);
+    void seekWriteSlot(Handle handle, FileSlot& slot, std::int32_t offset, std::int16_t origin, FileError& err);
+    void seekReadSlot(FileSlot& slot, std::int32_t offset, std::int16_t origin, FileError& err);
+    // Widens the window to 4096 bytes from the logical position (fewer at the
+    // end of the file), reading into the cache when it does not hold them.
+    FileError widenWindow(FileSlot& slot);
+    FileError fillCache(FileSlot& slot, std::int64_t from);
+    FileError writeAt(FileSlot& slot, const std::uint8_t* bytes, std::size_t size);
+    // Brings every cache of the slot's file up to date with bytes written.
+    void updateCaches(const FileSlot& writer, std::int64_t at, const std::uint8_t* bytes, std::size_t size);
 
     const host::DosPaths& paths_;
     std::array<FileSlot, kSlotCount> slots_;

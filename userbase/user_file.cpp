@@ -86,11 +86,10 @@ void WriteWord(Kestrum& k, const UserFile& file, long offset, std::uint16_t valu
 
 void WriteLong(Kestrum& k, const UserFile& file, long offset, std::uint32_t value) {
     SeekTo(k, file, offset);
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     lib::FileError err = 0;
-    for (int word = 0; word < 2 && err == 0; ++word) {
-        const auto part = static_cast<std::uint16_t>(value >> (16 * word));
-        k.files.FPUTPAIR(file.handle, static_cast<std::uint8_t>(part & 0xFF), static_cast<std::uint8_t>(part >> 8), err);
-    }
+    k.files.FWRITE(file.handle, bytes, 4, err);
     lib::Check(k, err);
 }
 

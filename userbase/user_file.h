@@ -31,8 +31,7 @@ void WriteByte(Kestrum& k, const UserFile& file, long offset, std::uint8_t value
 // A 16-bit value is written as one unit: low byte, high byte, no safe point
 // between them.
 void WriteWord(Kestrum& k, const UserFile& file, long offset, std::uint16_t value);
-// A 32-bit value, low word first, each word as one unit; no safe point
-// between them either.
+// A 32-bit value, low byte first, as one write: never half written.
 void WriteLong(Kestrum& k, const UserFile& file, long offset, std::uint32_t value);
 
 // The length-prefixed text at `offset` (a user's name, or another field the

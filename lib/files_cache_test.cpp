@@ -1,0 +1,263 @@
+// The read cache must be invisible: every sequence of reads, seeks and
+// writes gives the bytes and leaves the file a plain reader with a 4096-byte
+// read-ahead would, and a write through one handle reaches every other.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "lib/files.h"
+
+namespace kestrum::lib {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The old reader, as a model: a system position ahead of the caller's by the
+// read-ahead, which every seek, write and block read gives back.
+struct PlainReader {
+    std::vector<std::uint8_t> file;
+    std::int64_t system = 0;
+    std::int64_t count = 0;
+
+    std::int64_t logical() const { return system - count; }
+    std::int16_t getChar() {
+        if (count == 0) {
+            const std::int64_t size = static_cast<std::int64_t>(file.size());
+            count = std::clamp<std::int64_t>(size - system, 0, static_cast<std::int64_t>(kBufferSize));
+            system += count;
+            if (count == 0) return 0;
+        }
+        return file[static_cast<std::size_t>(system - count--)];
+    }
+    void seek(std::int64_t target) {
+        system = target;
+        count = 0;
+    }
+    void write(const std::vector<std::uint8_t>& bytes) {
+        if (file.size() < static_cast<std::size_t>(system) + bytes.size()) file.resize(system + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), file.begin() + system);
+        system += static_cast<std::int64_t>(bytes.size());
+        count = 0;
+    }
+    std::vector<std::uint8_t> read(std::size_t size) {
+        const std::int64_t from = logical();
+        const std::size_t n =
+            std::min<std::size_t>(size, static_cast<std::size_t>(std::max<std::int64_t>(0, file.size() - from)));
+        seek(from + static_cast<std::int64_t>(n));
+        return {file.begin() + from, file.begin() + from + static_cast<std::int64_t>(n)};
+    }
+};
+
+class FileCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "cache-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override {
+        table.reset();
+        fs::remove_all(root);
+    }
+
+    void write(const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(root / "F.DAT", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::vector<std::uint8_t> read() const {
+        std::ifstream in(root / "F.DAT", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    Handle open(std::int16_t mode) {
+        Handle h = 0;
+        FileError err = 99;
+        files().FOPEN((root / "F.DAT").string(), mode, h, err);
+        EXPECT_EQ(err, 0);
+        return h;
+    }
+    std::int16_t getChar(Handle h) {
+        std::int16_t value = -7;
+        FileError err = 99;
+        files().FGETCHR(h, value, err);
+        EXPECT_EQ(err, 0);
+        return value;
+    }
+    void seek(Handle h, std::int32_t offset) {
+        FileError err = 99;
+        files().FSEEK(h, offset, 0, err);
+        EXPECT_EQ(err, 0);
+    }
+    void put(Handle h, const std::vector<std::uint8_t>& bytes) {
+        FileError err = 99;
+        files().FWRITE(h, bytes.data(), static_cast<std::int32_t>(bytes.size()), err);
+        EXPECT_EQ(err, 0);
+    }
+    std::vector<std::uint8_t> get(Handle h, std::size_t size) {
+        std::vector<std::uint8_t> into(size);
+        std::int32_t got = -1;
+        FileError err = 99;
+        files().FREAD(h, into.data(), static_cast<std::int32_t>(size), got, err);
+        EXPECT_EQ(err, 0);
+        into.resize(static_cast<std::size_t>(std::max(got, 0)));
+        return into;
+    }
+
+    FileTable& files() {
+        if (!table) table.emplace(paths);
+        return *table;
+    }
+
+    fs::path root;
+    host::DosPaths paths{[this](const std::string& name) -> std::optional<std::string> {
+        if (name == "KESTRUM_DRIVE_C") return root.string();
+        return std::nullopt;
+    }};
+    std::optional<FileTable> table;
+};
+
+std::vector<std::uint8_t> Bytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+TEST_F(FileCacheTest, EveryOperationGivesWhatAPlainReaderGives) {
+    // Positions cluster at the edges of the read-ahead and of the cache,
+    // where a window or a cache refill goes wrong first.
+    const std::size_t size = 3 * kCacheSize + 777;
+    PlainReader model{Bytes(size, 7)};
+    write(model.file);
+    const Handle h = open(2);
+    std::mt19937 random(1996);
+    auto near = [&](std::int64_t edge) {
+        return std::max<std::int64_t>(0, edge + static_cast<std::int64_t>(random() % 9) - 4);
+    };
+    auto somewhere = [&]() -> std::int64_t {
+        switch (random() % 4) {
+            case 0: return near(static_cast<std::int64_t>(kCacheSize * (random() % 4)));
+            case 1: return near(static_cast<std::int64_t>(kBufferSize * (random() % 100)));
+            case 2: return near(static_cast<std::int64_t>(model.file.size()));
+            default: return static_cast<std::int64_t>(random() % model.file.size());
+        }
+    };
+    for (int step = 0; step < 20000; ++step) {
+        SCOPED_TRACE(step);
+        switch (random() % 6) {
+            case 0: {
+                const std::int64_t target = somewhere();
+                seek(h, static_cast<std::int32_t>(target));
+                model.seek(target);
+                break;
+            }
+            case 1:
+            case 2:
+                for (int i = static_cast<int>(random() % 40); i >= 0; --i) ASSERT_EQ(getChar(h), model.getChar());
+                break;
+            case 3: {
+                // Without a seek first, as well: past the read-ahead.
+                const std::vector<std::uint8_t> bytes = Bytes(1 + random() % 6, step);
+                put(h, bytes);
+                model.write(bytes);
+                break;
+            }
+            case 4: {
+                const std::size_t n = random() % 3 == 0 ? kCacheSize + random() % 5000 : random() % 9000;
+                ASSERT_EQ(get(h, n), model.read(n));
+                break;
+            }
+            default: {
+                std::int32_t got = -1;
+                FileError err = 99;
+                files().FSIZE(h, got, err);
+                ASSERT_EQ(got, static_cast<std::int32_t>(model.file.size()));
+            }
+        }
+    }
+    FileError err = 99;
+    files().FCLOSE(h, err);
+    EXPECT_EQ(read(), model.file);
+}
+
+TEST_F(FileCacheTest, AWriteReachesWhatAnotherHandleHasRead) {
+    write(Bytes(2 * kCacheSize, 3));
+    const Handle reader = open(0);
+    const Handle writer = open(2);
+    seek(reader, 100);
+    EXPECT_EQ(get(reader, 10).size(), 10u);  // the reader's cache now holds offset 100
+    seek(writer, 105);
+    put(writer, {'Z', 'Y'});
+    seek(reader, 105);
+    EXPECT_EQ(getChar(reader), 'Z');
+    EXPECT_EQ(getChar(reader), 'Y');
+
+    // Past the end the reader saw, the file grows under it.
+    seek(reader, static_cast<std::int32_t>(2 * kCacheSize - 1));
+    getChar(reader);
+    EXPECT_EQ(getChar(reader), 0);
+    seek(writer, static_cast<std::int32_t>(2 * kCacheSize));
+    put(writer, {'E', 'N', 'D'});
+    seek(reader, static_cast<std::int32_t>(2 * kCacheSize));
+    EXPECT_EQ(get(reader, 10), (std::vector<std::uint8_t>{'E', 'N', 'D'}));
+}
+
+TEST_F(FileCacheTest, AWritePastTheEndWidensTheNextReadAhead) {
+    // The read-ahead after a growing write is a full one again, so a later
+    // write without a seek lands past all of it, as a plain reader's does.
+    PlainReader model{Bytes(100, 5)};
+    write(model.file);
+    const Handle h = open(2);
+    seek(h, 98);
+    model.seek(98);
+    EXPECT_EQ(getChar(h), model.getChar());
+    seek(h, 100);
+    model.seek(100);
+    put(h, {'X', 'Y', 'Z'});
+    model.write({'X', 'Y', 'Z'});
+    seek(h, 99);
+    model.seek(99);
+    EXPECT_EQ(getChar(h), model.getChar());
+    put(h, {'W'});
+    model.write({'W'});
+    FileError err = 99;
+    files().FCLOSE(h, err);
+    EXPECT_EQ(read(), model.file);
+}
+
+TEST_F(FileCacheTest, AFlushLetsTheNextReadSeeAnotherProgramsWrite) {
+    write(std::vector<std::uint8_t>(64, 'a'));
+    const Handle h = open(0);
+    EXPECT_EQ(getChar(h), 'a');
+    write(std::vector<std::uint8_t>(64, 'b'));  // another program rewrites the file
+    FileError err = 99;
+    files().fflush(h, err);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(getChar(h), 'b');
+}
+
+TEST_F(FileCacheTest, BlockWritesCollectInACreatedFileAndAreRefusedOnAReadOnlyOne) {
+    const std::vector<std::uint8_t> bytes = Bytes(3 * kBufferSize + 5, 11);
+    Handle h = 0;
+    FileError err = 99;
+    files().FCREATE((root / "F.DAT").string(), h, err);
+    ASSERT_EQ(err, 0);
+    put(h, {bytes.begin(), bytes.begin() + 10});
+    put(h, {bytes.begin() + 10, bytes.end()});
+    files().FCLOSE(h, err);
+    EXPECT_EQ(read(), bytes);
+
+    const Handle r = open(0);
+    files().FWRITE(r, bytes.data(), 4, err);
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(read(), bytes);
+}
+
+}  // namespace
+}  // namespace kestrum::lib
