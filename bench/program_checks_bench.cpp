@@ -1,0 +1,147 @@
+// Each of the eight checks as a whole program on 65,535 users: start, the
+// checks menu, Enter on the check, the written report, the key that leaves
+// the viewer, Escape to exit. Its time is taken net of a start-and-exit run
+// of the same iteration and set against `cat` of the user file timed beside
+// it; its peak memory is the program's own.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/program_runs.h"
+#include "checks/check_table.h"
+#include "checks/report.h"
+
+namespace kestrum::bench {
+namespace {
+
+constexpr double kExactLimit = 4;       // x cat: password, birth date, birthday, garbage
+constexpr double kSimilarLimit = 10;    // x cat: handles, names, data and voice phone
+constexpr double kPeakLimitMb = 40;
+// A report: five header lines (the third holds the title), the findings,
+// a blank line and the end line.
+constexpr std::size_t kHeaderLines = 5;
+constexpr std::size_t kTitleLine = 2;
+constexpr std::size_t kTrailerLines = 2;
+
+int MenuIndex(checks::CheckKind kind) {
+    for (int i = 0; i < checks::kCheckCount; ++i) {
+        if (checks::kChecks[i].kind == kind) return i;
+    }
+    throw std::logic_error("no such check in the menu");
+}
+
+// Title key, Left to the checks menu, down to the check, Enter; the first
+// Escape leaves the viewer, the second the checks menu, which exits.
+std::string CheckKeys(int menuIndex) {
+    std::string keys = "<Space> <Left>";
+    for (int i = 0; i < menuIndex; ++i) keys += " <Down>";
+    return keys + " <Enter> <Esc> <Esc>";
+}
+
+// The lines of a report, without their CR LF.
+std::vector<std::string> ReportLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", from)) {
+        lines.push_back(bytes.substr(from, end - from));
+        from = end + 2;
+    }
+    if (from != bytes.size()) lines.push_back(bytes.substr(from));
+    return lines;
+}
+
+// The number of findings of the report the run has just written, or an
+// error when the report is not whole: a run that went astray must not pass
+// for fast. The planted duplicates give every check findings.
+long Findings(const std::string& report, const checks::CheckDefinition& check) {
+    if (!std::filesystem::exists(report)) throw std::runtime_error("no report " + report);
+    const std::vector<std::string> lines = ReportLines(testkit::ReadBytes(report));
+    if (lines.size() < kHeaderLines + 1 + kTrailerLines) {
+        throw std::runtime_error(report + " holds no findings (" + std::to_string(lines.size()) + " lines)");
+    }
+    if (lines[kTitleLine].find(std::string(check.title)) == std::string::npos) {
+        throw std::runtime_error(report + " lacks its title");
+    }
+    if (lines.back().find("END REPORT") == std::string::npos) throw std::runtime_error(report + " lacks its end line");
+    bool ofItsKind = check.entryLabel.empty();
+    for (std::size_t i = kHeaderLines; i < lines.size() - kTrailerLines; ++i) {
+        if (lines[i].size() != static_cast<std::size_t>(checks::kReportLineLength)) {
+            throw std::runtime_error(report + " has a finding of " + std::to_string(lines[i].size()) + " characters");
+        }
+        ofItsKind = ofItsKind || lines[i].find(std::string(check.entryLabel)) != std::string::npos;
+    }
+    if (!ofItsKind) throw std::runtime_error(report + " has no finding of its kind");
+    return static_cast<long>(lines.size() - kHeaderLines - kTrailerLines);
+}
+
+void BM_ProgramCheck(benchmark::State& state, checks::CheckKind kind, double limit) {
+    const testkit::Site& site = LargeSite();
+    const int menuIndex = MenuIndex(kind);
+    const checks::CheckDefinition& check = checks::kChecks[menuIndex];
+    const std::string report = site.work + "/" + std::string(check.reportFile);
+    const std::string keys = CheckKeys(menuIndex);
+    std::vector<double> nets;
+    std::vector<double> cats;
+    std::vector<double> baselines;
+    long peakKb = -1;
+    long findings = 0;
+    try {
+        for (auto _ : state) {
+            std::filesystem::remove(report);
+            const MeasuredRun baseline = MeasureRun(site, kStartAndExitKeys);
+            cats.push_back(CatSeconds(site.usersPath, 1));
+            const MeasuredRun run = MeasureRun(site, keys);
+            findings = Findings(report, check);
+            const double net = std::max(0.0, run.seconds - baseline.seconds);
+            nets.push_back(net);
+            baselines.push_back(baseline.seconds);
+            peakKb = std::max(peakKb, run.peakKb);
+            state.SetIterationTime(net);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const double ratio = Median(nets) / Median(cats);
+    state.counters["ratio"] = ratio;
+    state.counters["cat_s"] = Median(cats);
+    state.counters["start_exit_s"] = Median(baselines);
+    state.counters["findings"] = static_cast<double>(findings);
+    std::string label = RatioLabel(ratio, "cat", limit);
+    if (peakKb >= 0) {
+        const double peakMb = static_cast<double>(peakKb) / 1024.0;
+        state.counters["peak_mb"] = peakMb;
+        label += "; " + PeakMemoryLabel(peakMb, kPeakLimitMb);
+    } else {
+        label += "; peak memory not measured: no /usr/bin/time";
+    }
+    state.SetLabel(label);
+}
+
+using checks::CheckKind;
+constexpr int kIterations = 3;
+
+BENCHMARK_CAPTURE(BM_ProgramCheck, Password, CheckKind::Password, kExactLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramCheck, BirthDate, CheckKind::BirthDate, kExactLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramCheck, Birthday, CheckKind::Birthday, kExactLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramCheck, Garbage, CheckKind::Garbage, kExactLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramCheck, Handles, CheckKind::Handles, kSimilarLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramCheck, Names, CheckKind::Names, kSimilarLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramCheck, DataPhone, CheckKind::DataPhone, kSimilarLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProgramCheck, VoicePhone, CheckKind::VoicePhone, kSimilarLimit)
+    ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kestrum::bench
