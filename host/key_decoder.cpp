@@ -1,5 +1,7 @@
 #include "host/key_decoder.h"
 
+#include <utility>
+
 #include "host/cp437.h"
 
 namespace kestrum::host {
@@ -78,11 +80,19 @@ void KeyDecoder::feed(std::uint8_t byte) {
                 state_ = State::Csi;
             } else if (byte == 'O') {
                 state_ = State::Ss3;
-            } else {
-                // Not a sequence: the Escape key was pressed, then this.
+            } else if (byte == kEsc) {
+                // The first of two was the Escape key; the second may begin a sequence.
                 emit(27, false);
+            } else {
+                // Escape and a byte at once that begin no sequence: the
+                // terminal's Alt (meta) key, which no part of the program
+                // answers to. Taking it for Escape and then a letter would
+                // end a menu the sysop never left.
                 reset();
-                ground(byte);
+                if (byte >= 0x80) {
+                    ground(byte);
+                    altCharacter_ = state_ == State::Utf8;
+                }
             }
             return;
         case State::Csi:
@@ -118,6 +128,7 @@ std::optional<Key> KeyDecoder::take() {
 
 void KeyDecoder::clear() {
     keys_.clear();
+    altCharacter_ = false;
     reset();
 }
 
@@ -195,6 +206,7 @@ void KeyDecoder::finishSs3(char final) {
 void KeyDecoder::utf8Byte(std::uint8_t byte) {
     if ((byte & 0xC0) != 0x80) {
         // The character was cut off; this byte starts something new.
+        altCharacter_ = false;
         reset();
         ground(byte);
         return;
@@ -204,7 +216,8 @@ void KeyDecoder::utf8Byte(std::uint8_t byte) {
     const char32_t point = codePoint_;
     const bool wellFormed = point >= smallestCodePoint_ && point <= 0x10FFFF && (point < 0xD800 || point > 0xDFFF);
     reset();
-    if (!wellFormed) return;
+    const bool alt = std::exchange(altCharacter_, false);
+    if (!wellFormed || alt) return;
     if (auto byteValue = Cp437FromCodePoint(point)) emit(*byteValue, false);
 }
 

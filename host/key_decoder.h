@@ -59,6 +59,7 @@ private:
     char32_t codePoint_ = 0;
     int continuationsLeft_ = 0;
     char32_t smallestCodePoint_ = 0;
+    bool altCharacter_ = false;  // the character being decoded came with Alt: dropped
     std::deque<Key> keys_;
 };
 

@@ -88,13 +88,27 @@ TEST(KeyDecoder, FunctionKeys) {
 TEST(KeyDecoder, EscapeKey) {
     RunCases({
         {"lone Escape at timeout", "\x1B", {Ch(27)}},
-        {"Escape then letter", "\x1Bx", {Ch(27), Ch('x')}},
-        {"Escape then Enter", "\x1B\r", {Ch(27), Ch(13)}},
+        {"Escape, pause, then a letter", "\x1B\xFEx", {Ch(27), Ch('x')}},
         {"two Escapes", "\x1B\x1B", {Ch(27), Ch(27)}},
         {"Escape, pause, then a sequence", "\x1B\xFE\x1B[A", {Ch(27), Ext(scan::kUp)}},
         {"Escape then [ typed slowly", "\x1B[", {Ch(27), Ch('[')}},
         {"Escape then O typed slowly", "\x1BO", {Ch(27), Ch('O')}},
         {"Escape before a sequence", "\x1B\x1B[B", {Ch(27), Ext(scan::kDown)}},
+    });
+}
+
+// Escape and a byte at once that begin no sequence are the Alt key held
+// with that key: nothing, so that Alt+x never reads as Escape then x.
+TEST(KeyDecoder, AltKeysGiveNothing) {
+    RunCases({
+        {"Alt+x", "\x1Bxa", {Ch('a')}},
+        {"Alt+X", "\x1BXa", {Ch('a')}},
+        {"Alt+Enter", "\x1B\ra", {Ch('a')}},
+        {"Alt+digit", "\x1B" "2a", {Ch('a')}},
+        {"Alt+e acute", "\x1B\xC3\xA9" "a", {Ch('a')}},
+        {"Alt+ a cut-off character", "\x1B\xC3" "a\xC3\xA9", {Ch('a'), Ch(0x82)}},
+        {"Alt+x then an arrow", "\x1Bx\x1B[A", {Ext(scan::kUp)}},
+        {"Escape then Alt+x", "\x1B\x1Bx", {Ch(27)}},
     });
 }
 

@@ -165,5 +165,18 @@ TEST_F(TerminalInTmux, ATerminationSignalAtAMenuRestoresTheTerminal) {
     EXPECT_EQ(Pane().find("MAIN MENU"), std::string::npos) << "the alternate screen is gone";
 }
 
+// Alt+x reaches the program as Escape and x at once; the main menu ends the
+// program on Escape, and must not on Alt+x.
+TEST_F(TerminalInTmux, AnAltKeyAtAMenuIsIgnored) {
+    Start();
+    ASSERT_TRUE(WaitFor("any key to continue")) << Pane();
+    Keys({"Enter"});
+    ASSERT_TRUE(WaitFor("MAIN MENU")) << Pane();
+    Keys({"M-x"});
+    Keys({"Left"});
+    ASSERT_TRUE(WaitFor("VOICE Phone")) << Pane();
+    EXPECT_EQ(Pane().find("Thankyou for using"), std::string::npos) << Pane();
+}
+
 }  // namespace
 }  // namespace kestrum
