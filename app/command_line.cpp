@@ -21,7 +21,7 @@ bool ParseDate(const std::string& s, host::Date& d) {
 std::string UsageText() {
     return "usage: kestrum\n"
            "       kestrum --headless [--keys FILE] [--dump FILE] [--dump-raw FILE]\n"
-           "                          [--trace FILE] [--today MM-DD-YYYY]\n"
+           "                          [--trace FILE] [--today MM-DD-YYYY] [--mono]\n"
            "       kestrum --help | --version\n"
            "\n"
            "Without options KESTRUM runs full-screen on the terminal. It finds the\n"
@@ -32,7 +32,8 @@ std::string UsageText() {
            "  --dump FILE       write the last screen as 25 lines of text and the cursor\n"
            "  --dump-raw FILE   write the last screen's 4000 bytes\n"
            "  --trace FILE      write one line per event (BELL, TONE, RUN, RAN, COPY, END)\n"
-           "  --today DATE      fix today's date (MM-DD-YYYY)\n";
+           "  --today DATE      fix today's date (MM-DD-YYYY)\n"
+           "  --mono            run as on a monochrome display (VIDEOKIND 0)\n";
 }
 
 host::ParsedCommandLine<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
@@ -45,6 +46,8 @@ host::ParsedCommandLine<CommandLine> ParseCommandLine(const std::vector<std::str
             cl.help = true;
         } else if (a == "--version") {
             cl.version = true;
+        } else if (a == "--mono") {
+            cl.mono = true;
         } else if (a == "--headless") {
             cl.headless = true;
         } else if (a == "--keys") {
@@ -65,9 +68,9 @@ host::ParsedCommandLine<CommandLine> ParseCommandLine(const std::vector<std::str
         }
     }
     const bool headlessOnly = !cl.keysPath.empty() || !cl.dumpPath.empty() || !cl.dumpRawPath.empty() ||
-                              !cl.tracePath.empty() || cl.today.has_value();
+                              !cl.tracePath.empty() || cl.today.has_value() || cl.mono;
     if (headlessOnly && !cl.headless) {
-        return host::CommandLineError{"--keys, --dump, --dump-raw, --trace and --today need --headless"};
+        return host::CommandLineError{"--keys, --dump, --dump-raw, --trace, --today and --mono need --headless"};
     }
     return cl;
 }

@@ -13,6 +13,7 @@ namespace kestrum::app {
 
 struct CommandLine {
     bool headless = false;
+    bool mono = false;
     bool help = false;
     bool version = false;
     std::string keysPath;

@@ -14,13 +14,14 @@ TEST(CommandLine, NoOptionsRunsOnTheTerminal) {
 
 TEST(CommandLine, HeadlessOptionsAreRead) {
     const auto parsed = ParseCommandLine(
-        {"--headless", "--keys", "k", "--dump", "d", "--dump-raw", "r", "--trace", "t", "--today", "02-29-2024"});
+        {"--headless", "--keys", "k", "--dump", "d", "--dump-raw", "r", "--trace", "t", "--today", "02-29-2024", "--mono"});
     const auto* cl = std::get_if<CommandLine>(&parsed);
     ASSERT_TRUE(cl) << std::get<host::CommandLineError>(parsed).what;
     EXPECT_EQ(cl->keysPath, "k");
     EXPECT_EQ(cl->dumpPath, "d");
     EXPECT_EQ(cl->dumpRawPath, "r");
     EXPECT_EQ(cl->tracePath, "t");
+    EXPECT_TRUE(cl->mono);
     ASSERT_TRUE(cl->today);
     EXPECT_EQ(cl->today->month, 2);
     EXPECT_EQ(cl->today->day, 29);

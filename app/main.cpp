@@ -53,6 +53,7 @@ int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     }
     options.tracePath = cl.tracePath;
     options.today = cl.today;
+    options.monochrome = cl.mono;
     host::HeadlessBackend backend(std::move(options));
     Kestrum k(backend, host::ProcessEnvironmentList());
     k.programDir = ProgramDirectory(argv0);

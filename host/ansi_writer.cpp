@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/cp437.h"
+#include "host/monochrome_look.h"
 
 namespace kestrum::host {
 namespace {
@@ -36,12 +37,12 @@ AnsiWriter::Rendition AnsiWriter::renditionOf(std::uint8_t attribute) const {
     Rendition r;
     r.blink = (attribute & 0x80) != 0;
     if (options_.monochrome) {
-        r.bold = (fg & 8) != 0;
-        r.reverse = bg == 7;
-        r.underline = (fg & 7) == 1 && bg == 0;
-        // A monochrome adapter shows nothing of black on black, bright or
-        // not: those cells are concealed.
-        r.hidden = (fg & 7) == 0 && bg == 0;
+        const MonochromeLook look = MonochromeLookOf(attribute);
+        r.bold = look.bold;
+        r.dim = look.dim;
+        r.underline = look.underline;
+        r.reverse = look.reverse;
+        r.hidden = look.hidden;
     } else {
         r.fg = fg < 8 ? 30 + AnsiColour(fg) : 90 + AnsiColour(fg & 7);
         r.bg = 40 + AnsiColour(bg);
@@ -61,7 +62,11 @@ void AnsiWriter::setRendition(const Rendition& wanted, std::string& out) {
     if (!rendition_) add(0);
     if (wanted.fg != from.fg) add(wanted.fg != 0 ? wanted.fg : 39);
     if (wanted.bg != from.bg) add(wanted.bg != 0 ? wanted.bg : 49);
-    if (wanted.bold != from.bold) add(wanted.bold ? 1 : 22);
+    // SGR 22 ends bold and dim together; what stays is set again.
+    const bool intensityEnds = (from.bold && !wanted.bold) || (from.dim && !wanted.dim);
+    if (intensityEnds) add(22);
+    if (wanted.bold && (intensityEnds || !from.bold)) add(1);
+    if (wanted.dim && (intensityEnds || !from.dim)) add(2);
     if (wanted.underline != from.underline) add(wanted.underline ? 4 : 24);
     if (wanted.blink != from.blink) add(wanted.blink ? 5 : 25);
     if (wanted.reverse != from.reverse) add(wanted.reverse ? 7 : 27);

@@ -63,6 +63,7 @@ private:
         int fg = 0;
         int bg = 0;
         bool bold = false;
+        bool dim = false;
         bool underline = false;
         bool blink = false;
         bool reverse = false;

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "host/cp437.h"
+#include "host/monochrome_look.h"
 #include "host/test_terminal.h"
 
 namespace kestrum::host {
@@ -26,16 +27,18 @@ TestCell ColourCell(std::uint8_t character, std::uint8_t attribute) {
     return cell;
 }
 
+// The look itself is tested with MonochromeLookOf; here the writer must
+// put it on the terminal.
 TestCell MonoCell(std::uint8_t character, std::uint8_t attribute) {
+    const MonochromeLook look = MonochromeLookOf(attribute);
     TestCell cell;
     cell.glyph = std::string(Cp437ToUtf8(character));
-    const int fg = attribute & 15;
-    const int bg = (attribute >> 4) & 7;
-    cell.bold = fg >= 8;
-    cell.reverse = bg == 7;
-    cell.underline = (fg & 7) == 1 && bg == 0;
-    cell.hidden = (fg & 7) == 0 && bg == 0;
-    cell.blink = attribute & 0x80;
+    cell.bold = look.bold;
+    cell.dim = look.dim;
+    cell.reverse = look.reverse;
+    cell.underline = look.underline;
+    cell.hidden = look.hidden;
+    cell.blink = look.blink;
     return cell;
 }
 
@@ -150,15 +153,15 @@ TEST_F(AnsiWriterTest, ColourCodesFollowThePcNumbers) {
     }
 }
 
-TEST_F(AnsiWriterTest, MonochromeShowsWhatAMonochromeAdapterWould) {
+TEST_F(AnsiWriterTest, MonochromeSendsEachLookAsItsCodes) {
     struct Case {
         std::uint8_t attribute;
         const char* sgr;  // nothing when the cell is plain
     };
     const Case cases[] = {
-        {0x0F, "1"}, {0x70, "7"}, {0x01, "4"}, {0x09, "1;4"}, {0x87, "5"},
+        {0x0F, "1"}, {0x70, "7"}, {0x01, "4"}, {0x09, "1;4"}, {0x87, "5;7"},
         {0x02, ""},  {0x1E, "1"}, {0x71, "7"}, {0x4C, "1"},
-        {0x00, "8"}, {0x08, "1;8"}, {0x80, "5;8"}, {0x70, "7"},
+        {0x00, "8"}, {0x08, "2"}, {0x80, "5;7;8"}, {0x70, "7"}, {0xF0, "4;5;7"},
     };
     for (const auto& c : cases) {
         useOptions({true, false});
@@ -169,6 +172,18 @@ TEST_F(AnsiWriterTest, MonochromeShowsWhatAMonochromeAdapterWould) {
         EXPECT_EQ(render(frame), "\x1B[H" + sgr + "A") << int(c.attribute);
         expectShows(frame);
     }
+}
+
+TEST_F(AnsiWriterTest, MonochromeMovesBetweenBoldAndDimThroughNormal) {
+    useOptions({true, false});
+    Frame frame = UniformFrame(' ', 7);
+    render(frame);
+    SetCell(frame, 0, 0, 'A', 0x0F);
+    SetCell(frame, 0, 1, 'B', 0x08);
+    SetCell(frame, 0, 2, 'C', 0x0F);
+    SetCell(frame, 0, 3, 'D', 0x07);
+    EXPECT_EQ(render(frame), "\x1B[H\x1B[1mA\x1B[22;2mB\x1B[22;1mC\x1B[22mD");
+    expectShows(frame);
 }
 
 TEST_F(AnsiWriterTest, Cp437ModeSendsRawBytesButNoControls) {

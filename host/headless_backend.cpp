@@ -9,7 +9,7 @@
 namespace kestrum::host {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
-    : keys_(options.keys.begin(), options.keys.end()), today_(options.today) {
+    : keys_(options.keys.begin(), options.keys.end()), today_(options.today), monochrome_(options.monochrome) {
     if (!options.tracePath.empty()) {
         trace_ = std::fopen(options.tracePath.c_str(), "w");
     }

@@ -17,6 +17,7 @@ struct HeadlessOptions {
     std::vector<Key> keys;
     std::string tracePath;            // empty: no trace
     std::optional<Date> today;        // fixed date; else the clock
+    bool monochrome = false;          // what VIDEOKIND reports: 0 when set
 };
 
 class HeadlessBackend : public Backend {
@@ -34,7 +35,7 @@ public:
     void suspend() override {}
     void resume() override {}
     Date today() override;
-    int videoKind() const override { return 1; }
+    int videoKind() const override { return monochrome_ ? 0 : 1; }
     void trace(std::string_view line) override;
     bool childrenUseTerminal() const override { return false; }
     bool terminationRequested() const override;
@@ -51,6 +52,7 @@ private:
     std::vector<std::string> lines_;
     std::optional<Date> today_;
     bool terminate_ = false;
+    bool monochrome_ = false;
 };
 
 }  // namespace kestrum::host

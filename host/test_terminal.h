@@ -22,6 +22,7 @@ struct TestCell {
     int fg = 0;  // SGR numbers; 0 is the default colour
     int bg = 0;
     bool bold = false;
+    bool dim = false;
     bool underline = false;
     bool blink = false;
     bool reverse = false;
@@ -183,7 +184,8 @@ private:
     void sgr(int code) {
         if (code == 0) pen_ = TestCell{};
         else if (code == 1) pen_.bold = true;
-        else if (code == 22) pen_.bold = false;
+        else if (code == 2) pen_.dim = true;
+        else if (code == 22) pen_.bold = pen_.dim = false;
         else if (code == 4) pen_.underline = true;
         else if (code == 24) pen_.underline = false;
         else if (code == 5) pen_.blink = true;

@@ -10,7 +10,8 @@ namespace {
 TEST(CommandLine, ABadOneSaysWhatIsWrongThenTheUsageAndExitsTwo) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frobnicate"}, "unknown option --frobnicate"},
-        {{"--keys", "k"}, "--keys, --dump, --dump-raw, --trace and --today need --headless"},
+        {{"--keys", "k"}, "--keys, --dump, --dump-raw, --trace, --today and --mono need --headless"},
+        {{"--mono"}, "--keys, --dump, --dump-raw, --trace, --today and --mono need --headless"},
         {{"--headless", "--trace"}, "--trace needs a value"},
         {{"--headless", "--today", "2026-12-22"}, "--today wants a date MM-DD-YYYY, not 2026-12-22"},
         {{"--headless", "--today", "12-32-2026"}, "--today wants a date MM-DD-YYYY, not 12-32-2026"},
