@@ -1,6 +1,7 @@
 #include "companions/node_setup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <string_view>
 
@@ -117,7 +118,9 @@ void EndOnUsageFailure(Kestrum& k, bool removeWhatWasWritten) {
         con.TXCLOSE(kUsageSlot);
         con.DELFILE(kUsageFile);
     }
-    lib::Fatal(k, failure);
+    // A write that did not take every byte is, on this host, a full disk.
+    const int systemError = failure == console::kIoerrWriteFailed ? ENOSPC : 0;
+    lib::Fatal(k, failure, lib::FileFailure{"Writing", kUsageFile, con.hostPath(kUsageFile), systemError});
 }
 
 void WriteUsageLine(Kestrum& k, const Text& dir) {

@@ -1,13 +1,17 @@
 // The fatal file-error handler: the one exit that every checked library
-// failure takes. It clears the screen, shows three fixed lines and the
-// number, and ends the run. Lives here, below every layer that calls it.
+// failure takes. It clears the screen, shows three fixed lines, the number
+// and what failed, and ends the run. Lives here, below every layer that
+// calls it.
 #pragma once
 
 #include "lib/context.h"
 
 namespace kestrum::lib {
 
+// Below the three lines and the number, what failed: the last failed
+// operation of the file services, or `failure` when the caller knows it.
 [[noreturn]] void Fatal(Kestrum& k, FileError err);
+[[noreturn]] void Fatal(Kestrum& k, FileError err, const FileFailure& failure);
 
 // Enters the fatal handler when err is not 0.
 inline void Check(Kestrum& k, FileError err) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <new>
 
 #include "console/text.h"
@@ -112,6 +114,33 @@ int OpenDescriptor(const std::string& hostPath, int flags, bool temporary) {
 
 FileTable::FileTable(const host::DosPaths& paths) : paths_(paths) {}
 
+FileTable::Attempt::Attempt(FileTable& table, const char* operation, Handle handle, const FileError& err,
+                            const std::string* name)
+    : table_(table), operation_(operation), handle_(handle), err_(err), name_(name) {
+    table_.lastFailure_.reset();
+}
+
+// Read at the end of the operation, before any later call can change errno.
+FileTable::Attempt::~Attempt() {
+    if (err_ == kOk || err_ == kEndOfData) return;
+    FileFailure failure{operation_, {}, {}, errno};
+    if (name_ != nullptr) {
+        failure.name = *name_;
+        failure.hostPath = table_.paths_.map(*name_).hostPath;
+    } else if (const FileSlot* slot = table_.find(handle_)) {
+        failure.name = slot->name;
+        failure.hostPath = slot->hostPath;
+    }
+    // A name relative to the working folder is shown where it is.
+    std::error_code ignored;
+    if (!failure.hostPath.empty()) failure.hostPath = std::filesystem::absolute(failure.hostPath, ignored).string();
+    // A refusal the table makes itself (no slot, a bad handle) sets no errno.
+    if (err_ == kInvalidHandle || err_ == kLibraryFailure || err_ == kInvalidAccess || err_ == kInvalidFunction) {
+        failure.systemError = 0;
+    }
+    table_.lastFailure_ = std::move(failure);
+}
+
 FileTable::~FileTable() {
     for (FileSlot& slot : slots_) {
         if (slot.handle == 0) continue;
@@ -170,6 +199,8 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
     slot->cacheStart = 0;
     slot->cacheLength = 0;
     slot->cacheAtEnd = false;
+    slot->name = name;
+    slot->hostPath = mapped.hostPath;
     slot->device = static_cast<std::uint64_t>(st.st_dev);
     slot->inode = static_cast<std::uint64_t>(st.st_ino);
     handle = static_cast<Handle>(fd);
@@ -177,6 +208,7 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
 }
 
 void FileTable::FOPEN(const std::string& name, std::int16_t mode, Handle& handle, FileError& err) {
+    Attempt attempt(*this, "Opening", 0, err, &name);
     int flags;
     const auto access = static_cast<std::uint8_t>(mode & 0xFF);
     switch (access) {
@@ -192,10 +224,12 @@ void FileTable::FOPEN(const std::string& name, std::int16_t mode, Handle& handle
 }
 
 void FileTable::FCREATE(const std::string& name, Handle& handle, FileError& err) {
+    Attempt attempt(*this, "Creating", 0, err, &name);
     openInto(name, {O_WRONLY | O_CREAT | O_TRUNC, kWrite, kLibraryFailure}, handle, err);
 }
 
 void FileTable::FCREATETEMP(const std::string& name, Handle& handle, FileError& err) {
+    Attempt attempt(*this, "Creating", 0, err, &name);
     openInto(name, {O_WRONLY, kWrite, kLibraryFailure, true}, handle, err);
 }
 
@@ -205,11 +239,14 @@ void FileTable::FCREATETEMP(const std::string& name, Handle& handle, FileError& 
 // descriptor. Every operation refuses it as an invalid handle.
 
 void FileTable::FCLOSE(Handle handle, FileError& err) {
+    std::string closing;  // the slot's name outlives the slot for the failure
+    Attempt attempt(*this, "Closing", handle, err, &closing);
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
         err = kInvalidHandle;
         return;
     }
+    closing = slot->name;
     // A failure to write the last bytes is not reported: the close is.
     if (slot->mode == kWrite) WriteAll(handle, slot->buffer.get(), slot->next);
     *slot = FileSlot{};
@@ -263,6 +300,7 @@ void FileTable::seekReadSlot(FileSlot& slot, std::int32_t offset, std::int16_t o
 }
 
 void FileTable::FSEEK(Handle handle, std::int32_t offset, std::int16_t origin, FileError& err) {
+    Attempt attempt(*this, "Seeking in", handle, err);
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
         err = kInvalidHandle;
@@ -273,6 +311,7 @@ void FileTable::FSEEK(Handle handle, std::int32_t offset, std::int16_t origin, F
 }
 
 void FileTable::FSIZE(Handle handle, std::int32_t& size, FileError& err) {
+    Attempt attempt(*this, "Reading the size of", handle, err);
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
         err = kInvalidHandle;
@@ -344,6 +383,7 @@ FileError FileTable::widenWindow(FileSlot& slot) {
 }
 
 void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
+    Attempt attempt(*this, "Reading", handle, err);
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
         err = kInvalidHandle;
@@ -375,6 +415,7 @@ void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
 }
 
 void FileTable::FREAD(Handle handle, std::uint8_t* into, std::int32_t size, std::int32_t& got, FileError& err) {
+    Attempt attempt(*this, "Reading", handle, err);
     got = 0;
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
@@ -460,6 +501,7 @@ FileError FileTable::writeAt(FileSlot& slot, const std::uint8_t* bytes, std::siz
 }
 
 void FileTable::FWRITE(Handle handle, const std::uint8_t* bytes, std::int32_t size, FileError& err) {
+    Attempt attempt(*this, "Writing", handle, err);
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
         err = kInvalidHandle;
@@ -469,6 +511,7 @@ void FileTable::FWRITE(Handle handle, const std::uint8_t* bytes, std::int32_t si
     if (slot->mode == kRead) {
         // The system refuses a write on a read-only descriptor; DOS calls
         // that access denied.
+        errno = EACCES;
         err = kAccessDenied;
         return;
     }
@@ -508,6 +551,7 @@ void FileTable::FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, Fil
 // piece of one taken for a line of its own would be worse than a cut value.)
 // Zero bytes are dropped, as from every text value.
 void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
+    Attempt attempt(*this, "Reading", handle, err);
     line.clear();
     FileSlot* slot = find(handle);  // handle 0 never has a slot
     if (slot == nullptr) {
@@ -565,6 +609,7 @@ void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
 }
 
 void FileTable::fflush(Handle handle, FileError& err) {
+    Attempt attempt(*this, "Writing", handle, err);
     FileSlot* slot = find(handle);
     if (slot == nullptr) {
         err = kInvalidHandle;

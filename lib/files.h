@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/dos_path.h"
@@ -37,6 +38,14 @@ constexpr std::size_t kCacheSize = 128 * 1024;
 // of the last 4096-byte read that are not handed out yet. A plain buffered
 // reader's system position would be `position + count`; a write without a
 // seek lands there, as it always has.
+// The last operation that failed, as the fatal screen names it.
+struct FileFailure {
+    std::string operation;  // "Opening", "Reading", "Writing", ...
+    std::string name;       // the file as the program named it (a DOS name)
+    std::string hostPath;   // where that name led on this host
+    int systemError = 0;    // errno of the failing call; 0 when it was the table's own
+};
+
 struct FileSlot {
     std::uint8_t handle = 0;  // low 8 bits of the system handle; 0 = free
     std::uint8_t mode = 0;    // 0 read, 1 write (FCREATE), 2 read and write
@@ -50,6 +59,8 @@ struct FileSlot {
     bool cacheAtEnd = false;      // read: the cache's last read reached the end of the file
     std::uint64_t device = 0;     // which file it is, so a write reaches every cache of it
     std::uint64_t inode = 0;
+    std::string name;      // as opened, for the fatal screen
+    std::string hostPath;
 };
 
 class FileTable {
@@ -85,7 +96,28 @@ public:
     void FWRITE(Handle handle, const std::uint8_t* bytes, std::int32_t size, FileError& err);
     void fflush(Handle handle, FileError& err);
 
+    // What the last operation that failed was; cleared when an operation
+    // starts, so it names the call a failure check follows at once.
+    const std::optional<FileFailure>& lastFailure() const { return lastFailure_; }
+
 private:
+    // Notes the operation under way and, if it fails, what failed.
+    class Attempt {
+    public:
+        Attempt(FileTable& table, const char* operation, Handle handle, const FileError& err,
+                const std::string* name = nullptr);
+        ~Attempt();
+        Attempt(const Attempt&) = delete;
+        Attempt& operator=(const Attempt&) = delete;
+
+    private:
+        FileTable& table_;
+        const char* operation_;
+        Handle handle_;
+        const FileError& err_;
+        const std::string* name_;
+    };
+
     FileSlot* find(Handle handle);
     FileSlot* freeSlot();
     // How FOPEN, FCREATE and FCREATETEMP open into a free slot.
@@ -108,6 +140,7 @@ private:
 
     const host::DosPaths& paths_;
     std::array<FileSlot, kSlotCount> slots_;
+    std::optional<FileFailure> lastFailure_;
 };
 
 }  // namespace kestrum::lib

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -332,6 +333,53 @@ TEST_F(FilesTest, ReadWriteHandleWritesOneByteWhereItSeeked) {
     expected[440] = static_cast<char>(244);
     expected[441] = 1;
     EXPECT_EQ(read("f.dat"), expected);
+}
+
+// ---- what failed -------------------------------------------------------------
+
+TEST_F(FilesTest, TheLastFailureNamesTheOperationTheFileAndWhereItLed) {
+    write("R.DAT", "abc");
+    struct Case {
+        const char* what;
+        std::function<FileError()> call;
+        std::optional<FileFailure> failure;  // what lastFailure() must hold afterwards
+    };
+    Handle reader = 0;
+    const auto err = [](auto&& call) {
+        FileError e = 99;
+        call(e);
+        return e;
+    };
+    const Case cases[] = {
+        {"an open of a missing file", [&] { return err([&](FileError& e) { Handle h; files().FOPEN("C:\\NONE.DAT", 0, h, e); }); },
+         FileFailure{"Opening", "C:\\NONE.DAT", path("NONE.DAT"), ENOENT}},
+        {"a success clears it", [&] { return err([&](FileError& e) { files().FOPEN("C:\\R.DAT", 0, reader, e); }); },
+         std::nullopt},
+        {"a write on a read-only handle", [&] { return err([&](FileError& e) { files().FPUTCHR(reader, 'x', e); }); },
+         FileFailure{"Writing", "C:\\R.DAT", path("R.DAT"), EACCES}},
+        {"the end of a text file is no failure",
+         [&] {
+             std::string line;
+             FileError e = 0;
+             for (int i = 0; i < 3 && e != 255; ++i) files().FGETSTR(reader, line, e);
+             return e;
+         },
+         std::nullopt},
+        {"a seek from an unknown origin", [&] { return err([&](FileError& e) { files().FSEEK(reader, 0, 7, e); }); },
+         FileFailure{"Seeking in", "C:\\R.DAT", path("R.DAT"), 0}},
+        {"a handle the table never opened", [&] { return err([&](FileError& e) { files().FCLOSE(999, e); }); },
+         FileFailure{"Closing", "", "", 0}},
+    };
+    for (const Case& c : cases) {
+        c.call();
+        const std::optional<FileFailure>& got = files().lastFailure();
+        ASSERT_EQ(got.has_value(), c.failure.has_value()) << c.what;
+        if (!got) continue;
+        EXPECT_EQ(got->operation, c.failure->operation) << c.what;
+        EXPECT_EQ(got->name, c.failure->name) << c.what;
+        EXPECT_EQ(got->hostPath, c.failure->hostPath) << c.what;
+        EXPECT_EQ(got->systemError, c.failure->systemError) << c.what;
+    }
 }
 
 // Root ignores file modes, so the refusal is checked as the unprivileged user

@@ -29,7 +29,11 @@ void RestoreUserFile(Kestrum& k) {
     const auto outcome = lib::CopyIntoFile(k, k.ra.usersVek(), k.ra.usersBbs());
     // Once the user file is being written, a failure leaves it part old,
     // part new: that must not look like a quiet "0 file(s) copied".
-    if (!outcome.ok && outcome.targetTouched) lib::Fatal(k, static_cast<lib::FileError>(host::DosErrorFromErrno(outcome.error)));
+    if (!outcome.ok && outcome.targetTouched) {
+        const std::string userFile = k.ra.usersBbs();
+        lib::Fatal(k, static_cast<lib::FileError>(host::DosErrorFromErrno(outcome.error)),
+                   lib::FileFailure{"Restoring", userFile, k.con.hostPath(userFile), outcome.error});
+    }
     lib::FinishCopyReport(k, outcome);
 }
 

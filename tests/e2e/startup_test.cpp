@@ -110,6 +110,10 @@ TEST_F(StartUp, AMissingScreenLibraryIsFatalTwoBeforeTheTitle) {
     EXPECT_EQ(run.text(0, 0, 60), "REMOTEACCESS is currently using the USERBASE and as a safety");
     EXPECT_EQ(run.text(3, 0, 6), "     2");
     EXPECT_EQ(static_cast<unsigned char>(run.dumpRaw[1]), 143) << "blinking white";
+    // Below them, what failed and where the name led on this host.
+    EXPECT_EQ(run.row(4).substr(0, 45), "Opening KESTRUM.OVR: the file does not exist ") << run.dump;
+    const std::string where = "(KESTRUM.OVR = " + work + "/KESTRUM.OVR)";
+    EXPECT_EQ(run.row(5).substr(0, where.size()), where) << run.dump;
 }
 
 TEST_F(StartUp, AShortConfigGivesEmptyTextsAndAZeroVersion) {
