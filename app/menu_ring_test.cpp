@@ -171,7 +171,9 @@ TEST_F(Ring, UpAndDownWrapAroundTheEnds) {
 TEST_F(Ring, KeysNoTestMatchesOnlyClick) {
     // Escape and its extended twin in the main menu, a letter, a function
     // key, plain codes that are arrow scan codes, and Enter on Reserved.
-    Drive("<Esc> <x27> q <F1> <77> <80> <x13>");
+    // The extended Enter runs RAMGR.EXE, which is not there: its line takes
+    // the last key, without a click.
+    Drive("<Esc> <x27> q <F1> <77> <80> <x13> <Space>");
     EXPECT_EQ(end, "keys-exhausted");
     EXPECT_EQ(Clicks(), 7);
     EXPECT_EQ(ImageShown(), LetterOf(MenuId::Main));
@@ -192,7 +194,7 @@ TEST_F(Ring, EscapeOrItsExtendedTwinLeavesEveryMenuButMain) {
         {"<Right>", "security"}, {"<Right> <Right>", "system"}, {"<Left> <Left>", "extras"}, {"<Left>", "checks"}};
     for (const auto& [path, name] : ways) {
         for (const char* escape : {" <Esc>", " <x27>"}) {
-            Drive(path + escape);
+            Drive(path + escape + " <Space>");  // past the missing QD.EXE's line
             EXPECT_EQ(end, "exit") << name << escape;
             EXPECT_EQ(ctx->rowText(1).substr(0, 34), "-:Thankyou for using KESTRUM v1.02") << name;
         }
@@ -200,7 +202,7 @@ TEST_F(Ring, EscapeOrItsExtendedTwinLeavesEveryMenuButMain) {
 }
 
 TEST_F(Ring, TheExitItemRunsQdAndLeavesTheThankYouScreen) {
-    Drive("<Up> <Enter>");
+    Drive("<Up> <Enter> <Space>");
     EXPECT_EQ(end, "exit");
     const auto& t = ctx->backend.traceLines();
     EXPECT_NE(std::find(t.begin(), t.end(), "RUN QD.EXE"), t.end());

@@ -191,7 +191,7 @@ void DiscoverRaDirectory(Kestrum& k) {
 }
 
 void ReadConfig(Kestrum& k) {
-    RequireMappedDrive(k, k.ra.configPath, "The RemoteAccess directory");
+    RequireMappedDrive(k, k.ra.configPath, "The RemoteAccess set-up file");
     lib::Handle h = 0;
     lib::FileError err = 0;
     k.files.FOPEN(k.ra.configPath, 2, h, err);

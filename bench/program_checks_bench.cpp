@@ -40,7 +40,7 @@ int MenuIndex(checks::CheckKind kind) {
 std::string CheckKeys(int menuIndex) {
     std::string keys = "<Space> <Left>";
     for (int i = 0; i < menuIndex; ++i) keys += " <Down>";
-    return keys + " <Enter> <Esc> <Esc>";
+    return keys + " <Enter> <Esc> <Esc> <Space>";
 }
 
 // The lines of a report, without their CR LF.

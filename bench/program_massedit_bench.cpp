@@ -27,7 +27,7 @@ constexpr double kSyscallsPerRecordLimit = 2;
 // No generated user has these credits, so a record the change missed shows.
 constexpr std::uint32_t kCredits = 4321;
 const std::string kChangeKeys =
-    "<Space> <Right> <Down> <Enter> 0 <Enter> <Enter> " + std::to_string(kCredits) + " <Enter> <Space> <Esc>";
+    "<Space> <Right> <Down> <Enter> 0 <Enter> <Enter> " + std::to_string(kCredits) + " <Enter> <Space> <Esc> <Space>";
 
 // Every record of the user file holds the new credits, and none went
 // missing: a run that went astray must not pass for fast.

@@ -48,7 +48,8 @@ testkit::Run RunOnSite(const testkit::Site& site, const std::string& keys,
 double ProgramSeconds(const testkit::Site& site, const std::string& keys, int repeats);
 // Start, title key, the main menu's Exit: what every run spends besides
 // its work.
-inline constexpr const char* kStartAndExitKeys = "<Space> <Down> <Down> <Enter>";
+// The last key answers the line that says QD.EXE is not there.
+inline constexpr const char* kStartAndExitKeys = "<Space> <Down> <Down> <Enter> <Space>";
 double StartAndExitSeconds(const testkit::Site& site, int repeats);
 
 // One run of the built program, timed from start to exit, with the peak

@@ -115,12 +115,13 @@ TEST_F(CompanionLaunch, LongPathsArePassedWhole) {
     EXPECT_EQ(ArgumentsSeen(), "SYS\n" + argument + "\n");
 }
 
-TEST_F(CompanionLaunch, AMissingCompanionIsNotNoticed) {
+TEST_F(CompanionLaunch, AMissingCompanionIsNamedUntilAKey) {
     fs::remove(work / "ORLIK.EXE");
-    ExtrasMenuItems()[2].action(k);
-    const auto& lines = ctx.backend.traceLines();
-    EXPECT_EQ(lines.back(), "RAN not-found");
-    EXPECT_TRUE(RowsBlank()) << "the wipe clears the interpreter's answer";
+    // The script has no key to give: the run ends in the wait, before the wipe.
+    EXPECT_THROW(ExtrasMenuItems()[2].action(k), host::ProgramEnd);
+    EXPECT_EQ(ctx.backend.traceLines().back(), "RAN not-found");
+    EXPECT_NE(ctx.dump().find("ORLIK.EXE not found in the working folder or on PATH - press a key"), std::string::npos)
+        << ctx.dump();
 }
 
 }  // namespace

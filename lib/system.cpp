@@ -1,5 +1,6 @@
 #include "lib/system.h"
 
+#include "console/ui/widgets.h"
 #include "host/process.h"
 
 namespace kestrum::lib {
@@ -11,8 +12,14 @@ void SYSTEM(Kestrum& k, const std::string& program, const std::vector<std::strin
 
     const auto found = host::FindProgram(program, host::ProgramSearchPath(k.env("PATH")));
     if (!found) {
-        k.con.TTYLINE("Bad command or file name");
+        // Said on the bottom row, which every caller redraws or wipes
+        // afterwards, and left up until a key: the screen that follows
+        // would wipe it at once.
+        k.con.MOVETO(24, 0);
+        k.con.SETCOLOR(14, 0);
+        k.con.PUTSTR(text::Make(program + " not found in the working folder or on PATH - press a key"));
         k.backend.trace("RAN not-found");
+        console::WaitKey(k, false);
         return;
     }
     k.con.presentNow();

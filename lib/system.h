@@ -1,7 +1,8 @@
 // Running another program and waiting for it. The program's fixed commands
 // are started directly with an argument vector; the program is looked for in
-// the current directory, then on PATH. A program that cannot be found gets
-// the command interpreter's answer at the cursor, and the run goes on.
+// the current directory, then on PATH. A program that cannot be found is
+// named at the cursor with where it was looked for; after a key the run
+// goes on.
 #pragma once
 
 #include <string>

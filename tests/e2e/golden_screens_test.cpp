@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenScreen{"all_flags_warning", kSecurity + "<Up> <Up> <Enter>"},
                       GoldenScreen{"restore", kSecurity + "<Down> <Down> <Down> <Enter>"},
                       GoldenScreen{"check_report", "<Space> <Left> <Down> <Down> <Down> <Down> <Enter>"},
-                      GoldenScreen{"exit", "<Space> <Down> <Down> <Enter>"},
+                      GoldenScreen{"exit", "<Space> <Down> <Down> <Enter> <Space>"},
+                      GoldenScreen{"program_not_found", "<Space> <Enter>"},
                       GoldenScreen{"backup_failed", "<Space>", true},
                       GoldenScreen{"restore_refused", "<Space> " + kSecurity + "<Down> <Down> <Down> <Enter>", true}),
     [](const auto& info) { return std::string(info.param.name); });

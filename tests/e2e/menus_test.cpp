@@ -91,10 +91,11 @@ TEST_F(Menus, EscapeOnlyClicksInMainAndLeavesFromTheOthers) {
     EXPECT_EQ(Clicks(main), 2);
     EXPECT_TRUE(Highlighted(main, 3, 2, " Run RAMGR   "));
 
-    const Result exitItem = Start("<Space> <Up> <Enter>");
+    // QD.EXE is not there: its line waits for a key before the farewell.
+    const Result exitItem = Start("<Space> <Up> <Enter> <Space>");
     EXPECT_EQ(exitItem.trace.back(), "END exit");
-    for (const char* keys : {"<Space> <Left> <Esc>", "<Space> <Left> <Left> <x27>", "<Space> <Right> <x27>",
-                             "<Space> <Right> <Right> <Esc>"}) {
+    for (const char* keys : {"<Space> <Left> <Esc> <Space>", "<Space> <Left> <Left> <x27> <Space>",
+                             "<Space> <Right> <x27> <Space>", "<Space> <Right> <Right> <Esc> <Space>"}) {
         const Result run = Start(keys);
         EXPECT_EQ(run.trace.back(), "END exit") << keys;
         EXPECT_EQ(run.dump, exitItem.dump) << keys;
@@ -160,10 +161,14 @@ TEST_F(Menus, RunRamgrPassesMinusUAndRestoresTheMenu) {
     EXPECT_TRUE(Highlighted(next, 4, 2, " About       "));
 }
 
-TEST_F(Menus, AMissingRamgrLeavesTheMenuAsItWas) {
+TEST_F(Menus, AMissingRamgrIsNamedUntilAKeyThenTheMenuIsAsItWas) {
     const Result menu = Start("<Space>");
-    const Result run = Start("<Space> <Enter>");
-    EXPECT_TRUE(run.traced("RAN not-found"));
+    const Result waiting = Start("<Space> <Enter>");
+    EXPECT_TRUE(waiting.traced("RAN not-found"));
+    EXPECT_EQ(waiting.trace.back(), "END keys-exhausted") << "it waits for a key";
+    EXPECT_NE(waiting.dump.find("RAMGR.EXE not found in the working folder or on PATH - press a key"), std::string::npos)
+        << waiting.dump;
+    const Result run = Start("<Space> <Enter> <Space>");
     EXPECT_EQ(run.dumpRaw, menu.dumpRaw);
 }
 

@@ -94,6 +94,8 @@ TEST_F(StartUp, AnUnmappedDriveNamesTheVariableToSet) {
     const testkit::Run noC = Start("", {"RA=C:\\RA"});
     EXPECT_EQ(noC.trace.back(), "END no-drive");
     EXPECT_NE(noC.dump.find("KESTRUM_DRIVE_C"), std::string::npos);
+    // CONFIG.RA is a file, not a directory.
+    EXPECT_EQ(noC.row(0).substr(0, 63), "The RemoteAccess set-up file C:\\RA\\CONFIG.RA is on drive C:,   ") << noC.dump;
 }
 
 TEST_F(StartUp, AMissingScreenLibraryIsFatalTwoBeforeTheTitle) {

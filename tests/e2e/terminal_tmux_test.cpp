@@ -144,6 +144,8 @@ TEST_F(TerminalInTmux, ShowsWhatTheHeadlessRunDumpsAndGivesTheTerminalBack) {
     EXPECT_EQ(RightTrimmedLines(Pane(), 25), RightTrimmedLines(headless.dump, 25));
 
     Keys({"Escape"});
+    ASSERT_TRUE(WaitFor("QD.EXE not found")) << Pane();
+    Keys({"Space"});
     ASSERT_TRUE(WaitFor("-:Thankyou for using KESTRUM v1.02")) << Pane();
     const std::string stty = SettingsAfterwards();
     EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
