@@ -160,6 +160,19 @@ FileSlot* FileTable::find(Handle handle) {
     return nullptr;
 }
 
+// A write slot's count is its free room and its buffer holds bytes on
+// their way out: nothing there to hand out.
+FileSlot* FileTable::readableSlot(Handle handle, FileError& err) {
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
+        err = kInvalidHandle;
+    } else if (slot->mode == kWrite) {
+        err = kAccessDenied;
+        slot = nullptr;
+    }
+    return slot;
+}
+
 FileSlot* FileTable::freeSlot() {
     for (FileSlot& slot : slots_) {
         if (slot.handle == 0) return &slot;
@@ -384,16 +397,8 @@ FileError FileTable::widenWindow(FileSlot& slot) {
 
 void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
     Attempt attempt(*this, "Reading", handle, err);
-    FileSlot* slot = find(handle);
-    if (slot == nullptr) {
-        err = kInvalidHandle;
-        return;
-    }
-    if (slot->mode == kWrite) {
-        // A write slot's count is its free room, not bytes to hand out.
-        err = kAccessDenied;
-        return;
-    }
+    FileSlot* slot = readableSlot(handle, err);
+    if (slot == nullptr) return;
     if (slot->count == 0) {
         const FileError e = widenWindow(*slot);
         if (e != kOk) {
@@ -417,15 +422,8 @@ void FileTable::FGETCHR(Handle handle, std::int16_t& value, FileError& err) {
 void FileTable::FREAD(Handle handle, std::uint8_t* into, std::int32_t size, std::int32_t& got, FileError& err) {
     Attempt attempt(*this, "Reading", handle, err);
     got = 0;
-    FileSlot* slot = find(handle);
-    if (slot == nullptr) {
-        err = kInvalidHandle;
-        return;
-    }
-    if (slot->mode == kWrite) {
-        err = kAccessDenied;
-        return;
-    }
+    FileSlot* slot = readableSlot(handle, err);
+    if (slot == nullptr) return;
     slot->count = 0;
     err = kOk;
     std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
@@ -553,15 +551,8 @@ void FileTable::FPUTPAIR(Handle handle, std::uint8_t low, std::uint8_t high, Fil
 void FileTable::FGETSTR(Handle handle, std::string& line, FileError& err) {
     Attempt attempt(*this, "Reading", handle, err);
     line.clear();
-    FileSlot* slot = find(handle);  // handle 0 never has a slot
-    if (slot == nullptr) {
-        err = kInvalidHandle;
-        return;
-    }
-    if (slot->mode == kWrite) {
-        err = kAccessDenied;
-        return;
-    }
+    FileSlot* slot = readableSlot(handle, err);  // handle 0 never has a slot
+    if (slot == nullptr) return;
     // The window: the bytes of the read-ahead not yet handed out.
     auto pending = [&] {
         const auto* first = slot->buffer.get() + (slot->position - slot->cacheStart);

@@ -120,6 +120,8 @@ private:
 
     FileSlot* find(Handle handle);
     FileSlot* freeSlot();
+    // The slot of a handle opened for reading; else nothing, with err set.
+    FileSlot* readableSlot(Handle handle, FileError& err);
     // How FOPEN, FCREATE and FCREATETEMP open into a free slot.
     struct OpenRequest {
         int flags;                // open(2) access and creation flags
