@@ -9,6 +9,7 @@
 #include "console/ui/message_box.h"
 #include "console/ui/screen_library.h"
 #include "lib/copy_file.h"
+#include "lib/dated_backups.h"
 #include "lib/fatal.h"
 #include "lib/machine.h"
 
@@ -130,7 +131,10 @@ void BackUpUserFile(Kestrum& k) {
     lib::StartCopyReport(k);
     const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
     lib::FinishCopyReport(k, backup);
-    if (backup.ok) return;
+    if (backup.ok) {
+        lib::KeepDatedBackup(k, k.con.hostPath(k.ra.usersVek()));
+        return;
+    }
     k.backupFailure = backup.inWords();
     console::ShowMessageBox(k, "THE BACKUP OF THE USER FILE FAILED",
                             {"KESTRUM could not copy " + k.ra.usersBbs() + " to USERS.VEK:", *k.backupFailure + ".",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/testkit/testkit.h"
@@ -63,7 +64,9 @@ TEST(StartUpPieces, TheBackupLineReadsAsTheInterpretersCopy) {
     EXPECT_EQ(ctx.k.ra.userBase, "C:\\RA\\MSGBASE\\");
     EXPECT_EQ(ctx.k.ra.sysopName, "Vic Kestrum");
     EXPECT_EQ(testkit::ReadBytes(site.backupPath), std::string(1016, 'u'));
-    EXPECT_EQ(ctx.backend.traceLines().back(), "COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK ok");
+    const auto& trace = ctx.backend.traceLines();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "COPY C:\\RA\\MSGBASE\\USERS.BBS C:\\RA\\MSGBASE\\USERS.VEK ok"),
+              trace.end());
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+#include "lib/dated_backups.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "lib/copy_file.h"
+
+namespace kestrum::lib {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPrefix = "USERS-";
+constexpr std::string_view kSuffix = ".BBS";
+// USERS-20261222-081530.BBS: the stamp sorts as the time does.
+constexpr std::size_t kStampLength = 15;
+
+// Whole, so the names listed stay good whatever the current directory.
+std::string FolderPath(Kestrum& k) {
+    std::error_code ignored;
+    return fs::absolute(k.con.hostPath(kBackupFolder), ignored).string();
+}
+
+// "USERS-20261222-081530.BBS" or with a "-2" after the stamp when two starts
+// fell in one second; anything else in the folder is not one of ours.
+bool IsDatedName(const std::string& name) {
+    if (name.size() < kPrefix.size() + kStampLength + kSuffix.size()) return false;
+    if (name.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+    if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return false;
+    const std::string stamp = name.substr(kPrefix.size(), kStampLength);
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        if (i == 8 ? stamp[i] != '-' : !digit) return false;
+    }
+    return true;
+}
+
+std::string ShownAs(const std::string& name) {
+    const std::string s = name.substr(kPrefix.size(), kStampLength);
+    return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " + s.substr(9, 2) + ":" +
+           s.substr(11, 2) + ":" + s.substr(13, 2);
+}
+
+// The date is the program's today (a headless run may fix it); the time of
+// day is the clock's.
+std::string StampNow(Kestrum& k) {
+    const host::Date today = k.backend.today();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", today.year % 10000, today.month % 100,
+                  today.day % 100, local.tm_hour, local.tm_min, local.tm_sec);
+    return stamp;
+}
+
+// Mapped rather than read: at every start after the first this compares
+// two copies of the whole user file.
+bool SameBytes(const std::string& a, const std::string& b) {
+    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat sa {}, sb {};
+    bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
+                S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
+    const auto size = static_cast<std::size_t>(sa.st_size);
+    if (same && size > 0) {
+        void* ma = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fa, 0);
+        void* mb = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fb, 0);
+        same = ma != MAP_FAILED && mb != MAP_FAILED && std::memcmp(ma, mb, size) == 0;
+        if (ma != MAP_FAILED) ::munmap(ma, size);
+        if (mb != MAP_FAILED) ::munmap(mb, size);
+    }
+    if (fa >= 0) ::close(fa);
+    if (fb >= 0) ::close(fb);
+    return same;
+}
+
+// The folder as a real folder of its own: a link or a file at its name is
+// not followed or replaced.
+bool EnsureFolder(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    return errno == ENOENT && ::mkdir(folder.c_str(), 0700) == 0;
+}
+
+std::string FreeName(const std::string& folder, const std::string& stamp) {
+    for (int n = 1;; ++n) {
+        const std::string name =
+            std::string(kPrefix) + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(kSuffix);
+        struct stat st {};
+        if (::lstat((folder + "/" + name).c_str(), &st) != 0) return name;
+    }
+}
+
+void LetTheOldestGo(Kestrum& k, int keep) {
+    const std::vector<DatedBackup> kept = ListDatedBackups(k);
+    for (std::size_t i = static_cast<std::size_t>(keep); i < kept.size(); ++i) ::unlink(kept[i].hostPath.c_str());
+}
+
+}  // namespace
+
+int KeptBackupCount(Kestrum& k) {
+    const auto value = k.env("KESTRUM_KEEP_BACKUPS");
+    if (!value) return kDefaultKeptBackups;
+    int count = 0;
+    const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), count);
+    if (ec != std::errc{} || end != value->data() + value->size() || count < 0) return kDefaultKeptBackups;
+    return std::min(count, 1000);
+}
+
+std::vector<DatedBackup> ListDatedBackups(Kestrum& k) {
+    // Sorted by stamp, then by the count of starts within that second.
+    struct Found {
+        std::string stamp;
+        int second = 1;
+        DatedBackup backup;
+    };
+    std::vector<Found> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(FolderPath(k), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsDatedName(name) || entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
+        Found f{name.substr(kPrefix.size(), kStampLength), 1, DatedBackup{entry.path().string(), ShownAs(name)}};
+        const std::size_t tail = kPrefix.size() + kStampLength;
+        if (name[tail] == '-') f.second = std::atoi(name.c_str() + tail + 1);
+        found.push_back(std::move(f));
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.second > b.second;
+    });
+    std::vector<DatedBackup> backups;
+    for (Found& f : found) backups.push_back(std::move(f.backup));
+    return backups;
+}
+
+void KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
+    const int keep = KeptBackupCount(k);
+    if (keep == 0) return;
+    const std::string folder = FolderPath(k);
+    if (!EnsureFolder(folder)) {
+        k.backend.trace(std::string("BACKUP ") + kBackupFolder + " failed");
+        return;
+    }
+    const std::vector<DatedBackup> kept = ListDatedBackups(k);
+    if (!kept.empty() && SameBytes(kept.front().hostPath, freshBackup)) {
+        k.backend.trace("BACKUP " + fs::path(kept.front().hostPath).filename().string() + " same");
+        LetTheOldestGo(k, keep);
+        return;
+    }
+    const std::string name = FreeName(folder, StampNow(k));
+    const std::string target = folder + "/" + name;
+    bool ok = ::link(freshBackup.c_str(), target.c_str()) == 0;
+    if (!ok && errno != EEXIST) ok = CopyToNewFile(k, freshBackup, target).ok;
+    k.backend.trace("BACKUP " + name + (ok ? " ok" : " failed"));
+    if (ok) LetTheOldestGo(k, keep);
+}
+
+}  // namespace kestrum::lib
