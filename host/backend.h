@@ -49,8 +49,9 @@ public:
     // One key from the type-ahead, or nothing. Never waits in meaning.
     virtual std::optional<Key> pollKey() = 0;
 
-    // Called when a poll found nothing: the terminal sleeps a few
-    // milliseconds; a headless run whose script is exhausted ends here.
+    // Called when a poll found nothing: the terminal waits until input, a
+    // signal, a held-back frame falling due or an Escape's timeout; a
+    // headless run whose script is exhausted ends here.
     virtual void idle() = 0;
 
     // Keys typed ahead are dropped before line input (not in a script).

@@ -1,6 +1,8 @@
 #include "host/signals.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -27,6 +29,8 @@ std::atomic<bool> gChildRunning{false};
 std::atomic<bool> gRaw{false};
 std::atomic<int> gInputFd{-1};
 std::atomic<int> gOutputFd{-1};
+// The write end of the wake-up pipe while the terminal's handlers are in.
+std::atomic<int> gWakeUpFd{-1};
 termios gCooked{};
 termios gRawMode{};
 
@@ -55,16 +59,34 @@ void TakeTerminalAgain() {
     WriteAll(out, kAutowrapOff);
 }
 
+// Ends the key wait. One byte waiting is enough, so a full pipe is fine.
+void WakeTheWait() {
+    const int fd = gWakeUpFd.load();
+    if (fd < 0) return;
+    const int savedErrno = errno;
+    const char byte = 0;
+    const ssize_t written = ::write(fd, &byte, 1);
+    static_cast<void>(written);
+    errno = savedErrno;
+}
+
 // The one handler of every termination signal, whichever layer installed it;
 // only the terminal back end ever marks a child as running.
 extern "C" void OnTermination(int sig) {
     if ((sig == SIGINT || sig == SIGQUIT) && gChildRunning.load()) return;
     gTermination.store(true);
+    WakeTheWait();
 }
 
-extern "C" void OnResize(int) { gResized.store(true); }
+extern "C" void OnResize(int) {
+    gResized.store(true);
+    WakeTheWait();
+}
 
-extern "C" void OnContinue(int) { gRepaint.store(true); }
+extern "C" void OnContinue(int) {
+    gRepaint.store(true);
+    WakeTheWait();
+}
 
 extern "C" void OnFatal(int sig) {
     // Installed with SA_RESETHAND and SA_NODEFER: the raise below takes the
@@ -92,6 +114,7 @@ extern "C" void OnStop(int) {
 
     if (wasRaw && gRaw.load()) TakeTerminalAgain();
     gRepaint.store(true);
+    WakeTheWait();
     errno = savedErrno;
 }
 
@@ -129,6 +152,16 @@ bool TerminationSignalled() { return gTermination.load(); }
 
 TerminalSignals::TerminalSignals() {
     if (gTerminalActive.exchange(true)) throw std::logic_error("terminal signal handlers are already installed");
+    // Non-blocking both ways: a handler never waits on a full pipe, a drain
+    // never on an empty one. Programs the run starts do not inherit it.
+    int ends[2];
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) {
+        gTerminalActive.store(false);
+        throw std::runtime_error("KESTRUM cannot set up its signal handling");
+    }
+    wakeUpRead_ = ends[0];
+    wakeUpWrite_ = ends[1];
+    gWakeUpFd.store(wakeUpWrite_);
     // A request made since the run began listening still ends it. Without
     // the run's handlers nothing listened before, and a raised flag is left
     // from an earlier back end in the same process (as in the tests).
@@ -157,6 +190,9 @@ TerminalSignals::~TerminalSignals() {
     // The run's own handlers read this flag too: Ctrl-C ends the run again.
     gChildRunning.store(false);
     for (int i = 0; i < kTerminalHandledCount; ++i) sigaction(kTerminalHandled[i], &gPrevious[i], nullptr);
+    gWakeUpFd.store(-1);
+    ::close(wakeUpRead_);
+    ::close(wakeUpWrite_);
     gTerminalActive.store(false);
 }
 
@@ -176,5 +212,14 @@ void TerminalSignals::childRunning(bool running) { gChildRunning.store(running);
 bool TerminalSignals::takeResized() { return gResized.exchange(false); }
 
 bool TerminalSignals::takeRepaint() { return gRepaint.exchange(false); }
+
+void TerminalSignals::drainWakeUps() {
+    char bytes[64];
+    for (;;) {
+        const ssize_t got = ::read(wakeUpRead_, bytes, sizeof bytes);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < static_cast<ssize_t>(sizeof bytes)) return;
+    }
+}
 
 }  // namespace kestrum::host

@@ -6,7 +6,8 @@
 // terminal: SIGQUIT also asks for termination, a resize and a continue only
 // raise flags, and fatal signals and a stop give the terminal back first.
 // The fatal ones then kill the process as they would have; after a stop the
-// terminal is taken again on continue and the screen repainted.
+// terminal is taken again on continue and the screen repainted. Every flag
+// the handlers raise also wakes the terminal back end's key wait.
 #pragma once
 
 #include <termios.h>
@@ -24,7 +25,7 @@ bool TerminationSignalled();
 class TerminalSignals {
 public:
     // Installs the terminal's handlers; only one instance may be active at a
-    // time.
+    // time. Throws std::runtime_error when the wake-up pipe cannot be made.
     TerminalSignals();
     // Puts back the handlers that were there before.
     ~TerminalSignals();
@@ -44,6 +45,18 @@ public:
     // Each returns whether its event happened since the last call.
     bool takeResized();
     bool takeRepaint();
+
+    // Readable once a signal raised a flag since the last drain. A wait that
+    // polls it beside the input ends for a signal even when the signal came
+    // after the flags were last read but before the wait began.
+    int wakeUpFd() const { return wakeUpRead_; }
+    // Empties it. The flags must be read after a drain and before the next
+    // wait, as the drain may have taken the byte of a flag not yet seen.
+    void drainWakeUps();
+
+private:
+    int wakeUpRead_ = -1;
+    int wakeUpWrite_ = -1;
 };
 
 }  // namespace kestrum::host

@@ -1,6 +1,8 @@
-// The one termination flag, seen by both back ends whenever the signal comes.
+// The one termination flag, seen by both back ends whenever the signal comes,
+// and the wake-up pipe that ends the terminal's key wait.
 #include "host/signals.h"
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +62,47 @@ TEST(TerminationFlag, OneRequestIsSeenByBothBackEnds) {
         {"the run's handlers are back once the terminal is", When::AfterItIsGivenBack, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(WhoSawTermination(c.when), c.sawIt) << c.what;
+}
+
+bool Readable(int fd) {
+    pollfd wait{fd, POLLIN, 0};
+    return ::poll(&wait, 1, 0) == 1 && (wait.revents & POLLIN);
+}
+
+// A signal that lands after the flags were read but before the key wait
+// begins must still end that wait: the pipe stays readable until drained,
+// however many signals came.
+TEST(WakeUpPipe, EverySignalThatRaisesAFlagLeavesItReadableUntilDrained) {
+    struct Case {
+        const char* what;
+        int signal;
+        int times;
+    };
+    const Case cases[] = {
+        {"a resize", SIGWINCH, 1},
+        {"a continue", SIGCONT, 1},
+        {"a termination request", SIGTERM, 1},
+        {"a hang-up", SIGHUP, 1},
+        {"Ctrl-C", SIGINT, 1},
+        {"Ctrl-\\", SIGQUIT, 1},
+        {"a burst of resizes, more than one drain reads at a time", SIGWINCH, 200},
+    };
+    for (const Case& c : cases) {
+        TerminalSignals signals;
+        EXPECT_FALSE(Readable(signals.wakeUpFd())) << c.what << ": nothing came yet";
+        for (int i = 0; i < c.times; ++i) raise(c.signal);
+        EXPECT_TRUE(Readable(signals.wakeUpFd())) << c.what;
+        signals.drainWakeUps();
+        EXPECT_FALSE(Readable(signals.wakeUpFd())) << c.what << ": drained";
+    }
+}
+
+TEST(WakeUpPipe, CtrlCMeantForAChildWakesNothing) {
+    TerminalSignals signals;
+    signals.childRunning(true);
+    raise(SIGINT);
+    EXPECT_FALSE(Readable(signals.wakeUpFd()));
+    EXPECT_FALSE(TerminationSignalled());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 #include "host/raw_mode.h"
@@ -22,8 +23,6 @@ using std::chrono::nanoseconds;
 
 // How long a lone Escape waits for the rest of a sequence.
 constexpr milliseconds kEscapeTimeout{40};
-// The longest idle sleep; input wakes it sooner.
-constexpr milliseconds kIdleSleep{8};
 
 termios CurrentMode(int fd) {
     termios mode{};
@@ -129,17 +128,29 @@ void TerminalBackend::idle() {
     handleSignalFlags();
     const Clock::time_point now = Clock::now();
     display_.flush(false, now);
+    // A request made from here on wakes the wait below through the pipe.
+    if (terminationRequested()) return;
 
-    Clock::duration wait = kIdleSleep;
-    if (decoder_.midSequence()) wait = std::min(wait, lastInput_ + kEscapeTimeout - now);
-    if (auto due = display_.dueAt()) wait = std::min(wait, *due - now);
-    const auto waitMs = std::chrono::ceil<milliseconds>(std::max(wait, Clock::duration::zero()));
-    pollfd input{inputFd_, POLLIN, 0};
+    // Only a frame held back or an Escape waiting for the rest of its
+    // sequence bounds the wait; else it lasts until a key or a signal, so a
+    // program left at a menu takes no processor time.
+    std::optional<Clock::time_point> until = display_.dueAt();
+    if (decoder_.midSequence()) {
+        const Clock::time_point escapeEnds = lastInput_ + kEscapeTimeout;
+        until = until ? std::min(*until, escapeEnds) : escapeEnds;
+    }
+    int timeoutMs = -1;
+    if (until) {
+        const auto wait = std::chrono::ceil<milliseconds>(std::max(*until - now, Clock::duration::zero()));
+        timeoutMs = static_cast<int>(wait.count());
+    }
+    pollfd waits[] = {{inputFd_, POLLIN, 0}, {signals_.wakeUpFd(), POLLIN, 0}};
+    if (::poll(waits, 2, timeoutMs) <= 0) return;
     // A terminal gone for good wakes every poll at once: without this the
     // run would spin at full speed instead of ending.
-    if (::poll(&input, 1, static_cast<int>(waitMs.count())) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-        hungUp_ = true;
-    }
+    if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp_ = true;
+    // The flags are read by the next present or idle, before any wait.
+    if (waits[1].revents & POLLIN) signals_.drainWakeUps();
 }
 
 void TerminalBackend::discardTypeahead() {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/time.h>
@@ -13,14 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "host/key_decoder.h"
+#include "host/terminal_write.h"
 #include "host/test_terminal.h"
 
 namespace kestrum::host {
@@ -106,6 +113,18 @@ protected:
 
 bool Contains(const std::string& haystack, std::string_view needle) {
     return haystack.find(needle) != std::string::npos;
+}
+
+// Runs `act` on another thread after `delay`, unless the thread is stopped
+// first (as it is when the returned object goes).
+std::jthread Later(std::chrono::milliseconds delay, std::function<void()> act) {
+    return std::jthread([delay, act = std::move(act)](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, stop, delay, [] { return false; });
+        if (!stop.stop_requested()) act();
+    });
 }
 
 TEST_F(TerminalBackendTest, TakesTheTerminalAndGivesItBack) {
@@ -242,6 +261,97 @@ TEST_F(TerminalBackendTest, HangUpEndsTheRun) {
     EXPECT_TRUE(backend_->terminationRequested());
 }
 
+// ---- the key wait ----------------------------------------------------------------
+
+// Where a wait that should end does not, the test types a key after this
+// long, so it fails instead of hanging.
+constexpr std::chrono::seconds kRescue{10};
+
+// A program left at a menu must not wake on its own: a wait that woke every
+// few milliseconds would return here dozens of times before the key.
+TEST_F(TerminalBackendTest, TheKeyWaitLastsUntilAKeyComes) {
+    start();
+    backend_->present(view(), true);
+    received();
+    int idles = 0;
+    std::optional<Key> key;
+    {
+        const auto typist = Later(std::chrono::milliseconds(1000), [this] { type("x"); });
+        while (!(key = backend_->pollKey()) && idles < 1000) {
+            backend_->idle();
+            ++idles;
+        }
+    }
+    EXPECT_EQ(key, (Key{'x', false}));
+    EXPECT_LT(idles, 20);
+}
+
+// A lone Escape is told from the start of a sequence only by the timeout:
+// the wait must end for it without another key.
+TEST_F(TerminalBackendTest, TheKeyWaitEndsForALoneEscapesTimeout) {
+    start();
+    backend_->present(view(), true);
+    received();
+
+    int idles = 0;
+    std::optional<Key> key;
+    {
+        // Completed into an arrow key only if the timeout never came.
+        const auto rescue = Later(kRescue, [this] { type("[A"); });
+        type("\x1B");
+        while (!(key = backend_->pollKey()) && idles < 1000) {
+            backend_->idle();
+            ++idles;
+        }
+    }
+    EXPECT_EQ(key, (Key{27, false}));
+    EXPECT_LT(idles, 20);
+}
+
+// The frame cap holds a frame back when it comes just after another; it must
+// go out while the program waits for a key, not with the key.
+TEST_F(TerminalBackendTest, AFrameHeldBackGoesOutDuringTheKeyWait) {
+    start();
+    // For certain held back when both frames came within one interval.
+    bool heldBack = false;
+    for (int tries = 0; tries < 100 && !heldBack; ++tries) {
+        received();
+        const auto before = std::chrono::steady_clock::now();
+        cells_[0] = 'P';
+        backend_->present(view(), true);
+        cells_[0] = 'Q';
+        backend_->present(view(), false);
+        heldBack = std::chrono::steady_clock::now() - before < TerminalDisplay::kFrameInterval;
+    }
+    ASSERT_TRUE(heldBack);
+
+    // Once the terminal shows the held-back frame, the watcher types x; if it
+    // never does, y comes instead.
+    const auto watcher = std::jthread([this](std::stop_token stop) {
+        std::string shown;
+        const auto deadline = std::chrono::steady_clock::now() + kRescue;
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{master_, POLLIN, 0};
+            char buffer[4096];
+            if (poll(&wait, 1, 50) <= 0) continue;
+            const ssize_t got = read(master_, buffer, sizeof buffer);
+            if (got > 0) shown.append(buffer, static_cast<std::size_t>(got));
+            if (Contains(shown, "Q")) {
+                type("x");
+                return;
+            }
+        }
+        if (!stop.stop_requested()) type("y");
+    });
+    int idles = 0;
+    std::optional<Key> key;
+    while (!(key = backend_->pollKey()) && idles < 1000) {
+        backend_->idle();
+        ++idles;
+    }
+    EXPECT_EQ(key, (Key{'x', false}));
+}
+
 TEST_F(TerminalBackendTest, VideoKindFollowsTheEnvironment) {
     struct Case {
         std::map<std::string, std::string> env;
@@ -330,6 +440,107 @@ TEST_F(TerminalBackendTest, StopGivesTheTerminalBackAndContinueTakesIt) {
     EXPECT_EQ(afterStop.find("\x1B[2J"), afterStop.rfind("\x1B[2J"));  // one repaint, not two
     EXPECT_TRUE(Contains(afterStop, "\x1B[2J"));
     expectOriginalMode();
+}
+
+// The race an endless wait must not lose: a signal taken after the flags
+// were read but before the wait begins. A due frame's write stands between
+// the two and holds signals back while it lasts; with the terminal's output
+// stopped (as by Ctrl-S) the write lasts until the signal is waiting.
+TEST_F(TerminalBackendTest, ASignalJustBeforeTheWaitBeginsStillEndsIt) {
+    start();
+    bool heldBack = false;
+    for (int tries = 0; tries < 100 && !heldBack; ++tries) {
+        received();
+        const auto before = std::chrono::steady_clock::now();
+        cells_[0] = 'P';
+        backend_->present(view(), true);
+        cells_[0] = 'Q';
+        backend_->present(view(), false);
+        heldBack = std::chrono::steady_clock::now() - before < TerminalDisplay::kFrameInterval;
+    }
+    ASSERT_TRUE(heldBack);
+    std::this_thread::sleep_for(2 * TerminalDisplay::kFrameInterval);  // due when the wait is entered
+    ASSERT_EQ(tcflow(slave_, TCOOFF), 0);
+
+    const pthread_t waiter = pthread_self();
+    {
+        const auto reader = Later(std::chrono::milliseconds(100), [&] {
+            pthread_kill(waiter, SIGWINCH);
+            tcflow(slave_, TCOON);
+        });
+        const auto rescue = Later(kRescue, [this] { type("x"); });
+        backend_->idle();
+    }
+    EXPECT_EQ(backend_->pollKey(), std::nullopt) << "only the rescue's key ended the wait";
+}
+
+// A signal while the back end waits for a key ends the wait, and what the
+// program does next (a look for termination, then a frame) handles it.
+TEST_F(TerminalBackendTest, ASignalEndsTheKeyWaitAndIsHandled) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool shrinkFirst;           // the terminal is made 60 x 20 before the signal
+        bool ends;                  // a termination request follows
+        const char* shownAfterwards;  // in what the terminal gets after the wait
+    };
+    const Case cases[] = {
+        {"a resize redraws for the new size", SIGWINCH, true, false, "this one is 60x20"},
+        {"a continue repaints", SIGCONT, false, false, "\x1B[2J"},
+        {"a stop gives the terminal back, the continue repaints", SIGTSTP, false, false, "\x1B[2J"},
+        {"a termination request", SIGTERM, false, true, ""},
+        {"a hang-up", SIGHUP, false, true, ""},
+    };
+    constexpr std::string_view kWaiting = "<waiting>";
+    for (const Case& c : cases) {
+        std::string output;
+        // In a child: a termination flag stays raised for the process, and a
+        // stop stops the whole process.
+        const int status = InChild(
+            [&] {
+                int result = 0;
+                {
+                    TerminalBackend backend(slave_, slave_, FakeEnv({{"TERM", "xterm"}}));
+                    backend.present(view(), true);
+                    WriteAll(slave_, kWaiting);
+                    std::atomic<bool> sent{false};
+                    {
+                        const auto sender = Later(std::chrono::milliseconds(100), [&] {
+                            if (c.shrinkFirst) {
+                                winsize small{};
+                                small.ws_row = 20;
+                                small.ws_col = 60;
+                                ioctl(master_, TIOCSWINSZ, &small);
+                            }
+                            sent.store(true);
+                            kill(getpid(), c.signal);
+                        });
+                        const auto rescue = Later(kRescue, [&] { WriteAll(master_, "x"); });
+                        backend.idle();
+                        if (sent.load()) result |= 1;
+                    }
+                    if (backend.pollKey()) result &= ~1;  // the rescue ended it, not the signal
+                    if (backend.terminationRequested()) result |= 2;
+                    backend.present(view(), true);
+                }
+                _exit(result);
+            },
+            output, master_, c.signal == SIGTSTP ? std::function<void()>([] {}) : nullptr);
+        winsize full{};
+        full.ws_row = kRows;
+        full.ws_col = kCols;
+        ioctl(master_, TIOCSWINSZ, &full);
+
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status) & 1, 1) << c.what << ": the signal ended the wait";
+        EXPECT_EQ((WEXITSTATUS(status) & 2) != 0, c.ends) << c.what;
+        const std::size_t waiting = output.find(kWaiting);
+        ASSERT_NE(waiting, std::string::npos) << c.what;
+        EXPECT_TRUE(Contains(output.substr(waiting), c.shownAfterwards)) << c.what;
+        if (c.signal == SIGTSTP) {
+            EXPECT_TRUE(Contains(output.substr(waiting), "<stopped>")) << c.what;
+        }
+    }
 }
 
 // ---- tones and pauses ----------------------------------------------------------
