@@ -160,6 +160,7 @@ std::string VersionText(std::uint8_t minor, std::uint8_t major) {
 
 void DerivePaths(lib::RaPaths& ra) {
     ra.sysinfoPath = JoinPath(ra.raDirectory, "SYSINFO.BBS");
+    ra.useronPath = JoinPath(ra.raDirectory, "USERON.BBS");
     ra.lastcallPath = JoinPath(ra.raDirectory, "LASTCALL.BBS");
     ra.configPath = JoinPath(ra.raDirectory, "CONFIG.RA");
 }

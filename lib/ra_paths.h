@@ -10,6 +10,7 @@ struct RaPaths {
     std::string raDirectory;     // the RA variable's value, upper-cased
     std::string sysinfoPath;     // raDirectory + SYSINFO.BBS
     std::string lastcallPath;    // raDirectory + LASTCALL.BBS
+    std::string useronPath;      // raDirectory + USERON.BBS: who is on line
     std::string configPath;      // raDirectory + CONFIG.RA
     std::string userBase;        // user-base directory, always ending in "\"
     std::string bbsName;

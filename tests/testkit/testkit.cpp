@@ -198,6 +198,8 @@ Run Site::StartIn(const std::string& folder, const std::string& keys) const {
 HeadlessContext& Site::StartInProcess(const std::string& keys, std::optional<host::Date> today) {
     ctx = std::make_unique<HeadlessContext>(keys, Environment(), today);
     ctx->k.ra.userBase = userBase;
+    ctx->k.ra.raDirectory = "C:\\RA";
+    ctx->k.ra.useronPath = "C:\\RA\\USERON.BBS";
     return *ctx;
 }
 
