@@ -139,6 +139,23 @@ TEST_F(ScreenDesigns, CellsThatTheProgramWritesAreLeftBlank) {
     }
 }
 
+TEST_F(ScreenDesigns, EveryTitleBarNamesTheProgramAndItsVersion) {
+    ASSERT_EQ(images_->size(), 13u);
+    const std::string caption = " KESTRUM v1.02 ";
+    for (int image = 0; image < 13; ++image) {
+        if (image == 7) continue;  // never shown
+        std::string row0;
+        for (int column = 0; column < 80; ++column) row0.push_back(static_cast<char>(glyph(image, 0, column)));
+        const auto at = row0.find(caption);
+        ASSERT_NE(at, std::string::npos) << "image " << image;
+        // A framed bar sets the caption between its tab ends, ╡ and ╞.
+        if (glyph(image, 0, 0) != 0xC9) continue;
+        ASSERT_GT(at, 0u) << "image " << image;
+        EXPECT_EQ(glyph(image, 0, static_cast<int>(at) - 1), 0xB5) << "image " << image;
+        EXPECT_EQ(glyph(image, 0, static_cast<int>(at + caption.size())), 0xC6) << "image " << image;
+    }
+}
+
 TEST_F(ScreenDesigns, NothingIsDesignedWhereTheLoaderStopsReading) {
     // Row 24 from column 30 is partly never drawn; a design there would show
     // half of itself.
