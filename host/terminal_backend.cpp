@@ -120,7 +120,14 @@ void TerminalBackend::readInput() {
 }
 
 std::optional<Key> TerminalBackend::pollKey() {
+    handleSignalFlags();
     readInput();
+    // While the terminal is too small the sysop sees only the notice that
+    // says so: a key typed then must not act on a screen nobody can see.
+    if (!display_.size().holdsScreen()) {
+        decoder_.clear();
+        return std::nullopt;
+    }
     return decoder_.take();
 }
 

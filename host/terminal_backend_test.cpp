@@ -219,6 +219,32 @@ TEST_F(TerminalBackendTest, ResizeSignalRedrawsForTheNewSize) {
     EXPECT_TRUE(Contains(received(), "KESTRUM needs an 80 x 25 terminal; this one is 60x20"));
 }
 
+// Keys typed while only the too-small notice shows would act on a screen
+// the sysop cannot see: they are dropped, and keys count again once the
+// terminal is large enough.
+TEST_F(TerminalBackendTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+    winsize size{};
+    size.ws_row = 20;
+    size.ws_col = 70;
+    ioctl(master_, TIOCSWINSZ, &size);
+    start();
+    backend_->present(view(), true);
+    EXPECT_TRUE(Contains(received(), "needs an 80 x 25 terminal"));
+    type("\x1B[C\r");
+    // Polled for a while, so the typed bytes have surely been read.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(backend_->pollKey(), std::nullopt) << "poll " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+    raise(SIGWINCH);
+    type("x");
+    EXPECT_EQ(nextKey(), (Key{'x', false}));
+}
+
 TEST_F(TerminalBackendTest, TerminationSignalOnlyRaisesTheFlag) {
     start();
     EXPECT_FALSE(backend_->terminationRequested());

@@ -34,6 +34,7 @@ public:
     // The bell goes out with the next frame's bytes.
     void bell();
     void resize(TerminalSize size);
+    TerminalSize size() const { return size_; }
     // The terminal's content was lost: the next frame repaints everything.
     void repaintAll();
 

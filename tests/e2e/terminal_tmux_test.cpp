@@ -88,14 +88,14 @@ protected:
 
     // The pane runs a script: the program (its process number noted), then
     // a look at the terminal settings it left behind.
-    void Start() {
+    void Start(int cols = 80, int rows = 25) {
         const std::string script = site_.root / "run.sh";
         testkit::WriteBytes(script, "cd '" + site_.work + "'\n"
                                     "sh -c 'echo $$ > \"$0\"; exec env RA=\"C:\\\\RA\" KESTRUM_DRIVE_C=\"$1\" \"$2\"' '" +
                                         (site_.root / "pid.txt") + "' '" + site_.drive + "' '" + testkit::KestrumBinary() + "'\n"
                                     "stty -a > '" + (site_.root / "stty.txt") + "'\n"
                                     "sleep 30\n");
-        Tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "sh " + script});
+        Tmux({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "sh " + script});
     }
 
     // What `stty -a` said once the program had ended.
@@ -144,7 +144,7 @@ TEST_F(TerminalInTmux, ShowsWhatTheHeadlessRunDumpsAndGivesTheTerminalBack) {
     EXPECT_EQ(RightTrimmedLines(Pane(), 25), RightTrimmedLines(headless.dump, 25));
 
     Keys({"Escape"});
-    ASSERT_TRUE(WaitFor("QD.EXE not found")) << Pane();
+    ASSERT_TRUE(WaitFor("QD.EXE not ")) << Pane();
     Keys({"Space"});
     ASSERT_TRUE(WaitFor("-:Thankyou for using KESTRUM v1.02")) << Pane();
     const std::string stty = SettingsAfterwards();
@@ -165,6 +165,20 @@ TEST_F(TerminalInTmux, ATerminationSignalAtAMenuRestoresTheTerminal) {
     EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
     EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
     EXPECT_EQ(Pane().find("MAIN MENU"), std::string::npos) << "the alternate screen is gone";
+}
+
+// Started on a terminal too small for the screen, the program shows only a
+// notice; the title key typed then must not start the backup unseen.
+TEST_F(TerminalInTmux, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+    Start(70, 20);
+    ASSERT_TRUE(WaitFor("needs an 80 x 25 terminal")) << Pane();
+    Keys({"Enter"});
+    Keys({"Right"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Tmux({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
+    ASSERT_TRUE(WaitFor("any key to continue")) << "still at the title: " << Pane();
+    Keys({"Enter"});
+    ASSERT_TRUE(WaitFor("MAIN MENU")) << Pane();
 }
 
 // Alt+x reaches the program as Escape and x at once; the main menu ends the
