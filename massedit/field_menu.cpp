@@ -94,7 +94,7 @@ void ShowFieldMenu(Kestrum& k, const Criterion& c) {
     DrawColumn(k, kRight);
     k.con.SETCOLOR(10, 0);
     k.con.MOVETO(3, 9);
-    k.con.PUTSTR(c.source == Source::Security ? "SECURITY" : "((AGE)) ");
+    k.con.PUTSTR(c.source == Source::Security ? "SECURITY" : "((AGE))       ");  // covers the age entry's band
     DrawItem(k, 0, true);
 }
 

@@ -39,7 +39,7 @@ TEST(FieldMenu, ArrivesWithCreditsHighlightedAndTheRightColumnDrawn) {
 TEST(FieldMenu, AgeSelectionIsLabelledAge) {
     rig::Installation inst("30 <Enter>", rig::EncodeFile(Users()));
     EXPECT_EQ(inst.Run(4), "keys-exhausted");
-    EXPECT_EQ(inst.ctx().rowText(3).substr(9, 8), "((AGE)) ");
+    EXPECT_EQ(inst.ctx().rowText(3).substr(9, 14), "((AGE))       ") << "nothing of the entry's label is left";
 }
 
 TEST(FieldMenu, LeftThenRightComesBackToItemZero) {
