@@ -1,0 +1,178 @@
+#include "massedit/change_journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace kestrum::massedit {
+
+namespace {
+
+std::string JournalPath(Kestrum& k) { return k.con.hostPath(kJournalFile); }
+
+// Today from the program's clock (a headless run may fix it), the time of
+// day from the host's.
+std::string Now(Kestrum& k) {
+    const host::Date today = k.backend.today();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", today.year % 10000, today.month % 100,
+                  today.day % 100, local.tm_hour, local.tm_min, local.tm_sec);
+    return stamp;
+}
+
+std::string Hex(const std::uint8_t* bytes, int size) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (int i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> FromHex(const std::string& text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        char* end = nullptr;
+        const std::string pair = text.substr(i, 2);
+        const long value = std::strtol(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+// "... BEGIN #3 description" or "... END #3 ..." after the date and time.
+std::optional<int> IdAfter(const std::string& line, const std::string& word) {
+    const std::string marker = " " + word + " #";
+    const std::size_t at = line.find(marker);
+    if (at != 19) return std::nullopt;  // the stamp is 19 characters
+    char* end = nullptr;
+    const long id = std::strtol(line.c_str() + at + marker.size(), &end, 10);
+    if (end == line.c_str() + at + marker.size() || id <= 0) return std::nullopt;
+    return static_cast<int>(id);
+}
+
+std::string Description(const std::string& line) {
+    const std::size_t hash = line.find(" #", 19);
+    const std::size_t space = line.find(' ', hash + 2);
+    return space == std::string::npos ? std::string() : line.substr(space + 1);
+}
+
+std::optional<JournalledRecord> RecordLine(const std::string& line) {
+    std::istringstream in(line);
+    std::string word, offsetWord, oldWord, oldHex, newWord, newHex;
+    JournalledRecord r;
+    if (!(in >> word >> r.record >> offsetWord >> r.offset >> oldWord >> oldHex >> newWord >> newHex)) return std::nullopt;
+    if (word != "RECORD" || offsetWord != "OFFSET" || oldWord != "OLD" || newWord != "NEW") return std::nullopt;
+    auto oldBytes = FromHex(oldHex);
+    auto newBytes = FromHex(newHex);
+    if (!oldBytes || !newBytes || oldBytes->size() != newBytes->size() || r.record < 0 || r.offset < 0) {
+        return std::nullopt;
+    }
+    r.oldBytes = std::move(*oldBytes);
+    r.newBytes = std::move(*newBytes);
+    return r;
+}
+
+}  // namespace
+
+std::optional<ChangeJournal> ChangeJournal::Begin(Kestrum& k, std::string_view description) {
+    const std::vector<JournalledChange> earlier = ReadJournal(k);
+    int id = 1;
+    for (const auto& c : earlier) id = std::max(id, c.id + 1);
+    // Appended, never through a link planted at the name; readable by the
+    // sysop alone, as it names users.
+    const int fd = ::open(JournalPath(k).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    std::FILE* file = ::fdopen(fd, "a");
+    if (file == nullptr) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const std::string line = Now(k) + " BEGIN #" + std::to_string(id) + " " + std::string(description) + "\r\n";
+    if (std::fputs(line.c_str(), file) < 0 || std::fflush(file) != 0 || ::fsync(fd) != 0) {
+        std::fclose(file);
+        return std::nullopt;
+    }
+    return ChangeJournal(k, file, id);
+}
+
+ChangeJournal::ChangeJournal(ChangeJournal&& other) noexcept
+    : k_(other.k_), file_(std::exchange(other.file_, nullptr)), id_(other.id_), failed_(other.failed_) {}
+
+// A journal left without its END (the run ended in the middle) keeps what
+// it was told so far.
+ChangeJournal::~ChangeJournal() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+void ChangeJournal::record(long record, std::string_view name, long offset, const std::uint8_t* oldBytes,
+                           const std::uint8_t* newBytes, int size) {
+    const std::string line = "RECORD " + std::to_string(record) + " OFFSET " + std::to_string(offset) + " OLD " +
+                             Hex(oldBytes, size) + " NEW " + Hex(newBytes, size) + " NAME " + std::string(name) +
+                             "\r\n";
+    if (std::fputs(line.c_str(), file_) < 0) failed_ = true;
+}
+
+bool ChangeJournal::end(long count) {
+    const std::string line = Now(*k_) + " END #" + std::to_string(id_) + " " + std::to_string(count) +
+                             (count == 1 ? " record changed" : " records changed") + "\r\n";
+    if (std::fputs(line.c_str(), file_) < 0) failed_ = true;
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0) failed_ = true;
+    std::fclose(file_);
+    file_ = nullptr;
+    return !failed_;
+}
+
+std::vector<JournalledChange> ReadJournal(Kestrum& k) {
+    std::vector<JournalledChange> changes;
+    std::ifstream in(JournalPath(k), std::ios::binary);
+    JournalledChange* open = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (auto id = IdAfter(line, "BEGIN")) {
+            JournalledChange c;
+            c.id = *id;
+            c.description = Description(line);
+            if (c.description.rfind("undo #", 0) == 0) c.undoes = std::atoi(c.description.c_str() + 6);
+            changes.push_back(std::move(c));
+            open = &changes.back();
+        } else if (auto endId = IdAfter(line, "END")) {
+            if (open != nullptr && open->id == *endId) {
+                open->closed = true;
+                open->count = std::atol(line.c_str() + line.find(" #", 19) + 2 + std::to_string(*endId).size());
+            }
+            open = nullptr;
+        } else if (open != nullptr) {
+            if (auto r = RecordLine(line)) open->records.push_back(std::move(*r));
+        }
+    }
+    return changes;
+}
+
+std::optional<JournalledChange> LastUndoableChange(Kestrum& k) {
+    std::vector<JournalledChange> changes = ReadJournal(k);
+    std::vector<int> undone;
+    for (const auto& c : changes) {
+        if (c.undoes && c.closed) undone.push_back(*c.undoes);
+    }
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        if (!it->closed || it->undoes) continue;
+        if (std::find(undone.begin(), undone.end(), it->id) != undone.end()) continue;
+        return std::move(*it);
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrum::massedit
