@@ -9,7 +9,7 @@
 namespace kestrum::massedit {
 
 void RunAllUsersFlags(Kestrum& k, bool on) {
-    const char* question = on ? "You Are About To Turn ALL Flags A..D ON, Continue (y/N) "
+    const char* question = on ? "You Are About To Turn ALL Flags A..D ON, Continue (y/N)  "  // as long as the OFF bar, over the description's "!"
                               : "You Are About To Turn ALL Flags A..D OFF, Continue (y/N) ";
     if (!console::ConfirmLine(k, " W A R N I N G! ", question)) return;
     k.con.SETCOLOR(15, 0);
