@@ -176,6 +176,12 @@ TEST_F(ScreenDesigns, ProgressBarAndWindowSitOnTheirTracks) {
             EXPECT_EQ(attribute(8, row, column) & 0xF0, 0x10) << "row " << row << " column " << column;
         }
     }
+    // A scrolled line of the viewer runs one cell past column 79, blank on
+    // blue, into row 11: that row is the window's blank bottom margin.
+    for (int column = 0; column < 80; ++column) {
+        EXPECT_EQ(glyph(8, 11, column), ' ') << "row 11 column " << column;
+        EXPECT_EQ(attribute(8, 11, column) & 0xF0, 0x10) << "row 11 column " << column;
+    }
     // The bar's blocks (13 on 0) are drawn over a dark track with no frame in it.
     for (int column = 17; column <= 66; ++column) {
         EXPECT_EQ(attribute(8, 14, column) & 0xF0, 0) << "column " << column;
