@@ -2,22 +2,6 @@
 
 namespace kestrum::app {
 
-namespace {
-
-bool ParseDate(const std::string& s, host::Date& d) {
-    // MM-DD-YYYY
-    if (s.size() != 10 || s[2] != '-' || s[5] != '-') return false;
-    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u}) {
-        if (s[i] < '0' || s[i] > '9') return false;
-    }
-    d.month = std::stoi(s.substr(0, 2));
-    d.day = std::stoi(s.substr(3, 2));
-    d.year = std::stoi(s.substr(6, 4));
-    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
-}
-
-}  // namespace
-
 std::string UsageText() {
     return "usage: kestrum\n"
            "       kestrum --headless [--keys FILE] [--dump FILE] [--dump-raw FILE]\n"
@@ -40,38 +24,17 @@ host::ParsedCommandLine<CommandLine> ParseCommandLine(const std::vector<std::str
     CommandLine cl;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool takesValue = a == "--keys" || a == "--dump" || a == "--dump-raw" || a == "--trace" || a == "--today";
-        if (takesValue && i + 1 >= args.size()) return host::NeedsAValue(a);
         if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--version") {
             cl.version = true;
-        } else if (a == "--mono") {
-            cl.mono = true;
-        } else if (a == "--headless") {
-            cl.headless = true;
-        } else if (a == "--keys") {
-            cl.keysPath = args[++i];
-        } else if (a == "--dump") {
-            cl.dumpPath = args[++i];
-        } else if (a == "--dump-raw") {
-            cl.dumpRawPath = args[++i];
-        } else if (a == "--trace") {
-            cl.tracePath = args[++i];
-        } else if (a == "--today") {
-            const std::string& d = args[++i];
-            host::Date date;
-            if (!ParseDate(d, date)) return host::WrongValue(a, "a date MM-DD-YYYY", d);
-            cl.today = date;
         } else {
-            return host::UnknownOption(a);
+            const auto taken = host::TakeHeadlessFlag(args, i, cl);
+            if (const auto* bad = std::get_if<host::CommandLineError>(&taken)) return *bad;
+            if (!std::get<bool>(taken)) return host::UnknownOption(a);
         }
     }
-    const bool headlessOnly = !cl.keysPath.empty() || !cl.dumpPath.empty() || !cl.dumpRawPath.empty() ||
-                              !cl.tracePath.empty() || cl.today.has_value() || cl.mono;
-    if (headlessOnly && !cl.headless) {
-        return host::CommandLineError{"--keys, --dump, --dump-raw, --trace, --today and --mono need --headless"};
-    }
+    if (auto bad = host::HeadlessOnlyError(cl)) return *bad;
     return cl;
 }
 

@@ -6,21 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "host/backend.h"
 #include "host/command_line_error.h"
+#include "host/headless_flags.h"
 
 namespace kestrum::app {
 
-struct CommandLine {
-    bool headless = false;
-    bool mono = false;
+// The headless options are the companion's too.
+struct CommandLine : host::HeadlessFlags {
     bool help = false;
     bool version = false;
-    std::string keysPath;
-    std::string dumpPath;
-    std::string dumpRawPath;
-    std::string tracePath;
-    std::optional<host::Date> today;
 };
 
 // `args` without the program name.

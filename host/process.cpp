@@ -51,19 +51,30 @@ std::optional<std::string> FindProgram(const std::string& name, const std::vecto
     return std::nullopt;
 }
 
-std::vector<std::string> ProgramSearchPath(const std::optional<std::string>& pathVariable) {
+std::vector<std::string> ProgramSearchPath(const std::optional<std::string>& pathVariable,
+                                           const std::string& programDir) {
     std::vector<std::string> dirs{"."};
-    if (!pathVariable) return dirs;
-    std::size_t start = 0;
-    const std::string& p = *pathVariable;
-    while (start <= p.size()) {
-        const std::size_t end = p.find(':', start);
-        const std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!part.empty()) dirs.push_back(part);
-        if (end == std::string::npos) break;
-        start = end + 1;
+    if (pathVariable) {
+        std::size_t start = 0;
+        const std::string& p = *pathVariable;
+        while (start <= p.size()) {
+            const std::size_t end = p.find(':', start);
+            const std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!part.empty()) dirs.push_back(part);
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
     }
+    if (!programDir.empty()) dirs.push_back(programDir);
     return dirs;
+}
+
+std::string RunningProgramDirectory(const char* argv0) {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string path = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string(argv0);
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 std::optional<int> RunProgram(const std::string& hostPath, const std::string& shownName,

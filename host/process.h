@@ -1,5 +1,6 @@
 // Starting child programs: always with an argument vector, never through a
-// shell, so no outside text can change what runs.
+// shell, so no outside text can change what runs. Where programs are looked
+// for, and where the running one lives.
 #pragma once
 
 #include <optional>
@@ -14,8 +15,15 @@ namespace kestrum::host {
 // the first regular, executable file found.
 std::optional<std::string> FindProgram(const std::string& name, const std::vector<std::string>& directories);
 
-// The current directory followed by the entries of PATH.
-std::vector<std::string> ProgramSearchPath(const std::optional<std::string>& pathVariable);
+// The current directory, the entries of PATH, then `programDir` (the
+// folder of the running program, where its companions are built and
+// installed beside it) unless it is empty.
+std::vector<std::string> ProgramSearchPath(const std::optional<std::string>& pathVariable,
+                                           const std::string& programDir = "");
+
+// The folder of the running executable; from argv[0] when the system cannot
+// say, "." when that has no folder either.
+std::string RunningProgramDirectory(const char* argv0);
 
 // Runs the program and waits for it. `useTerminal` false runs it with
 // standard input from /dev/null and its output discarded. Gives the exit

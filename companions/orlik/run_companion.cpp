@@ -1,0 +1,39 @@
+#include "companions/orlik/run_companion.h"
+
+#include "companions/orlik/orlik.h"
+#include "companions/orlik/problem.h"
+#include "host/program_end.h"
+#include "lib/machine.h"
+
+namespace kestrum::orlik {
+
+namespace {
+
+void RunJob(Orlik& o, Keyword keyword, const std::string& argument) {
+    (void)argument;
+    GiveUp(o, std::string(InfoOf(keyword).name), std::string(InfoOf(keyword).name) + " is not in this build yet");
+}
+
+}  // namespace
+
+CompanionEnding RunCompanion(Kestrum& k, StepPacer& pacer, Keyword keyword, const std::string& argument) {
+    Orlik o{k, pacer, {}, {}};
+    k.colour = k.con.VIDEOKIND();
+    lib::CURSOROFF(k.con);
+    CompanionEnding ending;
+    try {
+        RunJob(o, keyword, argument);
+        ending.reason = o.problem.empty() ? "done" : "could-not";
+    } catch (const host::ProgramEnd& end) {
+        ending.reason = end.reason;
+    }
+    ending.problem = o.problem;
+    ending.summary = o.summary;
+    // A signal cut the job short: whatever it was doing is not done.
+    if (ending.reason == "signal" && ending.problem.empty()) ending.problem = "ended by a termination signal";
+    ending.status = ending.problem.empty() ? 0 : 1;
+    k.backend.trace("END " + ending.reason);
+    return ending;
+}
+
+}  // namespace kestrum::orlik
