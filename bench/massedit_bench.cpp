@@ -1,10 +1,14 @@
 // A mass change of credits for every user of a full 65,535-user USERS.BBS,
 // status lines included, run in-process on the headless back end; beside
 // it, the time `cp` takes to copy the same file, as the floor for touching
-// that many bytes.
+// that many bytes, and the time of the change's own writes alone: one
+// 4-byte pwrite per user, the floor for a change that writes each user's
+// field with a system call of its own.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -14,6 +18,7 @@
 #include "massedit/fixture_records.h"
 #include "massedit/security_menu.h"
 #include "tests/testkit/testkit.h"
+#include "userbase/user_record.h"
 
 extern char** environ;
 
@@ -90,6 +95,31 @@ void BM_CopyWithCp(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(base.size()) * state.iterations());
 }
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The credits the change writes (500), one pwrite per user and nothing
+// else: the file ends as the change leaves it.
+void BM_CreditsPwritesAlone(benchmark::State& state) {
+    FullUserBase& base = Fixture();
+    const std::string path = base.dir() / "c/RA/USERS.BBS";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the user file");
+        return;
+    }
+    const unsigned char credits[4] = {0xF4, 0x01, 0, 0};
+    for (auto _ : state) {
+        for (long r = 0; r < kUsers; ++r) {
+            if (::pwrite(fd, credits, sizeof credits, userbase::RecordOffset(r, userbase::UserRecord::credits)) != 4) {
+                state.SkipWithError("a write failed");
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    state.counters["writes/s"] = benchmark::Counter(static_cast<double>(kUsers) * state.iterations(),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CreditsPwritesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kestrum

@@ -38,7 +38,7 @@ void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::Attrib
             if (!changed) return;
             ++count;
             userbase::WriteByte(k, file, at, *changed);
-            userbase::ShowName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
+            userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
     ShowSwitchEndLine(k, count);

@@ -31,7 +31,7 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
             userbase::WriteByte(k, file, at, ChangedFlags(old, row, *bit));
             ++count;
             k.con.MOVETO(23, 0);
-            userbase::ShowName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
+            userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
     ShowSwitchEndLine(k, count);

@@ -22,7 +22,7 @@ void ShowChangedLine(Kestrum& k, const userbase::UserFile& file, long record) {
     k.con.MOVETO(kStatusRow, 0);
     k.con.SETCOLOR(15, 0);
     k.con.PUTSTR("Changed ");
-    userbase::ShowName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
+    userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
 }
 
 namespace {

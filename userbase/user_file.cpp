@@ -1,5 +1,9 @@
 #include "userbase/user_file.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "lib/fatal.h"
 #include "userbase/user_record.h"
 
@@ -93,22 +97,68 @@ void WriteLong(Kestrum& k, const UserFile& file, long offset, std::uint32_t valu
     lib::Check(k, err);
 }
 
-text::Text ShowName(Kestrum& k, const UserFile& file, long offset) {
+namespace {
+
+// The bytes FGETCHR would give one after another from the logical position:
+// what the file holds, 0 past its end. When nothing fails that is one block
+// read from the cache; from a read that fails on, byte by byte as FGETCHR
+// gives them (a failed byte reads as the error number).
+void ReadLikeBytes(Kestrum& k, const UserFile& file, std::uint8_t* into, int count) {
+    if (count == 0) return;
+    std::int32_t got = 0;
+    lib::FileError err = 0;
+    k.files.FREAD(file.handle, into, count, got, err);
+    if (err == 0) {
+        std::fill(into + got, into + count, std::uint8_t{0});
+        return;
+    }
+    for (int i = got; i < count; ++i) {
+        std::int16_t value = 0;
+        lib::FileError ignored = 0;
+        k.files.FGETCHR(file.handle, value, ignored);
+        into[i] = static_cast<std::uint8_t>(value);
+    }
+}
+
+// The text as the name display shows it, kept in place: a text value holds
+// at most 80 characters.
+class ShownText {
+public:
+    // As text::AppendChar: a zero byte adds nothing, the 81st is dropped.
+    void append(std::uint8_t c) {
+        if (c != 0 && size_ < chars_.size()) chars_[size_++] = static_cast<char>(c);
+    }
+    void padTo(std::size_t width) {
+        while (size_ < width) chars_[size_++] = ' ';
+    }
+    std::string_view view() const { return {chars_.data(), size_}; }
+
+private:
+    std::array<char, text::kMaxLength> chars_;  // the first size_ are the text
+    std::size_t size_ = 0;
+};
+
+ShownText ReadAndShow(Kestrum& k, const UserFile& file, long offset) {
     k.con.SETCOLOR(14, 0);
     SeekTo(k, file, offset);
-    // The byte reads here are not examined; a read past the end gives 0.
-    std::int16_t value = 0;
-    lib::FileError ignored = 0;
-    k.files.FGETCHR(file.handle, value, ignored);
-    const int length = static_cast<std::uint8_t>(value);
-    text::Text name;
-    for (int i = 0; i < length; ++i) {
-        k.files.FGETCHR(file.handle, value, ignored);
-        text::AppendChar(name, static_cast<std::uint8_t>(value));
-    }
-    if (name.size() < 24) name.append(24 - name.size(), ' ');
-    if (!k.silentNames) k.con.PUTLINE(name);
+    // The reads here are not examined; a read past the end gives 0.
+    std::uint8_t length = 0;
+    ReadLikeBytes(k, file, &length, 1);
+    std::array<std::uint8_t, 255> bytes;  // the first `length` are read
+    ReadLikeBytes(k, file, bytes.data(), length);
+    ShownText name;
+    for (int i = 0; i < length; ++i) name.append(bytes[static_cast<std::size_t>(i)]);
+    name.padTo(24);
+    if (!k.silentNames) k.con.PUTLINE(name.view());
     return name;
 }
+
+}  // namespace
+
+text::Text ShowName(Kestrum& k, const UserFile& file, long offset) {
+    return text::Text(ReadAndShow(k, file, offset).view());
+}
+
+void DrawName(Kestrum& k, const UserFile& file, long offset) { ReadAndShow(k, file, offset); }
 
 }  // namespace kestrum::userbase

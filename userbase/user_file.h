@@ -37,7 +37,11 @@ void WriteLong(Kestrum& k, const UserFile& file, long offset, std::uint32_t valu
 // The length-prefixed text at `offset` (a user's name, or another field the
 // checks read), padded to 24 characters as the name display shows it.
 // Unless silentNames is on, it is printed with a line break. The colour
-// becomes 14, 0 either way.
+// becomes 14, 0 either way. The text is read as a block: no read-ahead is
+// left behind it, as after a seek.
 text::Text ShowName(Kestrum& k, const UserFile& file, long offset);
+// ShowName for callers that only draw it: nothing is handed back, so a scan
+// that shows every user's name makes no text value per user.
+void DrawName(Kestrum& k, const UserFile& file, long offset);
 
 }  // namespace kestrum::userbase

@@ -82,23 +82,26 @@ TEST_F(UserFileTest, ShowNamePadsTo24AndPrintsAtTheCursor) {
         std::string stored;  // the characters behind the length byte
         int lengthByte;
         std::string shown;
+        long fileEndsAfter = 0;  // characters of the text the file still holds; 0: whole records
     } cases[] = {
         {"ten characters", "Ann Archer", 10, "Ann Archer" + std::string(14, ' ')},
         {"thirty characters", std::string(30, 'n'), 30, std::string(30, 'n')},
         {"length 0 with stale characters", "Stale Name", 0, std::string(24, ' ')},
         {"a zero byte adds nothing", std::string("Bo\0b", 4), 4, "Bob" + std::string(21, ' ')},
         {"more than 80 kept to 80", std::string(200, 'L'), 200, std::string(80, 'L')},
+        {"the file ends inside the text", "Truncated Tim", 13, "Trunc" + std::string(19, ' '), 5},
     };
     for (const auto& c : cases) {
         std::string bytes = PatternRecords(2);
         PutText(bytes, RecordOffset(1, UserRecord::name), c.stored, c.lengthByte);
+        const long textAt = RecordOffset(1, UserRecord::name) + 1;
+        if (c.fileEndsAfter > 0) bytes.resize(static_cast<std::size_t>(textAt + c.fileEndsAfter));
         Install(bytes);
         UserFile file = OpenUserFile(k, 0);
         k.con.CLEARSCR();
         k.con.SETCOLOR(7, 1);
         k.con.MOVETO(20, 8);
         const text::Text shown = ShowName(k, file, RecordOffset(1, UserRecord::name));
-        CloseUserFile(k, file);
         EXPECT_EQ(shown, c.shown) << c.what;
         EXPECT_EQ(k.con.attribute(), 14) << c.what;
         const std::string row = ctx.rowText(20).substr(8);
@@ -106,6 +109,20 @@ TEST_F(UserFileTest, ShowNamePadsTo24AndPrintsAtTheCursor) {
         EXPECT_EQ(row.substr(0, expected.size()), expected) << c.what;
         EXPECT_EQ(ctx.attrAt(20, 8), 14) << c.what;
         EXPECT_EQ(k.con.col(), 0) << c.what << ": the line break follows";
+
+        // DrawName leaves the very same cells, cursor and colour.
+        const auto cells = [&] { return std::string(reinterpret_cast<const char*>(k.con.screen()), 4000); };
+        const std::string screen = cells();
+        const int shownRow = k.con.row();
+        k.con.CLEARSCR();
+        k.con.SETCOLOR(7, 1);
+        k.con.MOVETO(20, 8);
+        DrawName(k, file, RecordOffset(1, UserRecord::name));
+        CloseUserFile(k, file);
+        EXPECT_EQ(cells(), screen) << c.what;
+        EXPECT_EQ(k.con.row(), shownRow) << c.what;
+        EXPECT_EQ(k.con.col(), 0) << c.what;
+        EXPECT_EQ(k.con.attribute(), 14) << c.what;
     }
 }
 
