@@ -120,7 +120,7 @@ TEST_F(CompanionLaunch, AMissingCompanionIsNamedUntilAKey) {
     // The script has no key to give: the run ends in the wait, before the wipe.
     EXPECT_THROW(ExtrasMenuItems()[2].action(k), host::ProgramEnd);
     EXPECT_EQ(ctx.backend.traceLines().back(), "RAN not-found");
-    EXPECT_NE(ctx.dump().find("ORLIK.EXE not found in the working folder or on PATH - press a key"), std::string::npos)
+    EXPECT_NE(ctx.dump().find("ORLIK.EXE not in the working folder, on PATH or beside kestrum - press a key"), std::string::npos)
         << ctx.dump();
 }
 

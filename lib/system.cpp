@@ -10,14 +10,14 @@ void SYSTEM(Kestrum& k, const std::string& program, const std::vector<std::strin
     for (const auto& a : args) line += " " + a;
     k.backend.trace(line);
 
-    const auto found = host::FindProgram(program, host::ProgramSearchPath(k.env("PATH")));
+    const auto found = host::FindProgram(program, host::ProgramSearchPath(k.env("PATH"), k.programDir));
     if (!found) {
         // Said on the bottom row, which every caller redraws or wipes
         // afterwards, and left up until a key: the screen that follows
         // would wipe it at once.
         k.con.MOVETO(24, 0);
         k.con.SETCOLOR(14, 0);
-        k.con.PUTSTR(text::Make(program + " not found in the working folder or on PATH - press a key"));
+        k.con.PUTSTR(text::Make(program + " not in the working folder, on PATH or beside kestrum - press a key"));
         k.backend.trace("RAN not-found");
         console::WaitKey(k, false);
         return;

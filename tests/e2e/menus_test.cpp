@@ -166,7 +166,7 @@ TEST_F(Menus, AMissingRamgrIsNamedUntilAKeyThenTheMenuIsAsItWas) {
     const Result waiting = Start("<Space> <Enter>");
     EXPECT_TRUE(waiting.traced("RAN not-found"));
     EXPECT_EQ(waiting.trace.back(), "END keys-exhausted") << "it waits for a key";
-    EXPECT_NE(waiting.dump.find("RAMGR.EXE not found in the working folder or on PATH - press a key"), std::string::npos)
+    EXPECT_NE(waiting.dump.find("RAMGR.EXE not in the working folder, on PATH or beside kestrum - press a key"), std::string::npos)
         << waiting.dump;
     const Result run = Start("<Space> <Enter> <Space>");
     EXPECT_EQ(run.dumpRaw, menu.dumpRaw);
