@@ -24,4 +24,12 @@ void ShowProgress(Kestrum& k, long step, long last) {
     k.con.PUTLINE(std::string(1, kFullBlock));
 }
 
+void ShowFullProgress(Kestrum& k) {
+    const int first = ProgressColumn(0, 1);
+    const int last = ProgressColumn(1, 1);
+    k.con.MOVETO(kBarRow, first);
+    k.con.SETCOLOR(13, 0);
+    k.con.PUTSTR(std::string(static_cast<std::size_t>(last - first + 1), kFullBlock));
+}
+
 }  // namespace kestrum::checks

@@ -11,5 +11,7 @@ namespace kestrum::checks {
 int ProgressColumn(long step, long last);
 
 void ShowProgress(Kestrum& k, long step, long last);
+// Every cell of the bar, as at the end of a pass.
+void ShowFullProgress(Kestrum& k);
 
 }  // namespace kestrum::checks

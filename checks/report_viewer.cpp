@@ -1,5 +1,9 @@
 #include "checks/report_viewer.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "checks/progress.h"
 #include "console/text.h"
 #include "console/ui/screen_library.h"
 #include "console/ui/widgets.h"
@@ -13,8 +17,6 @@ constexpr int kCheckScreen = 8;
 constexpr int kWindowTop = 4;
 constexpr int kWindowRows = 7;
 namespace keys = host::keys;
-// The viewer compares codes only: the plain keys P and H share the arrows'
-// scan codes and scroll too.
 
 // Shows the lines bottom - 6 .. bottom, reading the file up to `bottom`.
 void Redraw(Kestrum& k, const std::string& fileName, int bottom) {
@@ -29,10 +31,35 @@ void Redraw(Kestrum& k, const std::string& fileName, int bottom) {
     k.con.TXCLOSE(kSlot);
 }
 
+// Where a key moves the window's last line: a line with Up and Down (and
+// the plain P and H that share their codes), a window's height with PgUp
+// and PgDn, to either end with Home and End. Nothing for other keys.
+std::optional<int> NextBottom(host::Key key, int bottom, int lastBottom) {
+    int to;
+    if (keys::IsCode(key, keys::Down)) {
+        to = bottom + 1;
+    } else if (keys::IsCode(key, keys::Up)) {
+        to = bottom - 1;
+    } else if (key == keys::PageDown) {
+        to = bottom + kWindowRows;
+    } else if (key == keys::PageUp) {
+        to = bottom - kWindowRows;
+    } else if (key == keys::End) {
+        to = lastBottom;
+    } else if (key == keys::Home) {
+        to = kWindowRows;
+    } else {
+        return std::nullopt;
+    }
+    return std::clamp(to, kWindowRows, std::max(lastBottom, kWindowRows));
+}
+
 }  // namespace
 
 void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std::string& workFileName) {
     console::SHOWSCREEN(k, kCheckScreen);
+    // The report is finished: its bar is full, not an empty one at 0%.
+    ShowFullProgress(k);
     k.con.MOVETO(12, 19);
     k.con.SETCOLOR(10, 0);
     k.con.PUTLINE(" Use Up/Down Keys To Scroll   Or ESC To Exit ");
@@ -58,21 +85,15 @@ void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std:
             console::WipeBandByBand(k);
             return;
         }
-        if (keys::IsCode(key, keys::Down)) {
-            if (++bottom > lastBottom) {
-                --bottom;
-                k.con.BELL();
-                continue;
-            }
-            Redraw(k, fileName, bottom);
-        } else if (keys::IsCode(key, keys::Up)) {
-            if (--bottom == kWindowRows - 1) {
-                bottom = kWindowRows;
-                k.con.BELL();
-                continue;
-            }
-            Redraw(k, fileName, bottom);
+        const std::optional<int> wanted = NextBottom(key, bottom, lastBottom);
+        if (!wanted) continue;
+        // A move past either end stays where it is and says so.
+        if (*wanted == bottom) {
+            k.con.BELL();
+            continue;
         }
+        bottom = *wanted;
+        Redraw(k, fileName, bottom);
     }
 }
 

@@ -85,6 +85,49 @@ TEST_F(Viewer, CapitalPAndHScrollLikeTheArrowsSmallOnesDoNothing) {
     for (int r = 4; r <= 10; ++r) EXPECT_EQ(WindowRow(r, lines[r - 2].size()), lines[r - 2]) << r;
 }
 
+// A window's height at a time, or to either end, and a beep only when the
+// window cannot move; the letters that share those keys' codes do nothing.
+TEST_F(Viewer, PageKeysMoveAWindowAtATimeAndHomeAndEndJump) {
+    struct Case {
+        const char* keys;
+        int bottom;  // the window's last line, from 1
+        int bells;
+    };
+    // 20 entries: 27 lines, the window's last line from 7 to 27.
+    const Case cases[] = {
+        {"<PgDn>", 14, 0},
+        {"<PgDn> <PgDn> <PgDn>", 27, 0},
+        {"<PgDn> <PgDn> <PgDn> <PgDn>", 27, 1},
+        {"<End>", 27, 0},
+        {"<End> <PgUp>", 20, 0},
+        {"<End> <Home>", 7, 0},
+        {"<PgUp>", 7, 1},
+        {"<Down> <PgUp>", 7, 0},
+        {"<Home> <End> <End>", 27, 2},
+        {"IQGO", 7, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(View(20, c.keys), "keys-exhausted") << c.keys;
+        EXPECT_EQ(site.Bells(), c.bells) << c.keys;
+        const auto lines = Lines();
+        ASSERT_EQ(lines.size(), 27u);
+        for (int r = 4; r <= 10; ++r) {
+            const std::string& line = lines[static_cast<std::size_t>(c.bottom - 7 + r - 4)];
+            EXPECT_EQ(WindowRow(r, line.size()), line) << c.keys << " row " << r;
+        }
+    }
+}
+
+// The report is finished when the viewer opens: its bar shows it so.
+TEST_F(Viewer, TheProgressBarIsFull) {
+    ASSERT_EQ(View(1, ""), "keys-exhausted");
+    std::string blocks;
+    for (int i = 0; i < 50; ++i) blocks += "\u2588";
+    EXPECT_EQ(testkit::Glyphs(site.ctx->rowText(14), 16, 52), " " + blocks + " ");
+    EXPECT_EQ(site.ctx->attrAt(14, 17), 13);
+    EXPECT_EQ(site.ctx->attrAt(14, 66), 13);
+}
+
 TEST_F(Viewer, EscapeDeletesTheWorkFileWipesAndKeepsTheReport) {
     ASSERT_EQ(View(2, "<Down> <Esc>"), "");
     testkit::WriteBytes(site.work + "/USERS.VEK", "left over");
