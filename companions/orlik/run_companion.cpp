@@ -2,6 +2,7 @@
 
 #include "companions/orlik/orlik.h"
 #include "companions/orlik/problem.h"
+#include "companions/orlik/usage_graph.h"
 #include "host/program_end.h"
 #include "lib/machine.h"
 
@@ -10,8 +11,12 @@ namespace kestrum::orlik {
 namespace {
 
 void RunJob(Orlik& o, Keyword keyword, const std::string& argument) {
-    (void)argument;
+    switch (keyword) {
+        case Keyword::Usage: ShowUsageGraph(o); return;
+        default: break;
+    }
     GiveUp(o, std::string(InfoOf(keyword).name), std::string(InfoOf(keyword).name) + " is not in this build yet");
+    (void)argument;
 }
 
 }  // namespace

@@ -212,6 +212,7 @@ bool Run::traced(const std::string& line) const {
 
 std::string KestrumBinary() { return KESTRUM_BINARY; }
 std::string KestrumOvr() { return KESTRUM_OVR; }
+std::string OrlikBinary() { return KESTRUM_ORLIK_BINARY; }
 
 StartedRun::StartedRun(const RunOptions& options) {
     const std::string keys = scratch_ / "keys.txt";
@@ -281,5 +282,49 @@ Run StartedRun::wait() {
 }
 
 Run RunKestrum(const RunOptions& options) { return StartedRun(options).wait(); }
+
+std::string NoticeText(const Run& run) {
+    std::string words;
+    for (int r = 0; r < host::kRows; ++r) {
+        if (run.text(r, 5, 1) != "│" || run.text(r, 74, 1) != "│") continue;
+        std::string line = run.text(r, 7, 66);
+        line.erase(line.find_last_not_of(' ') + 1);
+        line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
+        if (line.empty()) continue;
+        words += (words.empty() ? "" : " ") + line;
+    }
+    return words;
+}
+
+HeadlessCompanion::HeadlessCompanion(const std::string& keys, const std::string& today) {
+    WriteBytes(dir_ / "keys.txt", keys);
+    const std::string script = "#!/bin/sh\n\"" + OrlikBinary() + "\" --headless --keys \"" + (dir_ / "keys.txt") +
+                               "\" --dump \"" + (dir_ / "dump.txt") + "\" --dump-raw \"" + (dir_ / "dump.bin") +
+                               "\" --trace \"" + (dir_ / "trace.txt") + "\" --today " + today +
+                               " \"$@\" 2> \"" + (dir_ / "stderr.txt") + "\"\nstatus=$?\necho $status > \"" +
+                               (dir_ / "status.txt") + "\"\nexit $status\n";
+    WriteBytes(dir_ / "orlik", script);
+    fs::permissions(dir_ / "orlik", fs::perms::owner_all, fs::perm_options::add);
+}
+
+std::string HeadlessCompanion::pathEntry() const { return "PATH=" + dir_.path() + ":/usr/bin:/bin"; }
+
+Run HeadlessCompanion::lastRun() const {
+    Run run;
+    if (!Exists(dir_ / "status.txt")) return run;
+    run.exitStatus = std::stoi(ReadBytes(dir_ / "status.txt"));
+    run.dump = ReadBytes(dir_ / "dump.txt");
+    run.dumpRaw = ReadBytes(dir_ / "dump.bin");
+    run.stderrText = ReadBytes(dir_ / "stderr.txt");
+    std::istringstream in(ReadBytes(dir_ / "trace.txt"));
+    for (std::string line; std::getline(in, line);) run.trace.push_back(line);
+    return run;
+}
+
+Run RunOrlik(RunOptions options, const std::vector<std::string>& command) {
+    if (options.binary.empty()) options.binary = OrlikBinary();
+    options.extraArgs.insert(options.extraArgs.end(), command.begin(), command.end());
+    return StartedRun(options).wait();
+}
 
 }  // namespace kestrum::testkit

@@ -193,5 +193,31 @@ std::string Glyphs(const std::string& line, int col, int count);
 // The path of the built program and its screen library.
 std::string KestrumBinary();
 std::string KestrumOvr();
+// The path of the built companion, orlik.
+std::string OrlikBinary();
+
+// The built companion run headless as RunKestrum runs the program, with
+// `command` (the keyword and its argument) after the headless options.
+Run RunOrlik(RunOptions options, const std::vector<std::string>& command);
+
+// The words of the framed notice on the screen (console::ShowMessageBox),
+// its wrapped lines joined with single spaces; empty when none is shown.
+std::string NoticeText(const Run& run);
+
+// A folder with a script `orlik` that runs the built companion headless
+// with a key script, passing on its arguments, and keeps its dumps, trace
+// and exit status. On PATH it is what kestrum finds for ORLIK.EXE, so a
+// headless kestrum run can drive the companion's own screens too.
+class HeadlessCompanion {
+public:
+    explicit HeadlessCompanion(const std::string& keys, const std::string& today = "12-22-2026");
+    // PATH with this folder first.
+    std::string pathEntry() const;
+    // What the companion's last run left; exitStatus -1 when it did not run.
+    Run lastRun() const;
+
+private:
+    TempDir dir_;
+};
 
 }  // namespace kestrum::testkit
