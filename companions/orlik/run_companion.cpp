@@ -2,6 +2,7 @@
 
 #include "companions/orlik/orlik.h"
 #include "companions/orlik/problem.h"
+#include "companions/orlik/text_export.h"
 #include "companions/orlik/usage_graph.h"
 #include "host/program_end.h"
 #include "lib/machine.h"
@@ -13,10 +14,13 @@ namespace {
 void RunJob(Orlik& o, Keyword keyword, const std::string& argument) {
     switch (keyword) {
         case Keyword::Usage: ShowUsageGraph(o); return;
+        case Keyword::TypeA: WriteTextExport(o, ExportKind::TypeA, argument); return;
+        case Keyword::TypeB: WriteTextExport(o, ExportKind::TypeB, argument); return;
+        case Keyword::TypeC: WriteTextExport(o, ExportKind::TypeC, argument); return;
+        case Keyword::TypeD: WriteTextExport(o, ExportKind::TypeD, argument); return;
         default: break;
     }
     GiveUp(o, std::string(InfoOf(keyword).name), std::string(InfoOf(keyword).name) + " is not in this build yet");
-    (void)argument;
 }
 
 }  // namespace
