@@ -194,6 +194,9 @@ Text Console::ASKLINE() {
     // The prompt keeps the attribute of the cell it lands on.
     storeKeepingAttribute('?');
     backend_.discardTypeahead();
+    // The sysop sees where the typing goes; the cursor is as it was after.
+    const bool cursorWasVisible = cursorVisible_;
+    setCursorVisible(true);
     Text line;
     for (;;) {
         Text key = POLLKEY();
@@ -220,6 +223,7 @@ Text Console::ASKLINE() {
         touched();
     }
     NEWLINE();
+    setCursorVisible(cursorWasVisible);
     return line;
 }
 

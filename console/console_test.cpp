@@ -119,6 +119,19 @@ TEST(ConsoleLineInput, AsklineEchoesInTheCellsAttributesAndEditsWithBackspace) {
     EXPECT_EQ(con.col(), 0);
 }
 
+TEST(ConsoleLineInput, TheCursorShowsWhileTheSysopTypesAndIsHiddenAgainAfter) {
+    HeadlessContext typing("ab");
+    typing.k.con.setCursorVisible(false);
+    EXPECT_THROW(typing.k.con.ASKLINE(), host::ProgramEnd);  // waiting for more
+    EXPECT_TRUE(typing.k.con.view().cursorVisible);
+    EXPECT_EQ(typing.k.con.col(), 3) << "after the prompt and two characters";
+
+    HeadlessContext done("ab <Enter>");
+    done.k.con.setCursorVisible(false);
+    EXPECT_EQ(done.k.con.ASKLINE(), "ab");
+    EXPECT_FALSE(done.k.con.view().cursorVisible);
+}
+
 TEST(ConsoleLineInput, AsklineTakesAtMost79Characters) {
     HeadlessContext ctx(std::string(85, 'x') + " <Enter>");
     EXPECT_EQ(ctx.k.con.ASKLINE(), std::string(79, 'x'));
