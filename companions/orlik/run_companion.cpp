@@ -2,6 +2,7 @@
 
 #include "companions/orlik/orlik.h"
 #include "companions/orlik/problem.h"
+#include "companions/orlik/system_calls.h"
 #include "companions/orlik/text_export.h"
 #include "companions/orlik/usage_graph.h"
 #include "host/program_end.h"
@@ -14,6 +15,7 @@ namespace {
 void RunJob(Orlik& o, Keyword keyword, const std::string& argument) {
     switch (keyword) {
         case Keyword::Usage: ShowUsageGraph(o); return;
+        case Keyword::SystemCalls: EditSystemCalls(o, argument); return;
         case Keyword::TypeA: WriteTextExport(o, ExportKind::TypeA, argument); return;
         case Keyword::TypeB: WriteTextExport(o, ExportKind::TypeB, argument); return;
         case Keyword::TypeC: WriteTextExport(o, ExportKind::TypeC, argument); return;
