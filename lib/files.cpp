@@ -357,6 +357,17 @@ void FileTable::FSIZE(Handle handle, std::int32_t& size, FileError& err) {
 
 // ---- the read cache ----------------------------------------------------------
 
+namespace {
+
+// A record's fields are read in no fixed order (a scan reads a field, then
+// the name before it): a fill starts a little before the byte wanted, so
+// the same record's earlier fields come with it.
+std::int64_t CacheStartFor(std::int64_t position) {
+    return std::max<std::int64_t>(0, position - static_cast<std::int64_t>(kBufferSize));
+}
+
+}  // namespace
+
 FileError FileTable::fillCache(FileSlot& slot, std::int64_t from) {
     slot.cacheStart = from;
     slot.cacheLength = 0;
@@ -390,8 +401,10 @@ FileError FileTable::widenWindow(FileSlot& slot) {
     }
     // At the cached end of the file the file is asked again, as a plain
     // reader would: it may have grown since.
-    const FileError e = fillCache(slot, slot.position);
-    slot.count = static_cast<std::uint16_t>(std::min(slot.cacheLength, kBufferSize));
+    const FileError e = fillCache(slot, CacheStartFor(slot.position));
+    const std::int64_t filledEnd = slot.cacheStart + static_cast<std::int64_t>(slot.cacheLength);
+    slot.count = static_cast<std::uint16_t>(
+        std::clamp<std::int64_t>(filledEnd - slot.position, 0, static_cast<std::int64_t>(kBufferSize)));
     return e;
 }
 
@@ -452,8 +465,8 @@ void FileTable::FREAD(Handle handle, std::uint8_t* into, std::int32_t size, std:
             wanted -= static_cast<std::size_t>(n);
             continue;
         }
-        err = fillCache(*slot, slot->position);
-        if (err != kOk || slot->cacheLength == 0) return;
+        err = fillCache(*slot, CacheStartFor(slot->position));
+        if (err != kOk || slot->cacheStart + static_cast<std::int64_t>(slot->cacheLength) <= slot->position) return;
     }
 }
 
