@@ -34,7 +34,7 @@ void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view titl
     std::optional<FileTrouble> trouble = build.trouble;
     const int recordSize = WorkRecordSize(check);
     const WorkImage image =
-        trouble ? WorkImage({}, recordSize) : LoadWorkFile(k, workFileName, recordSize, build, trouble);
+        trouble ? WorkImage(AlignedBytes(), recordSize) : LoadWorkFile(k, workFileName, recordSize, build, trouble);
     if (trouble) {
         // No pair of an incomplete work file may be taken for the whole.
         k.silentNames = false;

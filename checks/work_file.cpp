@@ -4,8 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "checks/check_table.h"
+#include "checks/record_block.h"
 #include "lib/fatal.h"
 #include "userbase/user_record.h"
 
@@ -80,6 +82,8 @@ WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int off
         const int systemError = SystemErrorOf([&] { operation(e); });
         if (e != 0 && !build.trouble) build.trouble = WorkFileTrouble("write", workFileName, e, systemError);
     };
+    // A byte at a time, for users whose block did not come whole: the read
+    // errors are not looked at and each byte is what its read gave.
     const auto copy = [&](long from, int length) {
         k.files.FSEEK(users, static_cast<std::int32_t>(from), 0, ignored);
         for (int i = 0; i < length && !build.trouble; ++i) {
@@ -88,9 +92,31 @@ WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int off
             attempt([&](lib::FileError& e) { k.files.FPUTCHR(work, value, e); });
         }
     };
-    for (long u = 0; u < count && !build.trouble; ++u) {
-        copy(userbase::RecordOffset(u, userbase::UserRecord::name), 36);
+    const auto copyUser = [&](long u) {
+        copy(userbase::RecordOffset(u, userbase::UserRecord::name), kNameBytes);
         copy(userbase::RecordOffset(u, offset), bytes);
+    };
+    // The work records of a block are made in memory and written as one
+    // block: the created file's buffer cuts them into the same writes the
+    // byte-at-a-time copying gave.
+    const bool insideRecord = offset >= 0 && bytes >= 0 && offset + bytes <= userbase::kRecordSize;
+    RecordBlock block;
+    std::vector<std::uint8_t> records;
+    for (long first = 0; first < count && !build.trouble; first += kBlockUsers) {
+        const long last = std::min(first + kBlockUsers, count);
+        if (!insideRecord || !block.Read(k, users, first, last - first)) {
+            for (long u = first; u < last && !build.trouble; ++u) copyUser(u);
+            continue;
+        }
+        records.clear();
+        for (long u = first; u < last; ++u) {
+            const std::uint8_t* record = block.Record(u);
+            records.insert(records.end(), record, record + kNameBytes);
+            records.insert(records.end(), record + offset, record + offset + bytes);
+        }
+        attempt([&](lib::FileError& e) {
+            k.files.FWRITE(work, records.data(), static_cast<std::int32_t>(records.size()), e);
+        });
     }
     // The last bytes wait in the slot's buffer, and the close does not tell
     // when writing them fails: they are committed first.
@@ -100,10 +126,14 @@ WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int off
     return build;
 }
 
-WorkImage::WorkImage(std::string bytes, int recordSize)
+WorkImage::WorkImage(AlignedBytes bytes, int recordSize)
     : bytes_(std::move(bytes)),
       recordSize_(recordSize),
       count_(recordSize > 0 ? static_cast<long>(bytes_.size()) / recordSize : 0) {}
+
+WorkImage::WorkImage(std::string_view bytes, int recordSize) : WorkImage(AlignedBytes(bytes.size()), recordSize) {
+    std::copy(bytes.begin(), bytes.end(), bytes_.data());
+}
 
 text::Text WorkImage::textAt(long offset) const {
     const int length = byteAt(offset);
@@ -141,13 +171,21 @@ WorkImage ReadWorkImage(Kestrum& k, const std::string& workFileName, int recordS
     if (expected && size != *expected) {
         trouble = FileTrouble{"read", "the work file", workFileName, "it does not hold what was written to it"};
     }
-    std::string bytes(static_cast<std::size_t>(std::max<std::int32_t>(size, 0)), '\0');
-    for (char& b : bytes) {
-        std::int16_t value = 0;
-        lib::FileError err = 0;
-        const int systemError = SystemErrorOf([&] { k.files.FGETCHR(file.handle, value, err); });
-        if (err != 0 && !trouble) trouble = WorkFileTrouble("read", workFileName, err, systemError);
-        b = static_cast<char>(value);
+    AlignedBytes bytes(static_cast<std::size_t>(std::max<std::int32_t>(size, 0)));
+    lib::FileError err = 0;
+    std::int32_t got = 0;
+    const int systemError = SystemErrorOf([&] { k.files.FREAD(file.handle, bytes.data(), size, got, err); });
+    // Bytes past the end stay 0, as a read there gives.
+    if (err != 0) {
+        if (!trouble) trouble = WorkFileTrouble("read", workFileName, err, systemError);
+        // What a failed read leaves in memory is what reading the file a
+        // byte at a time gives.
+        k.files.FSEEK(file.handle, 0, 0, err);
+        for (std::size_t b = 0; b < bytes.size(); ++b) {
+            std::int16_t value = 0;
+            k.files.FGETCHR(file.handle, value, err);
+            bytes.data()[b] = static_cast<std::uint8_t>(value);
+        }
     }
     userbase::CloseUserFileUnchecked(k, file);
     return WorkImage(std::move(bytes), recordSize);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "checks/aligned_bytes.h"
 #include "checks/file_trouble.h"
 #include "console/text.h"
 #include "lib/context.h"
@@ -42,14 +43,15 @@ WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int off
 // The work file's bytes in memory.
 class WorkImage {
 public:
-    WorkImage(std::string bytes, int recordSize);
+    WorkImage(std::string_view bytes, int recordSize);
+    WorkImage(AlignedBytes bytes, int recordSize);
 
     long count() const { return count_; }
     int recordSize() const { return recordSize_; }
     // A byte of the file; past its end 0, as a read there gives.
     std::uint8_t byteAt(long offset) const {
         return offset >= 0 && static_cast<std::size_t>(offset) < bytes_.size()
-                   ? static_cast<std::uint8_t>(bytes_[static_cast<std::size_t>(offset)])
+                   ? bytes_.data()[static_cast<std::size_t>(offset)]
                    : 0;
     }
     // The length-prefixed text at `offset` as the name display reads it:
@@ -59,7 +61,7 @@ public:
     text::Text shownAt(long offset) const;
 
 private:
-    std::string bytes_;
+    AlignedBytes bytes_;
     int recordSize_;
     long count_;
 };
