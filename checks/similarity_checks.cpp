@@ -1,10 +1,9 @@
 #include "checks/similarity_checks.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
-#include <unordered_map>
+#include <array>
 
+#include "checks/parallel_parts.h"
 #include "checks/text_index.h"
 
 namespace kestrum::checks {
@@ -13,39 +12,90 @@ namespace {
 
 constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
 
+// The comparison form of the text at `offset` (see ComparisonForm), made in
+// `buffer` without building the text values it is made of.
+std::string_view FormAt(const WorkImage& image, long offset, std::array<char, text::kMaxLength>& buffer) {
+    const int length = image.byteAt(offset);
+    std::size_t size = 0;
+    for (int i = 1; i <= length && size < buffer.size(); ++i) {
+        const std::uint8_t c = image.byteAt(offset + i);
+        if (c == 0) continue;
+        buffer[size++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    while (size > 0 && buffer[size - 1] == ' ') --size;
+    return {buffer.data(), size};
+}
+
+// The distinct texts in the order they first occur, each found again by
+// open addressing on its hash.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * most) capacity *= 2;
+        hashes_.assign(capacity, 0);
+        ids_.assign(capacity, kNoText);
+        mask_ = capacity - 1;
+    }
+
+    // The id of the text, given it when it is new.
+    std::uint32_t IdOf(std::string_view t) {
+        const std::uint64_t h = HashOf(t);
+        std::size_t slot = h & mask_;
+        for (; ids_[slot] != kNoText; slot = (slot + 1) & mask_) {
+            if (hashes_[slot] == h && texts_[ids_[slot]] == t) return ids_[slot];
+        }
+        hashes_[slot] = h;
+        ids_[slot] = static_cast<std::uint32_t>(texts_.size());
+        texts_.emplace_back(t);
+        return ids_[slot];
+    }
+
+    const std::vector<text::Text>& texts() const { return texts_; }
+    std::size_t size() const { return texts_.size(); }
+
+private:
+    static std::uint64_t HashOf(std::string_view t) {
+        std::uint64_t h = 0xCBF29CE484222325ull;
+        for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        return h ^ (h >> 32);
+    }
+
+    std::vector<text::Text> texts_;
+    std::vector<std::uint64_t> hashes_;
+    std::vector<std::uint32_t> ids_;
+    std::size_t mask_ = 0;
+};
+
 class SimilarityRule : public PairRule {
 public:
     SimilarityRule(CheckKind kind, const WorkImage& image, std::string_view label, unsigned threads)
-        : likeness_(LikenessOf(kind)), label_(label), threads_(threads) {
-        if (threads_ == 0) threads_ = std::max(1u, std::thread::hardware_concurrency());
+        : likeness_(LikenessOf(kind)), label_(label), threads_(threads == 0 ? CoreCount() : threads) {
         const auto n = static_cast<std::size_t>(image.count());
         textOf_.assign(n, kNoText);
         skipped_.assign(n, false);
-        std::unordered_map<text::Text, std::uint32_t> ids;
-        std::vector<text::Text> texts;
+        DistinctTexts distinct(n);
+        std::array<char, text::kMaxLength> buffer{};
         for (std::size_t u = 0; u < n; ++u) {
             const long user = static_cast<long>(u);
             // The first user is passed over when its copied field's length
             // byte is 0, whatever its text reads as.
             skipped_[u] = image.byteAt(user * image.recordSize() + kNameBytes) == 0;
-            text::Text form = ComparisonForm(image.textAt(ComparedTextOffset(kind, image, user)));
-            if (form.empty()) continue;
-            const auto [it, added] = ids.try_emplace(std::move(form), static_cast<std::uint32_t>(texts.size()));
-            if (added) texts.push_back(it->first);
-            textOf_[u] = it->second;
+            const std::string_view form = FormAt(image, ComparedTextOffset(kind, image, user), buffer);
+            if (!form.empty()) textOf_[u] = distinct.IdOf(form);
         }
         // The users of each text, in file order.
-        firstUser_.assign(texts.size() + 1, 0);
+        firstUser_.assign(distinct.size() + 1, 0);
         for (const std::uint32_t t : textOf_) {
             if (t != kNoText) ++firstUser_[t + 1];
         }
-        for (std::size_t t = 0; t < texts.size(); ++t) firstUser_[t + 1] += firstUser_[t];
+        for (std::size_t t = 0; t < distinct.size(); ++t) firstUser_[t + 1] += firstUser_[t];
         users_.resize(firstUser_.back());
         std::vector<std::uint32_t> fill(firstUser_.begin(), firstUser_.end() - 1);
         for (std::size_t u = 0; u < n; ++u) {
             if (textOf_[u] != kNoText) users_[fill[textOf_[u]]++] = static_cast<std::uint32_t>(u);
         }
-        index_ = std::make_unique<TextIndex>(std::move(texts));
+        index_ = std::make_unique<TextIndex>(distinct.texts(), threads);
     }
 
     std::vector<Finding> Find(long from, long to, std::size_t limit) override {
@@ -76,25 +126,13 @@ public:
 private:
     std::string_view TextOf(long user) const {
         const std::uint32_t t = textOf_[static_cast<std::size_t>(user)];
-        return t == kNoText ? std::string_view() : std::string_view(index_->text(t));
+        return t == kNoText ? std::string_view() : index_->text(t);
     }
 
     template <typename Work>
     void RunShared(const Work& work, std::size_t span) {
         const unsigned parts = span < 64 ? 1u : threads_;
-        std::vector<std::thread> helpers;
-        unsigned started = 1;
-        for (; started < parts; ++started) {
-            try {
-                helpers.emplace_back(work, started, parts);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        // Parts no thread could be started for are done here.
-        for (unsigned part = started; part < parts; ++part) work(part, parts);
-        work(0u, parts);
-        for (auto& h : helpers) h.join();
+        RunParts(parts, [&](unsigned part) { work(part, parts); });
     }
 
     // The second users reported with first user i, in order, at most limit.

@@ -1,8 +1,10 @@
 #include "checks/text_index.h"
 
 #include <algorithm>
-#include <cstring>
-#include <thread>
+#include <array>
+#include <string>
+
+#include "checks/suffix_sort.h"
 
 namespace kestrum::checks {
 
@@ -24,91 +26,87 @@ std::uint64_t Spread(std::uint64_t h) {
     return h ^ (h >> 29);
 }
 
-// -1, 0 or 1: how `text` compares with `prefix` over the prefix's length
-// (0 when the text starts with the prefix).
-int ComparePrefix(std::string_view text, std::string_view prefix) {
-    const std::size_t n = std::min(text.size(), prefix.size());
-    const int c = std::memcmp(text.data(), prefix.data(), n);
-    if (c != 0) return c < 0 ? -1 : 1;
-    return text.size() < prefix.size() ? -1 : 0;
+// -1, 0 or 1: how the zero-ended text at `t` compares with `prefix` over
+// the prefix's length (0 when the text starts with the prefix). The
+// prefix holds no zero byte, so a text that ends first compares lower.
+int ComparePrefix(const unsigned char* t, std::string_view prefix) {
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const auto p = static_cast<unsigned char>(prefix[i]);
+        if (t[i] != p) return t[i] < p ? -1 : 1;
+    }
+    return 0;
 }
 
-void AddRange(const std::vector<std::uint32_t>& sorted, const std::vector<text::Text>& texts, std::string_view s,
-              std::vector<std::uint32_t>& out) {
-    const auto lower = std::partition_point(sorted.begin(), sorted.end(),
-                                            [&](std::uint32_t id) { return ComparePrefix(texts[id], s) < 0; });
-    const auto upper = std::partition_point(lower, sorted.end(),
-                                            [&](std::uint32_t id) { return ComparePrefix(texts[id], s) == 0; });
-    out.insert(out.end(), lower, upper);
+// The part of `sorted` (positions in `pool`, in the order of their texts)
+// whose texts start with `s`.
+std::pair<std::vector<std::uint32_t>::const_iterator, std::vector<std::uint32_t>::const_iterator> StartingWith(
+    const std::vector<unsigned char>& pool, const std::vector<std::uint32_t>& sorted, std::string_view s) {
+    const auto compare = [&](std::uint32_t p) { return ComparePrefix(pool.data() + p, s); };
+    const auto lower = std::partition_point(sorted.begin(), sorted.end(), [&](std::uint32_t p) { return compare(p) < 0; });
+    const auto upper = std::partition_point(lower, sorted.end(), [&](std::uint32_t p) { return compare(p) == 0; });
+    return {lower, upper};
 }
 
 }  // namespace
 
-TextIndex::TextIndex(std::vector<text::Text> texts) : texts_(std::move(texts)) {
-    const auto count = static_cast<std::uint32_t>(texts_.size());
+TextIndex::TextIndex(const std::vector<text::Text>& texts, unsigned threads) {
+    const auto count = static_cast<std::uint32_t>(texts.size());
     std::size_t capacity = 16;
-    while (capacity < 2 * texts_.size()) capacity *= 2;
-    table_.assign(capacity, Slot{});
+    while (capacity < 2 * texts.size()) capacity *= 2;
+    slotHash_.assign(capacity, 0);
+    slotId_.assign(capacity, kEmpty);
     mask_ = capacity - 1;
     std::size_t longest = 0;
     std::size_t poolSize = 0;
-    for (const auto& t : texts_) {
+    std::size_t suffixCount = 0;
+    for (const auto& t : texts) {
         longest = std::max(longest, t.size());
-        poolSize += t.size() + 1;
+        poolSize += t.size() + kPoolPadding;
+        suffixCount += t.size();
     }
     lengthPresent_.assign(longest + 1, false);
-    reversed_.reserve(texts_.size());
-    pool_.reserve(poolSize);
-    owner_.reserve(poolSize);
+    pool_.assign(poolSize, 0);
+    reversedPool_.assign(poolSize, 0);
+    starts_.resize(count);
+    lengths_.resize(count);
+    suffixes_.reserve(suffixCount);
+    std::uint32_t at = 0;
     for (std::uint32_t id = 0; id < count; ++id) {
-        const text::Text& t = texts_[id];
+        const text::Text& t = texts[id];
+        starts_[id] = at;
+        lengths_[id] = static_cast<std::uint32_t>(t.size());
         lengthPresent_[t.size()] = true;
         const std::uint64_t h = HashOf(t);
-        std::uint64_t at = Spread(h) & mask_;
-        while (table_[at].id != kEmpty) at = (at + 1) & mask_;
-        table_[at] = Slot{h, id};
-        reversed_.emplace_back(t.rbegin(), t.rend());
-        pool_.insert(pool_.end(), t.begin(), t.end());
-        pool_.push_back(0);
-        owner_.insert(owner_.end(), t.size() + 1, id);
+        std::uint64_t slot = Spread(h) & mask_;
+        while (slotId_[slot] != kEmpty) slot = (slot + 1) & mask_;
+        slotHash_[slot] = h;
+        slotId_[slot] = id;
+        std::copy(t.begin(), t.end(), pool_.begin() + at);
+        std::copy(t.rbegin(), t.rend(), reversedPool_.begin() + at);
+        for (std::size_t c = 0; c < t.size(); ++c) suffixes_.push_back(at + static_cast<std::uint32_t>(c));
+        at += static_cast<std::uint32_t>(t.size() + kPoolPadding);
     }
 
-    byText_.resize(count);
-    for (std::uint32_t id = 0; id < count; ++id) byText_[id] = id;
-    byReversed_ = byText_;
-    std::sort(byText_.begin(), byText_.end(), [&](std::uint32_t a, std::uint32_t b) { return texts_[a] < texts_[b]; });
-    std::sort(byReversed_.begin(), byReversed_.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return reversed_[a] < reversed_[b]; });
+    byText_ = starts_;
+    byReversed_ = starts_;
+    SortPoolPositions(pool_.data(), byText_, threads);
+    SortPoolPositions(reversedPool_.data(), byReversed_, threads);
+    SortPoolPositions(pool_.data(), suffixes_, threads);
+}
 
-    suffixes_.reserve(poolSize - texts_.size());
-    for (std::uint32_t p = 0; p < pool_.size(); ++p) {
-        if (pool_[p] != 0) suffixes_.push_back(p);
-    }
-    const unsigned char* pool = pool_.data();
-    const auto suffixLess = [pool](std::uint32_t x, std::uint32_t y) {
-        const unsigned char* a = pool + x;
-        const unsigned char* b = pool + y;
-        while (*a != 0 && *a == *b) {
-            ++a;
-            ++b;
-        }
-        return *a < *b;
-    };
-    // The two halves sort side by side; the merge is linear.
-    const auto middle = suffixes_.begin() + static_cast<std::ptrdiff_t>(suffixes_.size() / 2);
-    if (suffixes_.size() > 100000 && std::thread::hardware_concurrency() > 1) {
-        std::thread other([&] { std::sort(suffixes_.begin(), middle, suffixLess); });
-        std::sort(middle, suffixes_.end(), suffixLess);
-        other.join();
-        std::inplace_merge(suffixes_.begin(), middle, suffixes_.end(), suffixLess);
-    } else {
-        std::sort(suffixes_.begin(), suffixes_.end(), suffixLess);
-    }
+void TextIndex::AddOwners(const std::vector<unsigned char>& pool, const std::vector<std::uint32_t>& sorted,
+                          std::string_view s, std::vector<std::uint32_t>& out) const {
+    const auto [lower, upper] = StartingWith(pool, sorted, s);
+    for (auto it = lower; it != upper; ++it) out.push_back(OwnerOf(*it));
+}
+
+std::uint32_t TextIndex::OwnerOf(std::uint32_t position) const {
+    return static_cast<std::uint32_t>(std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin() - 1);
 }
 
 void TextIndex::AddEqual(std::uint64_t hash, std::string_view s, std::vector<std::uint32_t>& out) const {
-    for (std::uint64_t at = Spread(hash) & mask_; table_[at].id != kEmpty; at = (at + 1) & mask_) {
-        if (table_[at].hash == hash && texts_[table_[at].id] == s) out.push_back(table_[at].id);
+    for (std::uint64_t slot = Spread(hash) & mask_; slotId_[slot] != kEmpty; slot = (slot + 1) & mask_) {
+        if (slotHash_[slot] == hash && text(slotId_[slot]) == s) out.push_back(slotId_[slot]);
     }
 }
 
@@ -124,24 +122,22 @@ void TextIndex::AddContainedIn(std::string_view a, std::vector<std::uint32_t>& o
 }
 
 void TextIndex::AddContaining(std::string_view a, std::vector<std::uint32_t>& out) const {
-    const auto suffixOf = [&](std::uint32_t p) {
-        const char* s = reinterpret_cast<const char*>(pool_.data()) + p;
-        return std::string_view(s, std::strlen(s));
-    };
-    const auto lower = std::partition_point(suffixes_.begin(), suffixes_.end(),
-                                            [&](std::uint32_t p) { return ComparePrefix(suffixOf(p), a) < 0; });
-    const auto upper = std::partition_point(lower, suffixes_.end(),
-                                            [&](std::uint32_t p) { return ComparePrefix(suffixOf(p), a) == 0; });
-    for (auto it = lower; it != upper; ++it) out.push_back(owner_[*it]);
+    AddOwners(pool_, suffixes_, a, out);
 }
 
 void TextIndex::AddStartingWith(std::string_view s, std::vector<std::uint32_t>& out) const {
-    AddRange(byText_, texts_, s, out);
+    AddOwners(pool_, byText_, s, out);
 }
 
 void TextIndex::AddEndingWith(std::string_view s, std::vector<std::uint32_t>& out) const {
-    const std::string reversed(s.rbegin(), s.rend());
-    AddRange(byReversed_, reversed_, reversed, out);
+    std::array<char, text::kMaxLength> buffer{};
+    if (s.size() > buffer.size()) {
+        const std::string reversed(s.rbegin(), s.rend());
+        AddOwners(reversedPool_, byReversed_, reversed, out);
+        return;
+    }
+    std::reverse_copy(s.begin(), s.end(), buffer.begin());
+    AddOwners(reversedPool_, byReversed_, std::string_view(buffer.data(), s.size()), out);
 }
 
 }  // namespace kestrum::checks

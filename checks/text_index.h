@@ -15,10 +15,13 @@ namespace kestrum::checks {
 
 class TextIndex {
 public:
-    explicit TextIndex(std::vector<text::Text> texts);
+    // threads: how many to sort on (0: as many as pay off on this machine).
+    explicit TextIndex(const std::vector<text::Text>& texts, unsigned threads = 0);
 
-    std::size_t size() const { return texts_.size(); }
-    const text::Text& text(std::uint32_t id) const { return texts_[id]; }
+    std::size_t size() const { return starts_.size(); }
+    std::string_view text(std::uint32_t id) const {
+        return {reinterpret_cast<const char*>(pool_.data()) + starts_[id], lengths_[id]};
+    }
 
     // Adds the ids of the texts equal to some substring of `a`.
     void AddContainedIn(std::string_view a, std::vector<std::uint32_t>& out) const;
@@ -29,29 +32,34 @@ public:
     void AddEndingWith(std::string_view s, std::vector<std::uint32_t>& out) const;
 
 private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t id = kEmpty;
-    };
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
 
     void AddEqual(std::uint64_t hash, std::string_view s, std::vector<std::uint32_t>& out) const;
+    // The text a pool position lies in (the same in both pools).
+    std::uint32_t OwnerOf(std::uint32_t position) const;
+    // Adds the texts of the positions in `sorted` whose texts start with `s`.
+    void AddOwners(const std::vector<unsigned char>& pool, const std::vector<std::uint32_t>& sorted,
+                   std::string_view s, std::vector<std::uint32_t>& out) const;
 
-    std::vector<text::Text> texts_;
-    std::vector<text::Text> reversed_;
-    // Open addressing by the hash of the whole text.
-    std::vector<Slot> table_;
+    // All texts, each followed by zero bytes (see suffix_sort.h), and the
+    // same texts reversed; where each text starts in both, and its length.
+    std::vector<unsigned char> pool_;
+    std::vector<unsigned char> reversedPool_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> lengths_;
+    // Open addressing by the hash of the whole text: the hash beside the id,
+    // so that most probes compare no text.
+    std::vector<std::uint64_t> slotHash_;
+    std::vector<std::uint32_t> slotId_;
     std::uint64_t mask_ = 0;
     // Which text lengths occur, so substrings of other lengths are not looked up.
     std::vector<bool> lengthPresent_;
-    // Ids in the order of their texts, and of their reversed texts.
+    // The starts of the texts in the order of the texts, and in the order
+    // of the reversed texts.
     std::vector<std::uint32_t> byText_;
     std::vector<std::uint32_t> byReversed_;
-    // All texts, each followed by a zero byte, and the start of every suffix
-    // in sorted order, with the text each position belongs to.
-    std::vector<unsigned char> pool_;
+    // The start of every suffix of every text, in sorted order.
     std::vector<std::uint32_t> suffixes_;
-    std::vector<std::uint32_t> owner_;
 };
 
 }  // namespace kestrum::checks

@@ -1,0 +1,109 @@
+#include "checks/suffix_sort.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+
+#include "checks/parallel_parts.h"
+
+namespace kestrum::checks {
+
+namespace {
+
+// Fewer positions sort faster on one thread than threads start.
+constexpr std::size_t kParallelFrom = 60000;
+constexpr unsigned kMostThreads = 16;
+// The positions are first shared into buckets by their first two bytes;
+// threads then take runs of buckets, about as many positions in each, and
+// sort each bucket by itself.
+constexpr int kBucketBits = 16;
+constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+constexpr std::size_t kTakesPerThread = 8;
+
+// The eight bytes at p as a big-endian number: one load.
+std::uint64_t EightBytesAt(const unsigned char* p) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+
+// A position beside the number its first eight bytes make: sorting these
+// compares numbers in the array being sorted, and goes to the pool only
+// for texts that agree in their first eight characters.
+struct Keyed {
+    std::uint64_t key;
+    std::uint32_t position;
+};
+
+Keyed KeyedAt(const unsigned char* pool, std::uint32_t position) { return {EightBytesAt(pool + position), position}; }
+
+struct KeyedLess {
+    const unsigned char* pool;
+    bool operator()(const Keyed& a, const Keyed& b) const {
+        if (a.key != b.key) return a.key < b.key;
+        // Equal eight bytes that hold the end of the text: equal texts.
+        if ((a.key & 0xFF) == 0) return false;
+        return PoolTextLess(pool, a.position + 8, b.position + 8);
+    }
+};
+
+std::size_t BucketOf(const Keyed& k) { return static_cast<std::size_t>(k.key >> (64 - kBucketBits)); }
+
+}  // namespace
+
+bool PoolTextLess(const unsigned char* pool, std::uint32_t x, std::uint32_t y) {
+    const unsigned char* a = pool + x;
+    const unsigned char* b = pool + y;
+    for (;;) {
+        const std::uint64_t ka = EightBytesAt(a);
+        const std::uint64_t kb = EightBytesAt(b);
+        if (ka != kb) return ka < kb;
+        // Equal eight bytes that hold the end of the text: equal texts.
+        if ((ka & 0xFF) == 0) return false;
+        a += 8;
+        b += 8;
+    }
+}
+
+void SortPoolPositions(const unsigned char* pool, std::vector<std::uint32_t>& positions, unsigned threads) {
+    const std::size_t n = positions.size();
+    if (n < 2) return;
+    if (threads == 0) threads = n < kParallelFrom ? 1 : CoreCount();
+    threads = std::min(threads, kMostThreads);
+    // Where each bucket starts once the positions stand in bucket order.
+    std::vector<std::size_t> start(kBuckets + 1, 0);
+    for (const std::uint32_t p : positions) ++start[BucketOf(KeyedAt(pool, p)) + 1];
+    for (std::size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+    std::vector<Keyed> keyed(n);
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (const std::uint32_t p : positions) {
+            const Keyed k = KeyedAt(pool, p);
+            keyed[next[BucketOf(k)]++] = k;
+        }
+    }
+    // The first bucket of each run.
+    std::vector<std::size_t> runs{0};
+    const std::size_t perRun = n / (threads * kTakesPerThread) + 1;
+    for (std::size_t b = 1; b < kBuckets; ++b) {
+        if (start[b] - start[runs.back()] >= perRun) runs.push_back(b);
+    }
+    runs.push_back(kBuckets);
+    const KeyedLess less{pool};
+    std::atomic<std::size_t> nextRun{0};
+    RunParts(threads, [&](unsigned) {
+        for (std::size_t r = nextRun++; r + 1 < runs.size(); r = nextRun++) {
+            for (std::size_t b = runs[r]; b < runs[r + 1]; ++b) {
+                if (start[b + 1] - start[b] > 1) {
+                    std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                              keyed.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), less);
+                }
+            }
+            for (std::size_t i = start[runs[r]]; i < start[runs[r + 1]]; ++i) positions[i] = keyed[i].position;
+        }
+    });
+}
+
+}  // namespace kestrum::checks
