@@ -1,9 +1,7 @@
 #include "checks/exact_checks.h"
 
-#include <algorithm>
 #include <span>
 #include <string>
-#include <utility>
 
 namespace kestrum::checks {
 
@@ -22,6 +20,12 @@ std::span<const int> ComparedPositions(CheckKind kind) {
     }
 }
 
+std::size_t Spread(std::uint64_t key) {
+    key ^= key >> 29;
+    key *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(key ^ (key >> 32));
+}
+
 bool Absent(CheckKind kind, const std::uint8_t* field) {
     if (kind == CheckKind::Password) return field[0] + field[1] + field[2] + field[3] == 1020;
     return field[0] == kSpace;
@@ -31,19 +35,25 @@ class ExactRule : public PairRule {
 public:
     ExactRule(CheckKind kind, const WorkImage& image, std::string_view label)
         : label_(label), next_(static_cast<std::size_t>(image.count()), kNone) {
-        // Sorting (key, user) puts each group together in user order; the
-        // next member of a user's group is then its neighbour.
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
-        keyed.reserve(next_.size());
+        // From the last user back, the table keeps the latest user seen with
+        // each key: the next member of a user's group. Open addressing keeps
+        // key and user side by side.
+        std::size_t capacity = 16;
+        while (capacity < 2 * next_.size()) capacity *= 2;
+        const std::size_t mask = capacity - 1;
+        std::vector<std::uint64_t> keys(capacity, 0);
+        std::vector<std::uint32_t> latest(capacity, kNone);
         std::vector<std::uint8_t> field(static_cast<std::size_t>(image.recordSize()) - kNameBytes);
-        for (long u = 0; u < image.count(); ++u) {
+        for (long u = image.count() - 1; u >= 0; --u) {
             const long at = u * image.recordSize() + kNameBytes;
             for (std::size_t b = 0; b < field.size(); ++b) field[b] = image.byteAt(at + static_cast<long>(b));
-            if (const auto key = ExactKey(kind, field.data())) keyed.emplace_back(*key, static_cast<std::uint32_t>(u));
-        }
-        std::sort(keyed.begin(), keyed.end());
-        for (std::size_t p = 0; p + 1 < keyed.size(); ++p) {
-            if (keyed[p].first == keyed[p + 1].first) next_[keyed[p].second] = keyed[p + 1].second;
+            const auto key = ExactKey(kind, field.data());
+            if (!key) continue;
+            std::size_t slot = Spread(*key) & mask;
+            while (latest[slot] != kNone && keys[slot] != *key) slot = (slot + 1) & mask;
+            next_[static_cast<std::size_t>(u)] = latest[slot];
+            keys[slot] = *key;
+            latest[slot] = static_cast<std::uint32_t>(u);
         }
     }
 
