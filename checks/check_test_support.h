@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "checks/check_driver.h"
+#include "host/headless_backend.h"
+#include "host/key_script.h"
 #include "host/program_end.h"
 #include "tests/testkit/testkit.h"
 #include "tools/demo/user_fixture.h"
@@ -35,6 +37,24 @@ inline std::vector<std::string> SplitLines(const std::string& bytes) {
     }
     return lines;
 }
+
+// A headless back end that keeps a fingerprint of every screen it is shown,
+// and the whole screen of each one it was to show at once.
+class RecordingBackend : public host::HeadlessBackend {
+public:
+    struct Frame {
+        std::size_t fingerprint;
+        bool urgent;
+        std::string cells;  // the 4000 screen bytes of an urgent frame
+    };
+    explicit RecordingBackend(const std::string& keys = "")
+        : HeadlessBackend(host::HeadlessOptions{host::ParseKeyScript(keys), "", host::Date{3, 5, 1996}}) {}
+    void present(const host::ScreenView& screen, bool urgent) override {
+        const std::string_view cells(reinterpret_cast<const char*>(screen.cells), host::kScreenBytes);
+        frames.push_back({std::hash<std::string_view>{}(cells), urgent, urgent ? std::string(cells) : ""});
+    }
+    std::vector<Frame> frames;
+};
 
 // The site with its user-base folder made, for in-process runs of the checks.
 class CheckSite : public testkit::Site {

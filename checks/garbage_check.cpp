@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "checks/progress.h"
+#include "checks/pass_status.h"
 #include "checks/record_block.h"
 #include "checks/report.h"
 #include "lib/fatal.h"
@@ -29,6 +29,10 @@ constexpr FieldCheck kFields[] = {
      " (LOCATION) contains garbage charectors!"},
 };
 
+// The location's status line is drawn last and over the other two.
+static_assert(kFields[2].statusLabel.size() >= kFields[0].statusLabel.size() &&
+              kFields[2].statusLabel.size() >= kFields[1].statusLabel.size());
+
 bool Allowed(unsigned char c, GarbageField field) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ') return true;
     return field == GarbageField::Location && ((c >= '0' && c <= '9') || c == '.' || c == ',');
@@ -47,6 +51,36 @@ text::Text ShownFromRecord(Kestrum& k, const std::uint8_t* record, int offset) {
     for (int i = 1; i <= length; ++i) text::AppendChar(shown, record[offset + i]);
     if (shown.size() < 24) shown.append(24 - shown.size(), ' ');
     return shown;
+}
+
+// How many characters the name display shows of a field, before padding.
+int ShownCharacters(const std::uint8_t* record, int offset) {
+    const int length = record[offset];
+    int characters = 0;
+    for (int i = 1; i <= length && characters < static_cast<int>(text::kMaxLength); ++i) {
+        if (record[offset + i] != 0) ++characters;
+    }
+    return characters;
+}
+
+bool FieldHasGarbage(const std::uint8_t* record, const FieldCheck& f) {
+    const int length = record[f.offset];
+    int characters = 0;
+    for (int i = 1; i <= length && characters < static_cast<int>(text::kMaxLength); ++i) {
+        const std::uint8_t c = record[f.offset + i];
+        if (c == 0) continue;
+        ++characters;
+        if (!Allowed(c, f.field)) return true;
+    }
+    // The padding of a short text is spaces, which every field allows.
+    return false;
+}
+
+bool HasGarbage(const std::uint8_t* record) {
+    for (const FieldCheck& f : kFields) {
+        if (FieldHasGarbage(record, f)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -71,24 +105,37 @@ void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& work
     // The records are read a block at a time; a block that does not come
     // whole is read field by field from the file, as it always was.
     RecordBlock block;
+    bool whole = false;
+    const auto shown = [&](long u, const FieldCheck& f) {
+        return whole ? ShownFromRecord(k, block.Record(u), f.offset)
+                     : userbase::ShowName(k, file, userbase::RecordOffset(u, f.offset));
+    };
+    // What a user leaves on the status line: the location's line, with the name.
+    PassStatus status(k, n - 1, [&](long u) { DrawStatusLine(k, kFields[2].statusLabel, shown(u, kFields[0])); });
     for (long first = 0; first < n; first += kBlockUsers) {
         const long last = std::min(first + kBlockUsers, n);
-        const bool whole = block.Read(k, file.handle, first, last - first);
+        whole = block.Read(k, file.handle, first, last - first);
         for (long u = first; u < last; ++u) {
-            k.safePoint();
-            ShowProgress(k, u, n - 1);
-            text::Text name;
-            for (const FieldCheck& f : kFields) {
-                k.con.MOVETO(1, 0);
-                k.con.SETCOLOR(15, 0);
-                k.con.PUTSTR(f.statusLabel);
-                const text::Text shown = whole ? ShownFromRecord(k, block.Record(u), f.offset)
-                                               : userbase::ShowName(k, file, userbase::RecordOffset(u, f.offset));
-                if (f.field == GarbageField::Name) name = shown;
-                k.con.PUTLINE(name);
-                if (!CleanText(shown, f.field)) AddReportEntry(k, report, name, f.entryLabel, "");
+            status.Start(u);
+            const bool lineByLine = !whole || (!report.full() && HasGarbage(block.Record(u))) ||
+                                    !status.PutOff(u, ShownLength(ShownCharacters(block.Record(u), kFields[0].offset)));
+            if (lineByLine) {
+                // Each field's line in turn, with its finding under it.
+                status.Flush();
+                text::Text name;
+                for (const FieldCheck& f : kFields) {
+                    k.con.MOVETO(1, 0);
+                    k.con.SETCOLOR(15, 0);
+                    k.con.PUTSTR(f.statusLabel);
+                    const text::Text text = shown(u, f);
+                    if (f.field == GarbageField::Name) name = text;
+                    k.con.PUTLINE(name);
+                    if (!CleanText(text, f.field)) AddReportEntry(k, report, name, f.entryLabel, "");
+                }
             }
         }
+        // The put-off users' names are in this block.
+        status.Flush();
     }
     k.silentNames = false;
     userbase::CloseUserFileUnchecked(k, file);

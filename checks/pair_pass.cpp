@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "checks/exact_checks.h"
-#include "checks/progress.h"
+#include "checks/pass_status.h"
 #include "checks/report.h"
 #include "checks/similarity_checks.h"
 
@@ -44,6 +44,7 @@ void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view titl
     const std::unique_ptr<PairRule> rule = MakeRule(check, image);
     const long n = image.count();
     const long s = image.recordSize();
+    PassStatus status(k, n - 2, [&](long user) { DrawStatusLine(k, check.statusLabel, image.shownAt(user * s)); });
     for (long from = 0; from < n - 1; from += kStretch) {
         const long to = std::min(from + kStretch, n - 1);
         // Once the report is full no later finding can show; the status
@@ -52,19 +53,19 @@ void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view titl
             report.full() ? std::vector<Finding>{} : rule->Find(from, to, static_cast<std::size_t>(report.room()));
         auto next = found.begin();
         for (long i = from; i < to; ++i) {
-            k.safePoint();
-            ShowProgress(k, i, n - 2);
-            k.con.MOVETO(1, 0);
-            k.con.SETCOLOR(15, 0);
-            k.con.PUTSTR(check.statusLabel);
+            status.Start(i);
+            const bool hasFindings = next != found.end() && next->first == i;
+            if (!hasFindings && status.PutOff(i, image.shownLengthAt(i * s))) continue;
+            // A user with findings: its status stands while they appear.
+            status.Flush();
             const text::Text firstName = image.shownAt(i * s);
-            k.con.SETCOLOR(14, 0);
-            k.con.PUTLINE(firstName);
+            DrawStatusLine(k, check.statusLabel, firstName);
             for (; next != found.end() && next->first == i; ++next) {
                 AddReportEntry(k, report, firstName, rule->Label(*next), image.shownAt(next->second * s));
             }
         }
     }
+    status.Flush();
     FinishReport(k, report);
     k.silentNames = false;
 }

@@ -1,7 +1,8 @@
 // The pass shared by the seven pair checks: the report is started, the work
 // file built and read into memory, and for every first user the progress
-// block, the status line and that user's findings are shown in order; then
-// the report is finished and shown.
+// block, the status line and that user's findings are shown in order (the
+// status lines as PassStatus draws them); then the report is finished and
+// shown.
 #pragma once
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "checks/report.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "checks/report_viewer.h"
-#include "lib/machine.h"
 
 namespace kestrum::checks {
 
@@ -57,16 +57,17 @@ private:
     std::optional<FileTrouble> trouble_;
 };
 
-// Moves rows 5-10 up by one row, cell by cell; column 75 stays.
+// Moves rows 5-10 up by one row; column 75 stays. The cells are moved in
+// place and the screen is told once: the window never shows a half-moved
+// state, which a cell-by-cell copy would pass through frame by frame.
 void ScrollWindow(Kestrum& k) {
-    for (int r = kWindowTop + 1; r <= kWindowBottom; ++r) {
-        for (int c = 0; c < kReportLineLength; ++c) {
-            std::int16_t character = 0;
-            std::int16_t attribute = 0;
-            lib::TGETCHR(k.con, r + 1, c + 1, character, attribute);
-            lib::TPUTCHR(k.con, r, c + 1, character, attribute);
-        }
+    constexpr std::size_t kRowBytes = 2 * console::kCols;
+    std::uint8_t* screen = k.con.screen();
+    for (int r = kWindowTop; r < kWindowBottom; ++r) {
+        const auto to = static_cast<std::size_t>(r) * kRowBytes;
+        std::memmove(screen + to, screen + to + kRowBytes, 2 * kReportLineLength);
     }
+    k.con.touched();
 }
 
 }  // namespace

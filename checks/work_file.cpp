@@ -148,6 +148,15 @@ text::Text WorkImage::shownAt(long offset) const {
     return t;
 }
 
+int WorkImage::shownLengthAt(long offset) const {
+    const int length = byteAt(offset);
+    int characters = 0;
+    for (int i = 1; i <= length && characters < static_cast<int>(text::kMaxLength); ++i) {
+        if (byteAt(offset + i) != 0) ++characters;
+    }
+    return characters < 24 ? 24 : characters;
+}
+
 OpenedWorkFile OpenWorkFile(Kestrum& k, const std::string& workFileName) {
     OpenedWorkFile opened;
     lib::FileError err = 0;

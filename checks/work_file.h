@@ -59,6 +59,8 @@ public:
     text::Text textAt(long offset) const;
     // The same, padded with spaces to 24 characters as it is shown.
     text::Text shownAt(long offset) const;
+    // The length of shownAt(offset), found without making it.
+    int shownLengthAt(long offset) const;
 
 private:
     AlignedBytes bytes_;

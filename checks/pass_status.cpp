@@ -1,0 +1,62 @@
+#include "checks/pass_status.h"
+
+#include "checks/progress.h"
+#include "host/program_end.h"
+
+namespace kestrum::checks {
+
+void DrawStatusLine(Kestrum& k, std::string_view label, std::string_view name) {
+    k.con.MOVETO(1, 0);
+    k.con.SETCOLOR(15, 0);
+    k.con.PUTSTR(label);
+    k.con.SETCOLOR(14, 0);
+    k.con.PUTLINE(name);
+}
+
+PassStatus::PassStatus(Kestrum& k, long last, std::function<void(long)> drawStatus)
+    : k_(k), last_(last), drawStatus_(std::move(drawStatus)) {}
+
+void PassStatus::Start(long user) {
+    try {
+        k_.safePoint();
+    } catch (const host::ProgramEnd&) {
+        // The pass ends here; the screen shows where it got to.
+        Flush();
+        throw;
+    }
+    if (user < nextBlockAt_) return;
+    // The block of this step is drawn over the screen the previous user left.
+    Flush();
+    ShowProgress(k_, user, last_);
+    // The column only grows with the step: the next change is searched for.
+    const int column = ProgressColumn(user, last_);
+    long low = user + 1;
+    long high = last_ + 1;
+    while (low < high) {
+        const long middle = low + (high - low) / 2;
+        if (ProgressColumn(middle, last_) == column) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    nextBlockAt_ = low;
+}
+
+bool PassStatus::PutOff(long user, int reach) {
+    if (!started_) {
+        started_ = true;
+        return false;
+    }
+    // An earlier name that reaches no further is drawn over whole.
+    while (!putOff_.empty() && putOff_.back().reach <= reach) putOff_.pop_back();
+    putOff_.push_back({user, reach});
+    return true;
+}
+
+void PassStatus::Flush() {
+    for (const PutOffUser& p : putOff_) drawStatus_(p.user);
+    putOff_.clear();
+}
+
+}  // namespace kestrum::checks
