@@ -18,8 +18,8 @@ constexpr int kRuleLength = 76;
 const std::string kBanner = "======Report Created By KESTRUM v1.02" + std::string(39, '=');
 const std::string kEndLine = std::string(32, '=') + "END REPORT" + std::string(34, '=');
 
-// Writes lines of the report file through slot 1 and keeps the first
-// failure; after it nothing more is written, as the file cannot be whole.
+// Writes the report file through slot 1 and keeps the first failure;
+// after it nothing more is written, as the file cannot be whole.
 class ReportWriter {
 public:
     ReportWriter(Kestrum& k, const std::string& fileName, console::TextMode mode) : k_(k), fileName_(fileName) {
@@ -30,10 +30,11 @@ public:
     ReportWriter(const ReportWriter&) = delete;
     ReportWriter& operator=(const ReportWriter&) = delete;
 
-    void line(std::string_view text) {
+    // Lines already ended, written as one: each write goes to the disk at
+    // once, so one write a line would cost a system call a line.
+    void write(std::string_view bytes) {
         if (trouble_) return;
-        attempt([&] { k_.con.TXWRITE(kSlot, text); });
-        if (!trouble_) attempt([&] { k_.con.TXWRITE(kSlot, k_.CRLF); });
+        attempt([&] { k_.con.TXWRITE(kSlot, bytes); });
     }
 
     std::optional<FileTrouble> close() {
@@ -86,14 +87,16 @@ Report StartReport(Kestrum& k, std::string_view title, std::string fileName, std
     Report report{std::move(fileName), std::move(workFileName), 0, std::nullopt};
     k.con.DELFILE(report.fileName);
     ReportWriter file(k, report.fileName, console::TextMode::Output);
-    file.line(kBanner);
-    file.line(std::string(kRuleLength, '='));
     std::string heading = "    ";
     text::Append(heading, title);
     text::Append(heading, "    ");
-    file.line(heading);
-    file.line(std::string(kRuleLength, '='));
-    file.line(std::string(kRuleLength, ' '));
+    std::string header;
+    for (const std::string& line : {kBanner, std::string(kRuleLength, '='), heading, std::string(kRuleLength, '='),
+                                    std::string(kRuleLength, ' ')}) {
+        header += line;
+        header += k.CRLF;
+    }
+    file.write(header);
     report.trouble = file.close();
     return report;
 }
@@ -135,17 +138,21 @@ void FinishReport(Kestrum& k, Report& report) {
         return;
     }
     ReportWriter file(k, report.fileName, console::TextMode::Append);
+    std::string lines;
+    lines.reserve(static_cast<std::size_t>(report.entries + 2) * (kRuleLength + k.CRLF.size()));
+    k.con.SETAREA(console::Area::Report);
     for (int e = 0; e < report.entries; ++e) {
-        k.con.SETAREA(console::Area::Report);
-        std::string line(kReportLineLength, ' ');
         for (int c = 0; c < kReportLineLength; ++c) {
-            line[c] = static_cast<char>(k.con.PEEKB(static_cast<std::uint16_t>(e * kReportSlotBytes + c)));
+            lines += static_cast<char>(k.con.PEEKB(static_cast<std::uint16_t>(e * kReportSlotBytes + c)));
         }
-        k.con.SETAREA(console::Area::Screen);
-        file.line(line);
+        lines += k.CRLF;
     }
-    file.line(std::string(kRuleLength, ' '));
-    file.line(kEndLine);
+    k.con.SETAREA(console::Area::Screen);
+    lines += std::string(kRuleLength, ' ');
+    lines += k.CRLF;
+    lines += kEndLine;
+    lines += k.CRLF;
+    file.write(lines);
     if (const std::optional<FileTrouble> trouble = file.close()) {
         AbandonReport(k, report, *trouble);
         return;
