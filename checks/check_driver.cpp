@@ -17,6 +17,9 @@ void RunCheck(Kestrum& k, const CheckDefinition& check) {
     k.con.PUTSTR("Compressing ");
     k.con.SETCOLOR(15, 0);
     k.con.PUTLINE("USER Base For Faster Checking");
+    // Shown now: the frame rate would hold it back, and nothing is drawn
+    // again until the work file is built.
+    k.con.presentNow();
     text::Text title(check.title);
     text::Append(title, ReportDate(k));
     const std::string workFileName = WorkFileName(k);

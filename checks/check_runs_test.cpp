@@ -2,6 +2,7 @@
 // reports, its report file, and what stands on the check screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "checks/check_table.h"
@@ -9,6 +10,7 @@
 #include "checks/report.h"
 #include "checks/similarity_checks.h"
 #include "console/ui/screen_library.h"
+#include "host/screen_text.h"
 
 namespace kestrum::checks {
 namespace {
@@ -201,6 +203,25 @@ TEST(CheckScreen, OneUserComparesNothingAndKeepsTheCompressingLine) {
         EXPECT_EQ(site.ctx->attrAt(1, 5), 15 + 16 * 8);
         EXPECT_EQ(site.ctx->attrAt(1, 17), 15);
         EXPECT_EQ(site.ctx->rowText(8).substr(24, 18), "NO DUPES DETECTED ");
+    }
+}
+
+TEST(CheckScreen, ShowsTheCompressingLineAtOnceBeforeTheLongStep) {
+    for (const int item : {kHandles, kPassword}) {
+        CheckSite site;
+        site.WriteUsers({Named("Ann Archer"), Named("Bob Baker"), Named("Cy Cole")});
+        // The viewer or the notice ends on Escape.
+        testing::RecordingBackend backend("<Esc>");
+        Kestrum k(backend, site.Environment());
+        k.ra.userBase = site.userBase;
+        const testkit::ScopedCwd in(site.work);
+        RunCheck(k, kChecks[item]);
+        const std::string compressing = "     Compressing USER Base For Faster Checking";
+        const bool shown = std::any_of(backend.frames.begin(), backend.frames.end(), [&](const auto& f) {
+            const auto* cells = reinterpret_cast<const std::uint8_t*>(f.cells.data());
+            return f.urgent && host::ScreenRowText(cells, 1).substr(0, compressing.size()) == compressing;
+        });
+        EXPECT_TRUE(shown) << "the frame rate may hold back a frame, but not this one";
     }
 }
 
