@@ -166,7 +166,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {Entry("Ann", kBadLocation, ""), Entry("Bob", kBadLocation, "")}},
         CheckCase{"an accented letter", kGarbage,
                   {Person("Ren\x82 Roy", "Rene", "Paris")}, {Entry("Ren\x82 Roy", kBadName, "")}},
-        CheckCase{"empty handle and location", kGarbage, {Person("Phyllis Arnott", "", "")}, {}}));
+        CheckCase{"empty handle and location", kGarbage, {Person("Phyllis Arnott", "", "")}, {}},
+        CheckCase{"a location whose length runs on into the next field", kGarbage,
+                  {With("Ann", [](UserFixture& u) {
+                      u.location = "Perth";
+                      u.organisation = "Acme";
+                      u.rawPatches.push_back({36, {60}});
+                  })},
+                  {Entry("Ann", kBadLocation, "")}},
+        CheckCase{"a name whose garbage lies past the 80 characters shown", kGarbage,
+                  {With("Ann", [](UserFixture& u) {
+                      std::vector<std::uint8_t> name{200};
+                      name.insert(name.end(), 119, 'A');
+                      name.push_back('@');
+                      u.rawPatches.push_back({0, name});
+                      u.handle = "Ann";
+                      u.location = "Perth";
+                  })},
+                  {}}));
 
 TEST(CheckScreen, ShowsStatusLineBarAndNoticeOfAPassWithoutFindings) {
     CheckSite site;
@@ -276,6 +293,125 @@ TEST(CheckScreen, AFullReportKeepsTheFirst801FindingsInPairOrder) {
     EXPECT_EQ(entries.back(), Entry("X", kName, "User 0801"));
     EXPECT_EQ(site.ReportBytes("NAME.DUP").size(), 544u + 77u * 801u);
 }
+
+}  // namespace
+}  // namespace kestrum::checks
+
+#include "checks/garbage_check.h"
+#include "checks/plain_pass.h"
+#include "checks/work_file.h"
+#include "tools/demo/user_generator.h"
+#include "userbase/user_file.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::checks {
+namespace {
+
+// Generated user bases with planted duplicates of every kind: each check's
+// report, byte for byte, is the one the plain reference pass gives.
+struct GeneratedCase {
+    int item;
+    std::size_t users;
+};
+
+class GeneratedUserBase : public ::testing::TestWithParam<GeneratedCase> {};
+
+// The findings lines the plain reference pass gives for a pair check, read
+// back through the byte services as the pass reads them.
+std::vector<std::string> PlainEntries(Kestrum& k, const CheckDefinition& check, std::size_t& findings) {
+    BuildWorkFile(k, "PLAIN.WRK", check.offset, check.bytes);
+    const std::vector<Finding> plain = PlainPairFindings(k, check, "PLAIN.WRK");
+    findings = plain.size();
+    OpenedWorkFile opened = OpenWorkFile(k, "PLAIN.WRK");
+    k.silentNames = true;
+    const long s = WorkRecordSize(check);
+    const auto shown = [&](long user, long at) { return userbase::ShowName(k, opened.file, user * s + at); };
+    std::vector<std::string> entries;
+    for (std::size_t f = 0; f < plain.size() && f < static_cast<std::size_t>(kReportCapacity); ++f) {
+        const auto [first, second] = plain[f];
+        const std::string label = check.entryLabel.empty()
+                                      ? PhoneLabel(ComparisonForm(shown(first, kNameBytes)),
+                                                   ComparisonForm(shown(second, kNameBytes)))
+                                      : std::string(check.entryLabel);
+        entries.push_back(ReportLine(shown(first, 0), label, shown(second, 0)));
+    }
+    userbase::CloseUserFileUnchecked(k, opened.file);
+    return entries;
+}
+
+// The garbage check's findings the plain way: each user's three fields read
+// from USERS.BBS one after another.
+std::vector<std::string> PlainGarbageEntries(Kestrum& k, std::size_t& findings) {
+    struct Field {
+        int offset;
+        GarbageField field;
+        std::string label;
+    };
+    const Field fields[] = {{userbase::UserRecord::name, GarbageField::Name, kBadName},
+                            {userbase::UserRecord::handle, GarbageField::Handle, kBadHandle},
+                            {userbase::UserRecord::location, GarbageField::Location, kBadLocation}};
+    k.silentNames = true;
+    userbase::UserFile file = userbase::OpenUserFile(k, 0);
+    std::vector<std::string> entries;
+    findings = 0;
+    for (long u = 0; u < userbase::UserCount(k, file); ++u) {
+        const text::Text name = userbase::ShowName(k, file, userbase::RecordOffset(u, 0));
+        for (const Field& f : fields) {
+            if (CleanText(userbase::ShowName(k, file, userbase::RecordOffset(u, f.offset)), f.field)) continue;
+            ++findings;
+            if (entries.size() < static_cast<std::size_t>(kReportCapacity)) entries.push_back(ReportLine(name, f.label, ""));
+        }
+    }
+    userbase::CloseUserFileUnchecked(k, file);
+    return entries;
+}
+
+TEST_P(GeneratedUserBase, ReportIsThePlainPassesByteForByte) {
+    const GeneratedCase& c = GetParam();
+    const CheckDefinition& check = kChecks[c.item];
+    CheckSite site;
+    const std::vector<std::uint8_t> users = demo::EncodeUserFile(demo::GenerateUsers(1996, c.users).users);
+    site.Site::WriteUsers(std::string(users.begin(), users.end()));
+    std::size_t findings = 0;
+    std::vector<std::string> expected;
+    {
+        Kestrum& k = site.Start("");
+        const testkit::ScopedCwd in(site.work);
+        expected = check.kind == CheckKind::Garbage ? PlainGarbageEntries(k, findings) : PlainEntries(k, check, findings);
+    }
+    if (c.users >= 3000) {
+        ASSERT_GT(findings, 0u) << "the planted duplicates give findings";
+    }
+    ASSERT_EQ(site.Run(c.item, "<Esc>"), "");
+    const std::string file(check.reportFile);
+    const std::vector<std::string> lines = site.ReportLines(file);
+    ASSERT_GE(lines.size(), 5u);
+    std::string report;
+    for (std::size_t l = 0; l < 5; ++l) report += lines[l] + "\r\n";
+    if (!expected.empty()) {
+        for (const std::string& e : expected) report += e + "\r\n";
+        report += std::string(76, ' ') + "\r\n" + std::string(32, '=') + "END REPORT" + std::string(34, '=') + "\r\n";
+    }
+    EXPECT_EQ(site.ReportBytes(file), report) << findings << " findings";
+    EXPECT_EQ(lines[2].substr(4, check.title.size()), check.title);
+    if (findings > static_cast<std::size_t>(kReportCapacity)) {
+        EXPECT_EQ(site.Entries(file).size(), static_cast<std::size_t>(kReportCapacity)) << "the report is capped";
+    }
+}
+
+std::vector<GeneratedCase> EveryCheckAtEverySize() {
+    std::vector<GeneratedCase> cases;
+    for (const std::size_t users : {2u, 300u, 3000u}) {
+        for (int item = 0; item < kCheckCount; ++item) cases.push_back({item, users});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCheck, GeneratedUserBase, ::testing::ValuesIn(EveryCheckAtEverySize()),
+                         [](const ::testing::TestParamInfo<GeneratedCase>& p) {
+                             const std::string_view file = kChecks[p.param.item].reportFile;
+                             return std::string(file.substr(0, file.find('.'))) + "_" + std::to_string(p.param.users);
+                         });
 
 }  // namespace
 }  // namespace kestrum::checks
