@@ -36,7 +36,7 @@ bool NamedFile::exists() const {
     return mapped.ok() && ::stat(mapped.hostPath.c_str(), &st) == 0;
 }
 
-bool NamedFile::refusedBeforeOpening(const std::string& operation) {
+bool NamedFile::refused(const std::string& operation) {
     const host::MappedPath mapped = k_.paths.map(name_);
     if (!mapped.ok()) {
         const std::string variable = host::DosPaths::driveVariable(mapped.unmappedDrive);
@@ -51,7 +51,7 @@ bool NamedFile::refusedBeforeOpening(const std::string& operation) {
 }
 
 bool NamedFile::open(std::int16_t mode) {
-    if (refusedBeforeOpening("Opening")) return false;
+    if (refused("Opening")) return false;
     lib::FileError err = 0;
     k_.files.FOPEN(name_, mode, handle_, err);
     if (err != 0) return failFromTable("Opening", err);
@@ -64,7 +64,7 @@ bool NamedFile::open(std::int16_t mode) {
 }
 
 bool NamedFile::create() {
-    if (refusedBeforeOpening("Creating")) return false;
+    if (refused("Creating")) return false;
     lib::FileError err = 0;
     k_.files.FCREATE(name_, handle_, err);
     if (err != 0) return failFromTable("Creating", err);

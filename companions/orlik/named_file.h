@@ -20,6 +20,10 @@ public:
 
     // Whether anything is at the name (a file, a folder, ...).
     bool exists() const;
+    // What makes the name unusable before anything is opened: a drive with
+    // no mapping, a folder, something that is not a regular file. False
+    // when nothing is against it; else true with failure() set.
+    bool refused(const std::string& operation);
     // An existing regular file, for reading (mode 0) or reading and writing
     // (mode 2); its size is read at once.
     bool open(std::int16_t mode);
@@ -46,9 +50,6 @@ private:
     bool fail(const std::string& operation, const std::string& reason);
     // The failure the file services noted for the last call.
     bool failFromTable(const std::string& operation, lib::FileError err);
-    // What makes the name unusable before anything is opened: a drive with
-    // no mapping, a folder, something that is not a regular file.
-    bool refusedBeforeOpening(const std::string& operation);
 
     Kestrum& k_;
     std::string name_;

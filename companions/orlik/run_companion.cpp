@@ -1,6 +1,7 @@
 #include "companions/orlik/run_companion.h"
 
 #include "companions/orlik/orlik.h"
+#include "companions/orlik/last_callers.h"
 #include "companions/orlik/problem.h"
 #include "companions/orlik/system_calls.h"
 #include "companions/orlik/text_export.h"
@@ -16,6 +17,7 @@ void RunJob(Orlik& o, Keyword keyword, const std::string& argument) {
     switch (keyword) {
         case Keyword::Usage: ShowUsageGraph(o); return;
         case Keyword::SystemCalls: EditSystemCalls(o, argument); return;
+        case Keyword::LastCallers: EditLastCallers(o, argument); return;
         case Keyword::TypeA: WriteTextExport(o, ExportKind::TypeA, argument); return;
         case Keyword::TypeB: WriteTextExport(o, ExportKind::TypeB, argument); return;
         case Keyword::TypeC: WriteTextExport(o, ExportKind::TypeC, argument); return;
