@@ -1,6 +1,7 @@
 #include "massedit/attribute_change.h"
 
 #include "massedit/status_lines.h"
+#include "massedit/user_file_change.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
 
@@ -23,6 +24,9 @@ std::optional<std::uint8_t> SwitchedByte(std::uint8_t byte, std::uint8_t mask, c
 void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::AttributeSwitch sw) {
     const auto choice = console::SwitchSelector(k, " Turn Flag On or OFF ");
     if (!choice) return;
+    const char* turned = *choice == console::Switch::On ? " on" : *choice == console::Switch::Off ? " off" : " toggled";
+    auto change = UserFileChange::Begin(k, Describe(selection) + turned);
+    if (!change) return;
     ClearStatusRow(k);
     long count = 0;
     SelectionScan(
@@ -37,10 +41,11 @@ void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::Attrib
             const auto changed = SwitchedByte(userbase::ReadByte(k, file, at), sw.mask, *choice);
             if (!changed) return;
             ++count;
-            userbase::WriteByte(k, file, at, *changed);
+            change->write(file, record, sw.offset, &*changed, 1);
             userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
+    change->end(count);
     ShowSwitchEndLine(k, count);
     FinishChange(k, true);
 }

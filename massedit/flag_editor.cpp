@@ -2,6 +2,7 @@
 
 #include "console/ui/widgets.h"
 #include "massedit/status_lines.h"
+#include "massedit/user_file_change.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
 
@@ -20,6 +21,12 @@ std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit) {
 void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
     const auto bit = console::FlagBitSelector(k, " Which FLAG Number?  ", row.letter);
     if (!bit) return;
+    const std::string which = *bit == console::kAllBits ? std::string("s ") + row.letter + "1-8"
+                                                        : std::string(" ") + row.letter + std::to_string(*bit + 1);
+    Selection described = selection;
+    described.field.clear();
+    auto change = UserFileChange::Begin(k, Describe(described) + ": flag" + which + (row.on ? " on" : " off"));
+    if (!change) return;
     ClearStatusRow(k);
     long count = 0;
     SelectionScan(
@@ -28,12 +35,14 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
             const long at = userbase::RecordOffset(record, row.offset);
             // ALL needs nothing read: the whole byte is set.
             const std::uint8_t old = *bit == console::kAllBits ? 0 : userbase::ReadByte(k, file, at);
-            userbase::WriteByte(k, file, at, ChangedFlags(old, row, *bit));
+            const std::uint8_t flags = ChangedFlags(old, row, *bit);
+            change->write(file, record, row.offset, &flags, 1);
             ++count;
             k.con.MOVETO(23, 0);
             userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
         CloseCheck::Unchecked);
+    change->end(count);
     ShowSwitchEndLine(k, count);
     FinishChange(k, true);
 }

@@ -4,6 +4,7 @@
 
 #include "console/ui/widgets.h"
 #include "massedit/status_lines.h"
+#include "massedit/user_file_change.h"
 #include "userbase/user_file.h"
 
 namespace kestrum::massedit {
@@ -31,22 +32,22 @@ std::optional<long> EnterNewValue(Kestrum& k, const NumericField& field) {
 void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField& field) {
     const auto value = EnterNewValue(k, field);
     if (!value) return;
+    auto change = UserFileChange::Begin(k, Describe(selection) + " = " + std::to_string(*value));
+    if (!change) return;
+    // Stored low byte first, in the field's width (the high bytes of a
+    // 32-bit number are 0).
+    std::uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*value) >> (8 * i));
     long count = 0;
     SelectionScan(
         k, selection,
         [&](const userbase::UserFile& file, long record) {
-            const long at = userbase::RecordOffset(record, field.offset);
-            if (field.bytes == 4) {
-                userbase::WriteLong(k, file, at, static_cast<std::uint32_t>(*value));
-            } else if (field.bytes == 2) {
-                userbase::WriteWord(k, file, at, static_cast<std::uint16_t>(*value));
-            } else {
-                userbase::WriteByte(k, file, at, static_cast<std::uint8_t>(*value));
-            }
+            change->write(file, record, field.offset, bytes, field.bytes);
             ++count;
             ShowChangedLine(k, file, record);
         },
         CloseCheck::Checked);
+    change->end(count);
     ShowNumericEndLine(k, count);
     FinishChange(k, false);
 }

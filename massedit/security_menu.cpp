@@ -37,8 +37,9 @@ std::span<const console::MenuItem> SecurityMenuItems() { return kItems; }
 void RunSelectionChange(Kestrum& k, const Criterion& criterion) {
     const auto value = EnterSelectionValue(k, criterion);
     if (!value) return;
-    const Selection selection{criterion, *value};
-    if (const FieldMenuItem* item = RunFieldMenu(k, criterion)) item->change(k, selection);
+    if (const FieldMenuItem* item = RunFieldMenu(k, criterion)) {
+        item->change(k, Selection{criterion, *value, std::string(text::StripTrailing(text::StripLeading(item->text)))});
+    }
 }
 
 }  // namespace kestrum::massedit

@@ -31,6 +31,19 @@ std::optional<long> UserValue(Kestrum& k, const userbase::UserFile& file, Source
     return AgeOn(month, year, today);
 }
 
+std::string Describe(const Selection& selection) {
+    const Criterion& c = selection.criterion;
+    std::string text = c.source == Source::Security ? "security" : "age";
+    switch (c.comparison) {
+        case Comparison::Equal: text += " equal to "; break;
+        case Comparison::Greater: text += " greater than "; break;
+        case Comparison::Less: text += " less than "; break;
+    }
+    text += std::to_string(selection.value);
+    if (!selection.field.empty()) text += ": " + selection.field;
+    return text;
+}
+
 void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close) {
     userbase::UserFile file = userbase::OpenUserFile(k, 2);
     const long users = userbase::UserCount(k, file);

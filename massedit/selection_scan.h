@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "host/backend.h"
 #include "lib/context.h"
@@ -18,7 +19,11 @@ namespace kestrum::massedit {
 struct Selection {
     Criterion criterion;
     long value = 0;
+    std::string field;  // the field menu's item, as the journal names it
 };
+
+// "security equal to 10: Credits", for the change journal.
+std::string Describe(const Selection& selection);
 
 // Applied to each selected record of the open user file.
 using RecordChange = std::function<void(const userbase::UserFile& file, long record)>;

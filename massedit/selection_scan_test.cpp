@@ -88,7 +88,7 @@ std::vector<FixtureUser> Numbered(int n) {
 TEST(ScanTermination, TakesEffectOnlyBetweenRecords) {
     const std::string before = rig::EncodeFile(Numbered(10), 10);
     rig::Installation inst("", before);
-    const Selection all{{Source::Security, Comparison::Equal}, 10};
+    const Selection all{{Source::Security, Comparison::Equal}, 10, ""};
     long visited = 0;
     try {
         SelectionScan(
@@ -140,6 +140,8 @@ std::string RunReadOnly(rig::Installation& inst, int item) {
     for (const std::string& dir : {inst.site().root.path(), inst.site().drive, inst.site().userDir}) {
         ::chmod(dir.c_str(), 0755);
     }
+    // The working folder takes the change journal, which comes first.
+    ::chmod(inst.site().work.c_str(), 0777);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&

@@ -62,7 +62,7 @@ TEST_P(ChangedLine, EveryRecordShowsWhatPlainDrawingShows) {
     };
     long shown = 0;
     long firstDifferent = -1;
-    const Selection everyoneAboveSix{{Source::Security, Comparison::Greater}, 6};
+    const Selection everyoneAboveSix{{Source::Security, Comparison::Greater}, 6, ""};
     SelectionScan(
         k, everyoneAboveSix,
         [&](const userbase::UserFile& file, long record) {

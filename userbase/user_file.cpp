@@ -159,6 +159,28 @@ text::Text ShowName(Kestrum& k, const UserFile& file, long offset) {
     return text::Text(ReadAndShow(k, file, offset).view());
 }
 
+void ReadBytes(Kestrum& k, const UserFile& file, long offset, std::uint8_t* into, int count) {
+    SeekTo(k, file, offset);
+    ReadLikeBytes(k, file, into, count);
+}
+
+void WriteBytes(Kestrum& k, const UserFile& file, long offset, const std::uint8_t* bytes, int count) {
+    SeekTo(k, file, offset);
+    lib::FileError err = 0;
+    k.files.FWRITE(file.handle, bytes, count, err);
+    lib::Check(k, err);
+}
+
+std::string NameText(Kestrum& k, const UserFile& file, long offset) {
+    constexpr int kNameField = 35;
+    std::uint8_t bytes[1 + kNameField];
+    ReadBytes(k, file, offset, bytes, 1 + kNameField);
+    const int length = std::min<int>(bytes[0], kNameField);
+    std::string name;
+    for (int i = 1; i <= length; ++i) name += bytes[i] < 32 || bytes[i] == 127 ? '?' : static_cast<char>(bytes[i]);
+    return name;
+}
+
 void DrawName(Kestrum& k, const UserFile& file, long offset) { ReadAndShow(k, file, offset); }
 
 }  // namespace kestrum::userbase

@@ -34,6 +34,15 @@ void WriteWord(Kestrum& k, const UserFile& file, long offset, std::uint16_t valu
 // A 32-bit value, low byte first, as one write: never half written.
 void WriteLong(Kestrum& k, const UserFile& file, long offset, std::uint32_t value);
 
+// `count` bytes at `offset` (0 past the end of the file), and `count`
+// bytes written there as one write.
+void ReadBytes(Kestrum& k, const UserFile& file, long offset, std::uint8_t* into, int count);
+void WriteBytes(Kestrum& k, const UserFile& file, long offset, const std::uint8_t* bytes, int count);
+
+// A user's name at `offset` as stored (at most the field's 35 characters),
+// for a log line: control characters become '?'. Nothing is drawn.
+std::string NameText(Kestrum& k, const UserFile& file, long offset);
+
 // The length-prefixed text at `offset` (a user's name, or another field the
 // checks read), padded to 24 characters as the name display shows it.
 // Unless silentNames is on, it is printed with a line break. The colour

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "console/ui/widgets.h"
+#include "host/keys.h"
 
 namespace kestrum::console {
 
@@ -59,13 +60,16 @@ std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
     return lines;
 }
 
-void ShowMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs) {
+namespace {
+
+host::Key DrawBoxAndWait(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs,
+                         const std::string& closing) {
     std::vector<std::string> lines;
     for (const auto& p : paragraphs) {
         for (auto& l : WrapWords(p, kTextWidth)) lines.push_back(std::move(l));
     }
     lines.push_back("");
-    lines.push_back(Centred(kClosing, kTextWidth, ' '));
+    lines.push_back(Centred(closing, kTextWidth, ' '));
     if (lines.size() > static_cast<std::size_t>(kMaxTextLines)) lines.erase(lines.begin(), lines.end() - kMaxTextLines);
 
     const int height = static_cast<int>(lines.size()) + 4;
@@ -80,7 +84,18 @@ void ShowMessageBox(Kestrum& k, const std::string& title, const std::vector<std:
     DrawRow(k, row++, kVertical, std::string(inner, ' '), kVertical);
     DrawRow(k, row, kBottomLeft, std::string(inner, kHorizontal), kBottomRight);
     k.con.SETCOLOR(7, 0);
-    WaitKey(k, false);
+    return WaitKey(k, false);
+}
+
+}  // namespace
+
+void ShowMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs) {
+    DrawBoxAndWait(k, title, paragraphs, kClosing);
+}
+
+bool AskInMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs,
+                     const std::string& question) {
+    return host::keys::IsLetter(DrawBoxAndWait(k, title, paragraphs, question), 'Y');
 }
 
 }  // namespace kestrum::console

@@ -14,6 +14,11 @@ namespace kestrum::console {
 // leaves a blank line.
 void ShowMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs);
 
+// The same box closed by a question in place of "Press A Key!": whether
+// the answer was Y (in either case); any other key is no.
+bool AskInMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs,
+                     const std::string& question);
+
 // Words of `text` in lines of at most `width` characters; a word longer
 // than a line is cut.
 std::vector<std::string> WrapWords(const std::string& text, std::size_t width);

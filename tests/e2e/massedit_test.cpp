@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -122,6 +123,83 @@ TEST_P(MassEditChanges, WriteExactlyTheIntendedBytes) {
     EXPECT_EQ(Difference(expected, Now()), "");
     EXPECT_EQ(Row(run, 23).substr(static_cast<std::size_t>(c.endColumn), c.endLine.size()), c.endLine);
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+}
+
+// Every byte the change wrote, as (offset in the file, old, new), from the
+// journal's RECORD lines; and the END line's count.
+struct JournalBytes {
+    std::map<long, std::pair<char, char>> bytes;
+    std::string endLine;
+    bool begun = false;
+};
+
+JournalBytes ReadJournalBytes(const std::string& text) {
+    JournalBytes j;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find(" BEGIN #") == 19) j.begun = true;
+        if (line.find(" END #") == 19) j.endLine = line.substr(19);
+        std::istringstream words(line);
+        std::string record, offsetWord, oldWord, oldHex, newWord, newHex;
+        long number = 0, offset = 0;
+        if (!(words >> record >> number >> offsetWord >> offset >> oldWord >> oldHex >> newWord >> newHex) ||
+            record != "RECORD") {
+            continue;
+        }
+        for (std::size_t i = 0; i < newHex.size() / 2; ++i) {
+            j.bytes[offset + static_cast<long>(i)] = {static_cast<char>(std::stoi(oldHex.substr(2 * i, 2), nullptr, 16)),
+                                                      static_cast<char>(std::stoi(newHex.substr(2 * i, 2), nullptr, 16))};
+        }
+    }
+    return j;
+}
+
+TEST_P(MassEditChanges, AreJournalledByteForByte) {
+    const ChangeCase& c = GetParam();
+    Start(c.keys);
+    const JournalBytes journal = ReadJournalBytes(testkit::ReadBytes(work + "/KESTRUM.LOG"));
+    ASSERT_TRUE(journal.begun);
+    std::map<long, std::pair<char, char>> wanted;
+    for (const auto& [record, write] : c.writes) {
+        for (std::size_t i = 0; i < write.second.size(); ++i) {
+            const long at = At(record, write.first) + static_cast<long>(i);
+            if (before[static_cast<std::size_t>(at)] != write.second[i]) {
+                wanted[at] = {before[static_cast<std::size_t>(at)], write.second[i]};
+            }
+        }
+    }
+    // A write that left a byte as it was (a flag already set) is told too.
+    std::map<long, std::pair<char, char>> changed;
+    for (const auto& [at, oldAndNew] : journal.bytes) {
+        EXPECT_EQ(oldAndNew.first, before[static_cast<std::size_t>(at)]) << "old byte at " << at;
+        if (oldAndNew.first != oldAndNew.second) changed[at] = oldAndNew;
+    }
+    EXPECT_EQ(changed, wanted);
+    const std::string count = c.endLine.substr(std::string("Changes Made To ").size());
+    EXPECT_EQ(journal.endLine.substr(journal.endLine.find(' ', 6) + 1), count.substr(0, count.find(' ')) +
+              (count.rfind("1 ", 0) == 0 ? " record changed" : " records changed"));
+}
+
+// A caller on line: the guard names them, and No leaves every byte as it was;
+// Yes writes as if nobody were there.
+TEST_P(MassEditChanges, WriteNothingWhileACallerIsOnLineUnlessTheSysopSaysYes) {
+    const ChangeCase& c = GetParam();
+    std::string useron(214 * 2, '\0');
+    useron[214] = 8;
+    useron.replace(215, 8, "Zed Zulu");
+    useron[214 + 72] = 2;
+    testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
+    const testkit::Run asked = Start(c.keys);
+    EXPECT_NE(asked.dump.find("Line 2: Zed Zulu"), std::string::npos) << asked.dump;
+    EXPECT_EQ(Now(), before) << "nothing before the answer";
+    Start(c.keys + " n");
+    EXPECT_EQ(Now(), before);
+    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG")) << "no change begun";
+    Start(c.keys + " y");
+    std::string expected = before;
+    for (const auto& [record, write] : c.writes) expected = WithBytes(expected, At(record, write.first), write.second);
+    EXPECT_EQ(Difference(expected, Now()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,41 @@
+// One change of USERS.BBS as a unit the sysop can trust: made only after
+// the guard against callers on line, and told in the change journal before
+// the first record is written and as each one is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "lib/context.h"
+#include "massedit/change_journal.h"
+#include "userbase/user_file.h"
+
+namespace kestrum::massedit {
+
+// Before any write to the user file: true when nobody is on line, or the
+// sysop, shown who is on which line, says to write anyway. A USERON.BBS
+// that cannot be read as whole records is shown and counts as no.
+bool CallersAllowWrite(Kestrum& k);
+
+class UserFileChange {
+public:
+    // The guard, then the journal's BEGIN line; nothing when the change must
+    // not be made (the sysop was told why).
+    static std::optional<UserFileChange> Begin(Kestrum& k, const std::string& description);
+
+    // `size` bytes at `field` of the record, written as one write after
+    // their old value went to the journal.
+    void write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
+    // The journal's END line. A journal that could not be written whole is
+    // said on the screen: the change itself stands.
+    void end(long count);
+    int id() const { return journal_.id(); }
+
+private:
+    UserFileChange(Kestrum& k, ChangeJournal journal) : k_(&k), journal_(std::move(journal)) {}
+    Kestrum* k_;
+    ChangeJournal journal_;
+};
+
+}  // namespace kestrum::massedit
