@@ -33,37 +33,43 @@ public:
     explicit DistinctTexts(std::size_t most) {
         std::size_t capacity = 16;
         while (capacity < 2 * most) capacity *= 2;
-        hashes_.assign(capacity, 0);
-        ids_.assign(capacity, kNoText);
+        slots_.assign(capacity, Slot{});
         mask_ = capacity - 1;
+        texts_.reserve(most);
     }
 
     // The id of the text, given it when it is new.
     std::uint32_t IdOf(std::string_view t) {
         const std::uint64_t h = HashOf(t);
-        std::size_t slot = h & mask_;
-        for (; ids_[slot] != kNoText; slot = (slot + 1) & mask_) {
-            if (hashes_[slot] == h && texts_[ids_[slot]] == t) return ids_[slot];
+        const auto check = static_cast<std::uint32_t>(h >> 32);
+        std::size_t slot = (h >> 24) & mask_;
+        for (; slots_[slot].id != kNoText; slot = (slot + 1) & mask_) {
+            if (slots_[slot].hash == check && texts_[slots_[slot].id] == t) return slots_[slot].id;
         }
-        hashes_[slot] = h;
-        ids_[slot] = static_cast<std::uint32_t>(texts_.size());
+        slots_[slot] = Slot{check, static_cast<std::uint32_t>(texts_.size())};
         texts_.emplace_back(t);
-        return ids_[slot];
+        return slots_[slot].id;
     }
 
     const std::vector<text::Text>& texts() const { return texts_; }
     std::size_t size() const { return texts_.size(); }
 
 private:
+    // The product's high bits mix every character: the slot and the check
+    // are taken from them.
     static std::uint64_t HashOf(std::string_view t) {
         std::uint64_t h = 0xCBF29CE484222325ull;
         for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-        return h ^ (h >> 32);
+        return h * 0x9E3779B97F4A7C15ull;
     }
 
+    // Part of the hash beside the id: most probes compare no text.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t id = kNoText;
+    };
     std::vector<text::Text> texts_;
-    std::vector<std::uint64_t> hashes_;
-    std::vector<std::uint32_t> ids_;
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 

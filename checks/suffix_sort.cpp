@@ -49,7 +49,7 @@ struct KeyedLess {
     }
 };
 
-std::size_t BucketOf(const Keyed& k) { return static_cast<std::size_t>(k.key >> (64 - kBucketBits)); }
+std::size_t BucketOf(std::uint64_t key) { return static_cast<std::size_t>(key >> (64 - kBucketBits)); }
 
 }  // namespace
 
@@ -67,22 +67,23 @@ bool PoolTextLess(const unsigned char* pool, std::uint32_t x, std::uint32_t y) {
     }
 }
 
+unsigned SortThreads(std::size_t positions, unsigned requested) {
+    if (requested == 0) requested = positions < kParallelFrom ? 1 : CoreCount();
+    return std::min(requested, kMostThreads);
+}
+
 void SortPoolPositions(const unsigned char* pool, std::vector<std::uint32_t>& positions, unsigned threads) {
     const std::size_t n = positions.size();
     if (n < 2) return;
-    if (threads == 0) threads = n < kParallelFrom ? 1 : CoreCount();
-    threads = std::min(threads, kMostThreads);
-    // Where each bucket starts once the positions stand in bucket order.
-    std::vector<std::size_t> start(kBuckets + 1, 0);
-    for (const std::uint32_t p : positions) ++start[BucketOf(KeyedAt(pool, p)) + 1];
+    threads = SortThreads(n, threads);
+    // The positions in bucket order, and where each bucket starts.
+    std::vector<std::uint32_t> start(kBuckets + 1, 0);
+    for (const std::uint32_t p : positions) ++start[BucketOf(EightBytesAt(pool + p)) + 1];
     for (std::size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
-    std::vector<Keyed> keyed(n);
+    std::vector<std::uint32_t> bucketed(n);
     {
-        std::vector<std::size_t> next(start.begin(), start.end() - 1);
-        for (const std::uint32_t p : positions) {
-            const Keyed k = KeyedAt(pool, p);
-            keyed[next[BucketOf(k)]++] = k;
-        }
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (const std::uint32_t p : positions) bucketed[next[BucketOf(EightBytesAt(pool + p))]++] = p;
     }
     // The first bucket of each run.
     std::vector<std::size_t> runs{0};
@@ -91,17 +92,22 @@ void SortPoolPositions(const unsigned char* pool, std::vector<std::uint32_t>& po
         if (start[b] - start[runs.back()] >= perRun) runs.push_back(b);
     }
     runs.push_back(kBuckets);
+    // Each run is sorted beside its keys, in a buffer of the thread's own.
     const KeyedLess less{pool};
     std::atomic<std::size_t> nextRun{0};
     RunParts(threads, [&](unsigned) {
+        std::vector<Keyed> keyed;
         for (std::size_t r = nextRun++; r + 1 < runs.size(); r = nextRun++) {
+            const std::size_t from = start[runs[r]];
+            keyed.resize(start[runs[r + 1]] - from);
+            for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i] = KeyedAt(pool, bucketed[from + i]);
             for (std::size_t b = runs[r]; b < runs[r + 1]; ++b) {
                 if (start[b + 1] - start[b] > 1) {
-                    std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(start[b]),
-                              keyed.begin() + static_cast<std::ptrdiff_t>(start[b + 1]), less);
+                    std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(start[b] - from),
+                              keyed.begin() + static_cast<std::ptrdiff_t>(start[b + 1] - from), less);
                 }
             }
-            for (std::size_t i = start[runs[r]]; i < start[runs[r + 1]]; ++i) positions[i] = keyed[i].position;
+            for (std::size_t i = 0; i < keyed.size(); ++i) positions[from + i] = keyed[i].position;
         }
     });
 }

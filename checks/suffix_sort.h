@@ -18,9 +18,13 @@ constexpr std::size_t kPoolPadding = 8;
 // unsigned characters, a text before every longer one it begins.
 bool PoolTextLess(const unsigned char* pool, std::uint32_t x, std::uint32_t y);
 
-// Sorts `positions` by PoolTextLess. threads: how many to sort on (0: one
-// per core once the positions are many enough to pay for it). Positions
-// whose texts are equal end up side by side in no fixed order.
+// How many threads a sort of `positions` positions runs on when asked for
+// `requested` (0: one per core once the positions are many enough to pay
+// for it).
+unsigned SortThreads(std::size_t positions, unsigned requested);
+
+// Sorts `positions` by PoolTextLess on SortThreads(size, threads) threads.
+// Positions whose texts are equal end up side by side in no fixed order.
 void SortPoolPositions(const unsigned char* pool, std::vector<std::uint32_t>& positions, unsigned threads = 0);
 
 }  // namespace kestrum::checks

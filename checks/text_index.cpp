@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "checks/parallel_parts.h"
 #include "checks/suffix_sort.h"
 
 namespace kestrum::checks {
@@ -53,8 +54,7 @@ TextIndex::TextIndex(const std::vector<text::Text>& texts, unsigned threads) {
     const auto count = static_cast<std::uint32_t>(texts.size());
     std::size_t capacity = 16;
     while (capacity < 2 * texts.size()) capacity *= 2;
-    slotHash_.assign(capacity, 0);
-    slotId_.assign(capacity, kEmpty);
+    slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
     std::size_t longest = 0;
     std::size_t poolSize = 0;
@@ -78,9 +78,8 @@ TextIndex::TextIndex(const std::vector<text::Text>& texts, unsigned threads) {
         lengthPresent_[t.size()] = true;
         const std::uint64_t h = HashOf(t);
         std::uint64_t slot = Spread(h) & mask_;
-        while (slotId_[slot] != kEmpty) slot = (slot + 1) & mask_;
-        slotHash_[slot] = h;
-        slotId_[slot] = id;
+        while (slots_[slot].id != kEmpty) slot = (slot + 1) & mask_;
+        slots_[slot] = Slot{static_cast<std::uint32_t>(h), id};
         std::copy(t.begin(), t.end(), pool_.begin() + at);
         std::copy(t.rbegin(), t.rend(), reversedPool_.begin() + at);
         for (std::size_t c = 0; c < t.size(); ++c) suffixes_.push_back(at + static_cast<std::uint32_t>(c));
@@ -89,9 +88,25 @@ TextIndex::TextIndex(const std::vector<text::Text>& texts, unsigned threads) {
 
     byText_ = starts_;
     byReversed_ = starts_;
-    SortPoolPositions(pool_.data(), byText_, threads);
-    SortPoolPositions(reversedPool_.data(), byReversed_, threads);
-    SortPoolPositions(pool_.data(), suffixes_, threads);
+    const auto sortTexts = [&](unsigned sortThreads) {
+        SortPoolPositions(pool_.data(), byText_, sortThreads);
+        SortPoolPositions(reversedPool_.data(), byReversed_, sortThreads);
+    };
+    const unsigned suffixThreads = SortThreads(suffixes_.size(), threads);
+    if (suffixThreads == 1) {
+        sortTexts(1);
+        SortPoolPositions(pool_.data(), suffixes_, 1);
+        return;
+    }
+    // The orders of the whole texts take a thread of their own beside the
+    // suffixes' sort, which takes the others.
+    RunParts(2, [&](unsigned part) {
+        if (part == 1) {
+            sortTexts(1);
+        } else {
+            SortPoolPositions(pool_.data(), suffixes_, suffixThreads - 1);
+        }
+    });
 }
 
 void TextIndex::AddOwners(const std::vector<unsigned char>& pool, const std::vector<std::uint32_t>& sorted,
@@ -105,8 +120,9 @@ std::uint32_t TextIndex::OwnerOf(std::uint32_t position) const {
 }
 
 void TextIndex::AddEqual(std::uint64_t hash, std::string_view s, std::vector<std::uint32_t>& out) const {
-    for (std::uint64_t slot = Spread(hash) & mask_; slotId_[slot] != kEmpty; slot = (slot + 1) & mask_) {
-        if (slotHash_[slot] == hash && text(slotId_[slot]) == s) out.push_back(slotId_[slot]);
+    const auto check = static_cast<std::uint32_t>(hash);
+    for (std::uint64_t slot = Spread(hash) & mask_; slots_[slot].id != kEmpty; slot = (slot + 1) & mask_) {
+        if (slots_[slot].hash == check && text(slots_[slot].id) == s) out.push_back(slots_[slot].id);
     }
 }
 

@@ -47,10 +47,13 @@ private:
     std::vector<unsigned char> reversedPool_;
     std::vector<std::uint32_t> starts_;
     std::vector<std::uint32_t> lengths_;
-    // Open addressing by the hash of the whole text: the hash beside the id,
-    // so that most probes compare no text.
-    std::vector<std::uint64_t> slotHash_;
-    std::vector<std::uint32_t> slotId_;
+    // Open addressing by the hash of the whole text: part of the hash beside
+    // the id, so that most probes compare no text and touch one place.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t id = kEmpty;
+    };
+    std::vector<Slot> slots_;
     std::uint64_t mask_ = 0;
     // Which text lengths occur, so substrings of other lengths are not looked up.
     std::vector<bool> lengthPresent_;
