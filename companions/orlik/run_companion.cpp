@@ -1,8 +1,8 @@
 #include "companions/orlik/run_companion.h"
 
-#include "companions/orlik/orlik.h"
+#include "companions/orlik/game.h"
 #include "companions/orlik/last_callers.h"
-#include "companions/orlik/problem.h"
+#include "companions/orlik/orlik.h"
 #include "companions/orlik/system_calls.h"
 #include "companions/orlik/text_export.h"
 #include "companions/orlik/usage_graph.h"
@@ -22,9 +22,8 @@ void RunJob(Orlik& o, Keyword keyword, const std::string& argument) {
         case Keyword::TypeB: WriteTextExport(o, ExportKind::TypeB, argument); return;
         case Keyword::TypeC: WriteTextExport(o, ExportKind::TypeC, argument); return;
         case Keyword::TypeD: WriteTextExport(o, ExportKind::TypeD, argument); return;
-        default: break;
+        case Keyword::Game: PlayGame(o, argument); return;
     }
-    GiveUp(o, std::string(InfoOf(keyword).name), std::string(InfoOf(keyword).name) + " is not in this build yet");
 }
 
 }  // namespace
