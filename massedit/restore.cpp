@@ -1,9 +1,19 @@
 #include "massedit/restore.h"
 
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "console/ui/choice_list.h"
 #include "console/ui/message_box.h"
 #include "host/dos_error.h"
 #include "lib/copy_file.h"
+#include "lib/dated_backups.h"
 #include "lib/fatal.h"
+#include "massedit/change_journal.h"
+#include "massedit/undo_change.h"
+#include "massedit/user_file_change.h"
+#include "userbase/user_record.h"
 
 namespace kestrum::massedit {
 
@@ -16,25 +26,91 @@ void RefuseRestore(Kestrum& k) {
                              "", k.ra.usersBbs() + " has not been touched."});
 }
 
-}  // namespace
+bool ConfirmReplace(Kestrum& k, const std::string& what) {
+    return console::AskInMessageBox(k, "RESTORE USERS.BBS",
+                                    {k.ra.usersBbs() + " will be replaced by " + what + ".", "",
+                                     "Every change made since is lost, unless it was made again."},
+                                    "Replace it (y/N)?");
+}
 
-void RestoreUserFile(Kestrum& k) {
-    if (k.backupFailure) {
-        RefuseRestore(k);
-        return;
-    }
-    // The start-up backup with the two names swapped, written into the
-    // user file itself.
+// A copy written into the user file itself, as the interpreter's COPY
+// shows it. Once the user file is being written, a failure leaves it part
+// old, part new: that must not look like a quiet "0 file(s) copied".
+void CopyBack(Kestrum& k, const std::string& source, const std::string& description) {
+    auto change = UserFileChange::Begin(k, "restore of USERS.BBS from " + description);
+    if (!change) return;
     lib::StartCopyReport(k);
-    const auto outcome = lib::CopyIntoFile(k, k.ra.usersVek(), k.ra.usersBbs());
-    // Once the user file is being written, a failure leaves it part old,
-    // part new: that must not look like a quiet "0 file(s) copied".
+    const auto outcome = lib::CopyIntoFile(k, source, k.ra.usersBbs());
     if (!outcome.ok && outcome.targetTouched) {
         const std::string userFile = k.ra.usersBbs();
         lib::Fatal(k, static_cast<lib::FileError>(host::DosErrorFromErrno(outcome.error)),
                    lib::FileFailure{"Restoring", userFile, k.con.hostPath(userFile), outcome.error});
     }
     lib::FinishCopyReport(k, outcome);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(k.con.hostPath(k.ra.usersBbs()), ec);
+    change->end(outcome.ok && !ec ? static_cast<long>(size / userbase::kRecordSize) : 0);
+}
+
+void RestoreStartCopy(Kestrum& k) {
+    if (k.backupFailure) {
+        RefuseRestore(k);
+        return;
+    }
+    if (!ConfirmReplace(k, "the copy made at this start (USERS.VEK)")) return;
+    CopyBack(k, k.ra.usersVek(), "USERS.VEK");
+}
+
+void Undo(Kestrum& k, const JournalledChange& change) {
+    const std::string what = "\"" + change.description + "\" (" + std::to_string(change.count) + " records)";
+    if (!console::AskInMessageBox(k, "UNDO THE LAST CHANGE",
+                                  {"The last change, " + what + ", is undone: each record it wrote gets its old "
+                                   "bytes back where it still holds what the change wrote.", "",
+                                   "A record changed since is left alone."},
+                                  "Undo it (y/N)?")) {
+        return;
+    }
+    const auto outcome = UndoChange(k, change);
+    if (!outcome) return;
+    console::ShowMessageBox(k, "UNDONE",
+                            {std::to_string(outcome->putBack) + " writes put back; " +
+                             std::to_string(outcome->leftAlone) + " left alone, changed since."});
+}
+
+void RestoreDated(Kestrum& k, const lib::DatedBackup& backup) {
+    if (!ConfirmReplace(k, "the backup of " + backup.shownAs)) return;
+    CopyBack(k, backup.hostPath,
+             std::string(lib::kBackupFolder) + "/" + std::filesystem::path(backup.hostPath).filename().string());
+}
+
+struct RestorePoint {
+    std::string line;
+    std::function<void(Kestrum&)> restore;
+};
+
+std::vector<RestorePoint> RestorePoints(Kestrum& k) {
+    std::vector<RestorePoint> points;
+    points.push_back({k.backupFailure ? "The copy made at this start: none, the backup failed"
+                                      : "The copy made at this start (USERS.VEK)",
+                      RestoreStartCopy});
+    if (auto last = LastUndoableChange(k)) {
+        points.push_back({"Undo the last change: " + last->description + " (" + std::to_string(last->count) + " records)",
+                          [change = *last](Kestrum& kk) { Undo(kk, change); }});
+    }
+    for (const lib::DatedBackup& backup : lib::ListDatedBackups(k)) {
+        points.push_back({"The backup of " + backup.shownAs, [backup](Kestrum& kk) { RestoreDated(kk, backup); }});
+    }
+    return points;
+}
+
+}  // namespace
+
+void RestoreUserFile(Kestrum& k) {
+    const std::vector<RestorePoint> points = RestorePoints(k);
+    std::vector<std::string> lines;
+    for (const auto& p : points) lines.push_back(p.line);
+    const auto chosen = console::ChooseFromList(k, "RESTORE USERS.BBS", lines, "\x18 \x19 choose  Enter restore  Esc back");
+    if (chosen) points[*chosen].restore(k);
 }
 
 }  // namespace kestrum::massedit

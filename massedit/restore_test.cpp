@@ -11,7 +11,7 @@ std::vector<rig::FixtureUser> Users() { return {{"Ann Able", 10}, {"Bob Baker", 
 TEST(Restore, UndoesAChangeMadeSinceTheBackup) {
     const std::string original = rig::EncodeFile(Users(), 123);
     // Credits 9 for security 10, then the restore.
-    rig::Installation inst("10 <Enter> <Enter> 9 <Enter> <Space>", original);
+    rig::Installation inst("10 <Enter> <Enter> 9 <Enter> <Space> <Enter> y", original);
     inst.site().WriteBackup(original);
     ASSERT_EQ(inst.Run(0), "");
     ASSERT_NE(inst.Users(), original) << "the change was made";
@@ -28,7 +28,7 @@ TEST(Restore, ReachesTheRightFilesWhateverTheDirectoryLength) {
     // hold with both names.
     const std::string deep = "USERBASE.DIRECTORY.WITH.A.LONG.NAME\\AND.ANOTHER.LEVEL";
     const std::string original = rig::EncodeFile(Users());
-    rig::Installation inst("", rig::FillerBytes(2032, 8), {12, 22, 2026}, "C:\\" + deep + "\\");
+    rig::Installation inst("<Enter> y", rig::FillerBytes(2032, 8), {12, 22, 2026}, "C:\\" + deep + "\\");
     testkit::WriteBytes(inst.site().drive + "/USERBASE.DIRECTORY.WITH.A.LONG.NAME/AND.ANOTHER.LEVEL/USERS.VEK",
                         original);
     ASSERT_EQ(inst.Run(3), "");
@@ -37,7 +37,7 @@ TEST(Restore, ReachesTheRightFilesWhateverTheDirectoryLength) {
 
 TEST(Restore, WithoutABackupChangesNothingAndReportsNoCopy) {
     const std::string original = rig::EncodeFile(Users());
-    rig::Installation inst("", original);
+    rig::Installation inst("<Enter> y", original);
     inst.k().con.CLEARSCR();
     ASSERT_EQ(inst.Run(3), "");
     EXPECT_EQ(inst.Users(), original);

@@ -1,5 +1,6 @@
 #include "massedit/user_file_change.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "console/ui/message_box.h"
@@ -7,12 +8,6 @@
 #include "userbase/user_record.h"
 
 namespace kestrum::massedit {
-
-namespace {
-
-constexpr int kLargestField = 8;
-
-}  // namespace
 
 bool CallersAllowWrite(Kestrum& k) {
     const userbase::CallersOnline online = userbase::ReadCallersOnline(k);
@@ -46,8 +41,13 @@ std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::strin
 
 void UserFileChange::write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes,
                            int size) {
-    const long at = userbase::RecordOffset(record, field);
-    std::uint8_t old[kLargestField] = {};
+    writeAt(file, record, userbase::RecordOffset(record, field), bytes, size);
+}
+
+void UserFileChange::writeAt(const userbase::UserFile& file, long record, long at, const std::uint8_t* bytes,
+                             int size) {
+    size = std::min(size, kLargestWrite);
+    std::uint8_t old[kLargestWrite] = {};
     userbase::ReadBytes(*k_, file, at, old, size);
     journal_.record(record, userbase::NameText(*k_, file, userbase::RecordOffset(record, userbase::UserRecord::name)),
                     at, old, bytes, size);

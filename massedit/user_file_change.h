@@ -18,6 +18,9 @@ namespace kestrum::massedit {
 // that cannot be read as whole records is shown and counts as no.
 bool CallersAllowWrite(Kestrum& k);
 
+// The widest field a change writes at once.
+constexpr int kLargestWrite = 8;
+
 class UserFileChange {
 public:
     // The guard, then the journal's BEGIN line; nothing when the change must
@@ -27,6 +30,8 @@ public:
     // `size` bytes at `field` of the record, written as one write after
     // their old value went to the journal.
     void write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
+    // The same at an offset in the file (inside `record`).
+    void writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size);
     // The journal's END line. A journal that could not be written whole is
     // said on the screen: the change itself stands.
     void end(long count);

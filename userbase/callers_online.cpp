@@ -11,6 +11,7 @@ constexpr int kNameOffset = 0;
 constexpr int kNameLength = 35;
 constexpr int kLineOffset = 72;
 constexpr lib::FileError kFileNotFound = 2;
+constexpr lib::FileError kPathNotFound = 3;
 
 }  // namespace
 
@@ -20,7 +21,8 @@ CallersOnline ReadCallersOnline(Kestrum& k) {
     lib::Handle h = 0;
     lib::FileError err = 0;
     k.files.FOPEN(name, 0, h, err);
-    if (err == kFileNotFound) return online;
+    // No file, or not even its folder: nobody is on line.
+    if (err == kFileNotFound || err == kPathNotFound) return online;
     if (err != 0) {
         online.problem = name + " cannot be opened (error " + std::to_string(err) + ")";
         return online;

@@ -48,8 +48,9 @@ TEST_F(FailedBackup, IsShownBeforeTheMainMenuUntilAKey) {
 }
 
 TEST_F(FailedBackup, TurnsRestoreOffForTheRun) {
-    // Title, notice, then Restore (security item 3), whose notice stays.
-    const testkit::Run run = StartOnFullDisk("<Space> <Space> <Right> <Down> <Down> <Down> <Enter>");
+    // Title, notice, then Restore (security item 3) and its first point,
+    // whose notice stays.
+    const testkit::Run run = StartOnFullDisk("<Space> <Space> <Right> <Down> <Down> <Down> <Enter> <Enter>");
     EXPECT_TRUE(ScreenHas(run, "RESTORE REFUSED")) << run.dump;
     EXPECT_TRUE(ScreenHas(run, "has not been touched")) << run.dump;
     EXPECT_FALSE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS ok"));
@@ -61,7 +62,7 @@ TEST_F(FailedBackup, TurnsRestoreOffForTheRun) {
 TEST_F(FailedBackup, ARestoreAfterAGoodBackupStillRuns) {
     // The same keys on a disk with room: the backup is made and the restore
     // copies it back.
-    const testkit::Run run = Start("<Space> <Right> <Down> <Down> <Down> <Enter>");
+    const testkit::Run run = Start("<Space> <Right> <Down> <Down> <Down> <Enter> <Enter> y");
     EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS ok"));
     EXPECT_FALSE(ScreenHas(run, "RESTORE REFUSED"));
     EXPECT_EQ(testkit::ReadBytes(backupPath), users);

@@ -48,6 +48,11 @@ protected:
         users[2].name = "Ann Able.";
         WriteUsers(UserBytes(users));
         WriteConfig();
+        // A dated backup of the same bytes, stamped late in the day: the
+        // start keeps no copy of its own beside it, so the restore points
+        // show no time of the clock.
+        std::filesystem::create_directories(work + "/BACKUPS");
+        testkit::WriteBytes(work + "/BACKUPS/USERS-20261222-235959.BBS", UserBytes(users));
     }
 };
 
@@ -94,12 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenScreen{"flag_selector",
                                    kSecurity + "<Enter> 10 <Enter> <Right> <Down> <Down> <Down> <Down> <Down> <Enter>"},
                       GoldenScreen{"all_flags_warning", kSecurity + "<Up> <Up> <Enter>"},
-                      GoldenScreen{"restore", kSecurity + "<Down> <Down> <Down> <Enter>"},
+                      GoldenScreen{"restore_points", kSecurity + "<Down> <Down> <Down> <Enter>"},
+                      GoldenScreen{"restore", kSecurity + "<Down> <Down> <Down> <Enter> <Enter> y"},
                       GoldenScreen{"check_report", "<Space> <Left> <Down> <Down> <Down> <Down> <Enter>"},
                       GoldenScreen{"exit", "<Space> <Down> <Down> <Enter> <Space>"},
                       GoldenScreen{"program_not_found", "<Space> <Enter>"},
                       GoldenScreen{"backup_failed", "<Space>", true},
-                      GoldenScreen{"restore_refused", "<Space> " + kSecurity + "<Down> <Down> <Down> <Enter>", true}),
+                      GoldenScreen{"restore_refused", "<Space> " + kSecurity + "<Down> <Down> <Down> <Enter> <Enter>", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

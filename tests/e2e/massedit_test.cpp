@@ -264,7 +264,7 @@ TEST_F(MassEdit, AllFlagsRefusedByEveryOtherAnswer) {
 }
 
 TEST_F(MassEdit, RestoreBringsBackTheFileAsItStoodAtStart) {
-    const testkit::Run run = Start(SecurityItem(0) + "5 <Enter> <Enter> 1 <Enter> <Space> " + Repeat("<Down>", 3) + "<Enter>");
+    const testkit::Run run = Start(SecurityItem(0) + "5 <Enter> <Enter> 1 <Enter> <Space> " + Repeat("<Down>", 3) + "<Enter> <Enter> y");
     EXPECT_TRUE(run.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS ok"));
     EXPECT_EQ(Difference(before, Now()), "");
     EXPECT_EQ(Row(run, 8).substr(13, 22), " Restore USERS.BBS    ") << "back in the menu";

@@ -1,0 +1,89 @@
+#include "console/ui/choice_list.h"
+
+#include <algorithm>
+
+#include "console/ui/widgets.h"
+#include "host/keys.h"
+
+namespace kestrum::console {
+
+namespace {
+
+namespace keys = host::keys;
+
+constexpr int kLeft = 1;
+constexpr int kWidth = 78;  // frame included
+constexpr std::size_t kInner = kWidth - 2;
+constexpr std::size_t kVisible = 12;
+
+// CP437 frame glyphs.
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+constexpr char kHorizontal = '\xC4';
+constexpr char kVertical = '\xB3';
+
+std::string Fitted(const std::string& text, std::size_t width) {
+    std::string cut = text.substr(0, width);
+    cut.resize(width, ' ');
+    return cut;
+}
+
+std::string Centred(const std::string& text, std::size_t width, char fill) {
+    const std::string cut = text.substr(0, width);
+    const std::size_t left = (width - cut.size()) / 2;
+    return std::string(left, fill) + cut + std::string(width - cut.size() - left, fill);
+}
+
+struct Layout {
+    int top;
+    std::size_t shown;
+};
+
+void Draw(Kestrum& k, const Layout& layout, const std::string& title, const std::vector<std::string>& lines,
+          const std::string& help, std::size_t first, std::size_t bar) {
+    auto& con = k.con;
+    int row = layout.top;
+    auto frameRow = [&](char left, const std::string& middle, char right) {
+        con.SETCOLOR(15, 4);
+        con.MOVETO(row++, kLeft);
+        con.PUTSTR(std::string(1, left) + middle + std::string(1, right));
+    };
+    frameRow(kTopLeft, Centred(" " + title + " ", kInner, kHorizontal), kTopRight);
+    for (std::size_t i = first; i < first + layout.shown; ++i) {
+        con.SETCOLOR(15, 4);
+        con.MOVETO(row, kLeft);
+        con.PUTSTR(std::string(1, kVertical));
+        if (i == bar) con.SETCOLOR(1, 7);
+        con.PUTSTR(" " + Fitted(lines[i], kInner - 2) + " ");
+        con.SETCOLOR(15, 4);
+        con.PUTSTR(std::string(1, kVertical));
+        ++row;
+    }
+    frameRow(kVertical, Centred(help, kInner, ' '), kVertical);
+    frameRow(kBottomLeft, std::string(kInner, kHorizontal), kBottomRight);
+    con.SETCOLOR(7, 0);
+}
+
+}  // namespace
+
+std::optional<std::size_t> ChooseFromList(Kestrum& k, const std::string& title, const std::vector<std::string>& lines,
+                                          const std::string& help) {
+    if (lines.empty()) return std::nullopt;
+    const std::size_t shown = std::min(lines.size(), kVisible);
+    const Layout layout{static_cast<int>((25 - (shown + 3)) / 2), shown};
+    std::size_t bar = 0;
+    std::size_t first = 0;
+    for (;;) {
+        first = std::clamp(first, bar + 1 > shown ? bar + 1 - shown : 0, bar);
+        Draw(k, layout, title, lines, help, first, bar);
+        const host::Key key = WaitKey(k, false);
+        if (keys::IsCode(key, keys::Escape)) return std::nullopt;
+        if (keys::IsCode(key, keys::Enter)) return bar;
+        if (key == keys::Down && bar + 1 < lines.size()) ++bar;
+        if (key == keys::Up && bar > 0) --bar;
+    }
+}
+
+}  // namespace kestrum::console

@@ -1,0 +1,117 @@
+// The restore that asks: the list of restore points, the undo of the last
+// change from the journal, a dated backup brought back, their rotation, and
+// Escape or No at every step writing nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "massedit/fixture_records.h"
+#include "tests/testkit/testkit.h"
+
+namespace kestrum {
+namespace {
+
+namespace fs = std::filesystem;
+namespace R = userbase::UserRecord;
+using massedit::fixture::At;
+using massedit::fixture::EncodeFile;
+using massedit::fixture::FixtureUser;
+using massedit::fixture::WithBytes;
+
+const std::string kRestore = "<Space> <Right> <Down> <Down> <Down> <Enter> ";
+// Credits 500 for everyone above security 0.
+const std::string kCreditsForAll = "<Space> <Right> <Down> <Enter> 0 <Enter> <Enter> 500 <Enter> <Space>";
+
+class RestorePoints : public ::testing::Test, protected testkit::Site {
+protected:
+    void SetUp() override {
+        WriteConfig();
+        std::vector<FixtureUser> users = {{"Al One", 10}, {"Bo Two", 20}, {"Cy Three", 30}};
+        before = EncodeFile(users, 7);
+        WriteUsers(before);
+    }
+    std::string Now() const { return testkit::ReadBytes(usersPath); }
+    testkit::Run StartWith(const std::string& keys, const std::string& setting) const {
+        std::vector<std::string> env = Environment();
+        env.push_back(setting);
+        return testkit::RunKestrum(testkit::RunOptions(keys, work, env));
+    }
+    std::vector<std::string> Backups() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(work + "/BACKUPS")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string before;
+};
+
+TEST_F(RestorePoints, UndoPutsBackWhatTheChangeWroteAndLeavesARecordChangedSince) {
+    Start(kCreditsForAll);
+    const std::string changed = Now();
+    ASSERT_NE(changed, before);
+    // RemoteAccess writes Bo's record back at log-off meanwhile.
+    const std::string byTheBbs = WithBytes(changed, At(1, R::credits), std::string("\x09\x00\x00\x00", 4));
+    WriteUsers(byTheBbs);
+
+    const testkit::Run listed = Start(kRestore);
+    EXPECT_NE(listed.dump.find("Undo the last change: security greater than 0: Credits = 500 (3 records)"), std::string::npos)
+        << listed.dump;
+    const testkit::Run undone = Start(kRestore + "<Down> <Enter> y");
+    EXPECT_NE(undone.dump.find("2 writes put back; 1 left alone, changed since."), std::string::npos) << undone.dump;
+    std::string expected = WithBytes(before, At(1, R::credits), std::string("\x09\x00\x00\x00", 4));
+    EXPECT_EQ(Now(), expected);
+
+    const std::string journal = testkit::ReadBytes(work + "/KESTRUM.LOG");
+    EXPECT_NE(journal.find(" BEGIN #2 undo #1 security greater than 0: Credits = 500\r\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" END #2 2 records changed\r\n"), std::string::npos) << journal;
+    const testkit::Run again = Start(kRestore);
+    EXPECT_EQ(again.dump.find("Undo the last change"), std::string::npos) << "an undone change is not offered again";
+}
+
+TEST_F(RestorePoints, ADatedBackupIsWrittenIntoTheUserFileItself) {
+    const std::string older = EncodeFile({{"Old Timer", 99}}, 1);
+    fs::create_directories(work + "/BACKUPS");
+    testkit::WriteBytes(work + "/BACKUPS/USERS-20200101-000000.BBS", older);
+    struct stat st {};
+    ::stat(usersPath.c_str(), &st);
+    // The start copy, this start's dated copy, then the old one.
+    const testkit::Run listed = Start(kRestore + "<Down> <Down>");
+    EXPECT_NE(listed.dump.find("The backup of 2020-01-01 00:00:00"), std::string::npos) << listed.dump;
+    Start(kRestore + "<Down> <Down> <Enter> y");
+    EXPECT_EQ(Now(), older);
+    struct stat after {};
+    ::stat(usersPath.c_str(), &after);
+    EXPECT_EQ(after.st_ino, st.st_ino) << "in place, not a new file";
+    EXPECT_NE(testkit::ReadBytes(work + "/KESTRUM.LOG").find("restore of USERS.BBS from BACKUPS/USERS-20200101-000000.BBS"),
+              std::string::npos);
+}
+
+TEST_F(RestorePoints, TheNewestDatedBackupsAreKept) {
+    fs::create_directories(work + "/BACKUPS");
+    for (const char* old : {"USERS-20200101-000000.BBS", "USERS-20210101-000000.BBS", "USERS-20220101-000000.BBS"}) {
+        testkit::WriteBytes(work + "/BACKUPS/" + old, old);
+    }
+    StartWith("<Space>", "KESTRUM_KEEP_BACKUPS=2");
+    const std::vector<std::string> kept = Backups();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], "USERS-20220101-000000.BBS");
+    EXPECT_EQ(testkit::ReadBytes(work + "/BACKUPS/" + kept[1]), before) << "this start's copy";
+    StartWith("<Space>", "KESTRUM_KEEP_BACKUPS=2");
+    EXPECT_EQ(Backups(), kept) << "the same bytes are not stored again";
+    StartWith("<Space>", "KESTRUM_KEEP_BACKUPS=0");
+    EXPECT_EQ(Backups(), kept) << "none kept, none let go";
+}
+
+TEST_F(RestorePoints, EscapeOrNoAtEveryStepWritesNothing) {
+    Start(kCreditsForAll);
+    const std::string changed = Now();
+    for (const char* keys : {"<Esc>", "<Enter> n", "<Enter> <Esc>", "<Down> <Enter> n", "<Down> <Enter> <Esc>",
+                             "<Down> <Down> <Enter> n", "<Down> <Down> <Down> <Enter> <Esc>"}) {
+        Start(kRestore + keys);
+        EXPECT_EQ(Now(), changed) << keys;
+    }
+}
+
+}  // namespace
+}  // namespace kestrum
