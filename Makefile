@@ -22,11 +22,11 @@ $(BUILD)/CMakeCache.txt: | deps
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds what the demo needs (the program, its screen library and the demo
-# writer, not the tests), writes the bundled demo installation under the
-# build tree and runs the program on it in this terminal.
+# Builds what the demo needs (the program, its companion, its screen library
+# and the demo writer, not the tests), writes the bundled demo installation
+# under the build tree and runs the program on it in this terminal.
 demo: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target kestrum screens mkdemo
+	cmake --build $(BUILD) -j $(JOBS) --target kestrum orlik screens mkdemo
 	rm -rf $(DEMO_DIR)
 	$(BUILD)/mkdemo $(DEMO_DIR)/drive-c --usage-cfg $(DEMO_DIR)/work
 	cp $(BUILD)/KESTRUM.OVR $(DEMO_DIR)/work/

@@ -1,10 +1,9 @@
 #include "tools/demo/installation.h"
 
-#include <array>
 #include <fstream>
 #include <stdexcept>
 
-#include "tools/demo/demo_random.h"
+#include "tools/demo/bbs_activity.h"
 #include "tools/demo/system_files.h"
 
 namespace kestrum::demo {
@@ -14,42 +13,6 @@ namespace {
 std::string WithoutTrailingBackslash(std::string dos) {
     if (!dos.empty() && dos.back() == '\\') dos.pop_back();
     return dos;
-}
-
-std::vector<LastCallSpec> TodaysCallers(const std::vector<UserFixture>& users) {
-    std::vector<LastCallSpec> calls;
-    constexpr std::array<const char*, 4> kTimes{"08:12", "09:40", "13:05", "19:30"};
-    for (std::size_t i = 1; i < users.size() && calls.size() < kTimes.size(); i += 7) {
-        const UserFixture& u = users[i];
-        if (u.deleted()) continue;
-        LastCallSpec call;
-        call.line = static_cast<std::uint8_t>(1 + calls.size() % 2);
-        call.name = u.name;
-        call.handle = u.handle;
-        call.city = u.location;
-        call.baud = calls.size() % 2 == 0 ? 14400 : 28800;
-        call.calls = u.calls;
-        call.logOn = kTimes[calls.size()];
-        call.logOff = std::string(kTimes[calls.size()]).substr(0, 3) + "55";
-        call.hidden = (u.attributes2 & Attr2::hidden) != 0;
-        calls.push_back(call);
-    }
-    return calls;
-}
-
-// A plausible day of use: quiet after midnight, busy in the evening.
-TimeLogSpec NodeTimeLog(std::uint64_t seed, int node) {
-    DemoRandom rng(seed * 31 + static_cast<std::uint64_t>(node));
-    TimeLogSpec log;
-    log.startDate = "01-01-96";
-    for (std::size_t hour = 0; hour < log.busyPerHour.size(); ++hour) {
-        const int peak = hour >= 18 ? 50 : hour >= 8 ? 30 : 10;
-        log.busyPerHour[hour] = static_cast<std::uint16_t>(rng.between(0, peak));
-    }
-    for (std::uint16_t& day : log.busyPerDay) {
-        day = static_cast<std::uint16_t>(rng.between(200, 900));
-    }
-    return log;
 }
 
 }  // namespace
@@ -108,15 +71,9 @@ InstallationPaths WriteInstallation(const std::filesystem::path& dir,
     paths.usersIdx = paths.messageBaseDir / "USERSIDX.BBS";
     WriteBytes(paths.usersIdx, EncodeUserIndex(users));
 
-    SysInfoSpec info;
-    info.totalCalls = 12345;
-    const std::vector<LastCallSpec> callers = TodaysCallers(users);
-    if (!callers.empty()) {
-        info.lastCaller = callers.back().name;
-        info.lastHandle = callers.back().handle;
-    }
+    const std::vector<LastCallSpec> callers = TodaysCallers(users, options.seed);
     paths.sysInfo = paths.systemDir / "SYSINFO.BBS";
-    WriteBytes(paths.sysInfo, EncodeSysInfo(info));
+    WriteBytes(paths.sysInfo, EncodeSysInfo(SystemRecord(users, callers)));
     paths.lastCall = paths.systemDir / "LASTCALL.BBS";
     WriteBytes(paths.lastCall, EncodeLastCalls(callers));
 

@@ -55,10 +55,20 @@ TEST_F(InstallationTest, WritesTheWholeInstallation) {
                   static_cast<std::uint32_t>(index[5 * 8 + 3]) << 24,
               nameCrc);
 
-    EXPECT_EQ(fs::file_size(paths.sysInfo), 168u);
-    const auto lastCall = fs::file_size(paths.lastCall);
-    EXPECT_GT(lastCall, 0u);
-    EXPECT_EQ(lastCall % 118, 0u);
+    const Bytes sysInfo = ReadAll(paths.sysInfo);
+    ASSERT_EQ(sysInfo.size(), 168u);
+    std::uint64_t usersCalls = 0;
+    for (std::size_t r = 0; r < 300; ++r) {
+        const std::size_t at = r * kUserRecordSize + 456;
+        usersCalls += users[at] | users[at + 1] << 8 | users[at + 2] << 16 | static_cast<std::uint32_t>(users[at + 3]) << 24;
+    }
+    const std::uint32_t total =
+        sysInfo[0] | sysInfo[1] << 8 | sysInfo[2] << 16 | static_cast<std::uint32_t>(sysInfo[3]) << 24;
+    EXPECT_GT(total, usersCalls) << "users since purged called too";
+    EXPECT_LT(total, usersCalls + usersCalls / 10);
+    const Bytes lastCall = ReadAll(paths.lastCall);
+    EXPECT_EQ(lastCall.size(), 12 * 118u) << "a dozen of today's callers";
+    EXPECT_EQ(TextAt(sysInfo, 4), TextAt(lastCall, 11 * 118 + 1)) << "the last caller is the day's last";
 
     ASSERT_EQ(paths.timeLogs.size(), 2u);
     EXPECT_EQ(paths.timeLogs[1], root_ / "C" / "RA" / "NODE2" / "TIMELOG.BBS");
