@@ -41,19 +41,21 @@ public:
         std::size_t capacity = 16;
         while (capacity < 2 * next_.size()) capacity *= 2;
         const std::size_t mask = capacity - 1;
-        std::vector<std::uint64_t> keys(capacity, 0);
-        std::vector<std::uint32_t> latest(capacity, kNone);
-        std::vector<std::uint8_t> field(static_cast<std::size_t>(image.recordSize()) - kNameBytes);
+        struct Slot {
+            std::uint64_t key = 0;
+            std::uint32_t latest = kNone;
+        };
+        std::vector<Slot> table(capacity);
+        const long fieldBytes = image.recordSize() - kNameBytes;
+        // Every record of the image is whole, so its field lies in it.
         for (long u = image.count() - 1; u >= 0; --u) {
-            const long at = u * image.recordSize() + kNameBytes;
-            for (std::size_t b = 0; b < field.size(); ++b) field[b] = image.byteAt(at + static_cast<long>(b));
-            const auto key = ExactKey(kind, field.data());
+            const std::uint8_t* field = image.bytesAt(u * image.recordSize() + kNameBytes, fieldBytes);
+            const auto key = ExactKey(kind, field);
             if (!key) continue;
             std::size_t slot = Spread(*key) & mask;
-            while (latest[slot] != kNone && keys[slot] != *key) slot = (slot + 1) & mask;
-            next_[static_cast<std::size_t>(u)] = latest[slot];
-            keys[slot] = *key;
-            latest[slot] = static_cast<std::uint32_t>(u);
+            while (table[slot].latest != kNone && table[slot].key != *key) slot = (slot + 1) & mask;
+            next_[static_cast<std::size_t>(u)] = table[slot].latest;
+            table[slot] = Slot{*key, static_cast<std::uint32_t>(u)};
         }
     }
 

@@ -16,9 +16,10 @@ constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
 // `buffer` without building the text values it is made of.
 std::string_view FormAt(const WorkImage& image, long offset, std::array<char, text::kMaxLength>& buffer) {
     const int length = image.byteAt(offset);
+    const std::uint8_t* text = image.bytesAt(offset + 1, length);
     std::size_t size = 0;
-    for (int i = 1; i <= length && size < buffer.size(); ++i) {
-        const std::uint8_t c = image.byteAt(offset + i);
+    for (int i = 0; i < length && size < buffer.size(); ++i) {
+        const std::uint8_t c = text != nullptr ? text[i] : image.byteAt(offset + 1 + i);
         if (c == 0) continue;
         buffer[size++] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     }

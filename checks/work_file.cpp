@@ -151,8 +151,14 @@ text::Text WorkImage::shownAt(long offset) const {
 int WorkImage::shownLengthAt(long offset) const {
     const int length = byteAt(offset);
     int characters = 0;
-    for (int i = 1; i <= length && characters < static_cast<int>(text::kMaxLength); ++i) {
-        if (byteAt(offset + i) != 0) ++characters;
+    if (const std::uint8_t* text = bytesAt(offset + 1, length)) {
+        // Zero bytes add nothing; what passes 80 characters is cut.
+        for (int i = 0; i < length; ++i) characters += text[i] != 0;
+        characters = std::min(characters, static_cast<int>(text::kMaxLength));
+    } else {
+        for (int i = 1; i <= length && characters < static_cast<int>(text::kMaxLength); ++i) {
+            if (byteAt(offset + i) != 0) ++characters;
+        }
     }
     return characters < 24 ? 24 : characters;
 }

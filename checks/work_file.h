@@ -54,6 +54,13 @@ public:
                    ? bytes_.data()[static_cast<std::size_t>(offset)]
                    : 0;
     }
+    // The `count` bytes from `offset` in place, or nothing when they do not
+    // all lie in the file.
+    const std::uint8_t* bytesAt(long offset, long count) const {
+        return offset >= 0 && count >= 0 && static_cast<std::size_t>(offset + count) <= bytes_.size()
+                   ? bytes_.data() + offset
+                   : nullptr;
+    }
     // The length-prefixed text at `offset` as the name display reads it:
     // zero bytes add nothing, the first 80 characters are kept.
     text::Text textAt(long offset) const;
