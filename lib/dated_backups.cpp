@@ -1,7 +1,6 @@
 #include "lib/dated_backups.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,21 +66,21 @@ std::string StampNow(Kestrum& k) {
     return stamp;
 }
 
-// Mapped rather than read: at every start after the first this compares
-// two copies of the whole user file.
+// Read in blocks: at every start after the first this compares two copies
+// of the whole user file, which must not take the memory of either.
 bool SameBytes(const std::string& a, const std::string& b) {
     const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
     const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat sa {}, sb {};
     bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
                 S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
-    const auto size = static_cast<std::size_t>(sa.st_size);
-    if (same && size > 0) {
-        void* ma = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fa, 0);
-        void* mb = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fb, 0);
-        same = ma != MAP_FAILED && mb != MAP_FAILED && std::memcmp(ma, mb, size) == 0;
-        if (ma != MAP_FAILED) ::munmap(ma, size);
-        if (mb != MAP_FAILED) ::munmap(mb, size);
+    constexpr std::size_t kBlock = 1 << 18;
+    std::vector<char> x(same ? kBlock : 0), y(same ? kBlock : 0);
+    for (off_t at = 0; same && at < sa.st_size;) {
+        const ssize_t n = ::pread(fa, x.data(), kBlock, at);
+        const ssize_t m = n > 0 ? ::pread(fb, y.data(), static_cast<std::size_t>(n), at) : -1;
+        same = n > 0 && m == n && std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) == 0;
+        at += n;
     }
     if (fa >= 0) ::close(fa);
     if (fb >= 0) ::close(fb);

@@ -197,7 +197,7 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
 
     struct stat st {};
     const std::size_t bufferSize = request.slotMode == kWrite ? kBufferSize : kCacheSize;
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bufferSize]);
+    SlotBuffer buffer(new (std::align_val_t{kBufferAlignment}, std::nothrow) std::uint8_t[bufferSize]);
     if (!buffer || ::fstat(fd, &st) != 0) {
         ::close(fd);
         return fail(kLibraryFailure);
@@ -629,7 +629,8 @@ void FileTable::fflush(Handle handle, FileError& err) {
         slot->cacheAtEnd = false;
         err = ::lseek(handle, static_cast<off_t>(slot->position), SEEK_SET) < 0 ? ErrorFromErrno(errno) : kOk;
     }
-    if (err != kOk) return;
+    // A handle opened for reading alone wrote nothing to make safe.
+    if (err != kOk || slot->mode == kRead) return;
     // DOS brings the directory entry up to date by closing a duplicate handle;
     // on this host the size and times are always current, and what makes the
     // data safe is fsync on the descriptor itself.

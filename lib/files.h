@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -46,10 +47,18 @@ struct FileFailure {
     int systemError = 0;    // errno of the failing call; 0 when it was the table's own
 };
 
+// A slot's buffer starts on a page: the kernel copies into an aligned
+// buffer several times faster, which a block read of the whole file shows.
+constexpr std::size_t kBufferAlignment = 4096;
+struct AlignedBytesDelete {
+    void operator()(std::uint8_t* bytes) const { ::operator delete[](bytes, std::align_val_t{kBufferAlignment}); }
+};
+using SlotBuffer = std::unique_ptr<std::uint8_t[], AlignedBytesDelete>;
+
 struct FileSlot {
     std::uint8_t handle = 0;  // low 8 bits of the system handle; 0 = free
     std::uint8_t mode = 0;    // 0 read, 1 write (FCREATE), 2 read and write
-    std::unique_ptr<std::uint8_t[]> buffer;
+    SlotBuffer buffer;
     std::uint16_t count = 0;  // read: window bytes not yet handed out; write: room left
     std::uint16_t next = 0;   // write: position of the next byte in the buffer
     int descriptor = -1;      // the whole system handle, for closing at the end
