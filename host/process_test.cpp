@@ -26,6 +26,7 @@ TEST(ProgramSearchPath, TheCurrentDirectoryThenPathThenBesideTheProgram) {
 
 TEST(FindProgram, ACompanionBesideTheProgramAnswersToItsDosName) {
     const testkit::TempDir root;
+    const testkit::ScopedCwd cwd(root.path());  // the search starts here: nothing to find
     fs::create_directories(root / "bin");
     fs::create_directories(root / "build");
     MakeProgram(root / "build/orlik");

@@ -1,5 +1,7 @@
 #include "companions/orlik/look.h"
 
+#include <algorithm>
+
 namespace kestrum::orlik {
 
 namespace {

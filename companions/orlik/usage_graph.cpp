@@ -6,6 +6,7 @@
 #include "companions/orlik/problem.h"
 #include "companions/orlik/time_log.h"
 #include "companions/orlik/usage_config.h"
+#include "console/ui/message_box.h"
 #include "console/ui/widgets.h"
 #include "host/keys.h"
 
@@ -79,8 +80,9 @@ void DrawBars(Kestrum& k, const TimeLog& log, unsigned largest) {
 void DrawInPlaceOfChart(Kestrum& k, int foreground, const std::string& title, const std::string& why) {
     DrawBox(k, 7, 8, 7, 64, title);
     int row = 9;
-    for (std::size_t at = 0; at < why.size() && row < 13; at += 58, ++row) {
-        PutAt(k, row, 11, foreground, 0, why.substr(at, 58));
+    for (const std::string& line : console::WrapWords(why, 58)) {
+        if (row == 13) break;
+        PutAt(k, row++, 11, foreground, 0, line);
     }
 }
 

@@ -127,8 +127,12 @@ TEST_F(OrlikUsage, ANodeItCannotReadIsToldInPlaceOfItsChart) {
         EXPECT_EQ(run.exitStatus, 0) << "the other lines still work";
         EXPECT_EQ(run.text(7, 11, 20), "NO CHART FOR LINE 2 ");
         std::string shown;
-        for (int row = 9; row < 13; ++row) shown += testkit::Glyphs(run.row(row), 11, 58);
-        EXPECT_EQ(shown.substr(0, c.said.size()), c.said);
+        for (int row = 9; row < 13; ++row) {
+            std::string line = testkit::Glyphs(run.row(row), 11, 58);
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty()) shown += (shown.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(shown, c.said);
         EXPECT_EQ(run.attr(9, 11), 12);
         const testkit::Run back = Usage("2 1");
         EXPECT_EQ(Bar(back, 20), std::string(12, 'F')) << "line 1 is drawn again";
