@@ -129,10 +129,11 @@ void ShowTitle(Kestrum& k) {
 // copy fails, as it was: the sysop is told, and Restore is off for the run.
 void BackUpUserFile(Kestrum& k) {
     lib::StartCopyReport(k);
+    const auto source = lib::StampOf(k.con.hostPath(k.ra.usersBbs()));
     const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
     lib::FinishCopyReport(k, backup);
     if (backup.ok) {
-        lib::KeepDatedBackup(k, k.con.hostPath(k.ra.usersVek()));
+        lib::KeepDatedBackup(k, k.con.hostPath(k.ra.usersVek()), source);
         return;
     }
     k.backupFailure = backup.inWords();
@@ -223,6 +224,18 @@ void ReadConfig(Kestrum& k) {
     k.ra.version = VersionText(static_cast<std::uint8_t>(minor), static_cast<std::uint8_t>(major));
 }
 
+void FindInstallation(Kestrum& k, const std::optional<std::string>& raDirectory) {
+    if (raDirectory) {
+        k.ra.raDirectory = text::Upper(*raDirectory);  // as RA's value is
+    } else {
+        DiscoverRaDirectory(k);
+    }
+    DerivePaths(k.ra);
+    ReadConfig(k);
+    RequireMappedDrive(k, k.ra.userBase, "The user-base directory");
+    RequireRegularUserFile(k);
+}
+
 void StartUp(Kestrum& k) {
     lib::CURSOROFF(k.con);
     std::int16_t cpu = 0;
@@ -232,11 +245,7 @@ void StartUp(Kestrum& k) {
     k.con.CLEARSCR();
     FirstRunTest(k);
     k.colour = k.con.VIDEOKIND();
-    DiscoverRaDirectory(k);
-    DerivePaths(k.ra);
-    ReadConfig(k);
-    RequireMappedDrive(k, k.ra.userBase, "The user-base directory");
-    RequireRegularUserFile(k);
+    FindInstallation(k);
     ShowTitle(k);
     k.highlightOf(MenuId::Main) = 0;
     WaitForAnyKey(k);

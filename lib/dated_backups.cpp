@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "lib/copy_file.h"
@@ -104,6 +105,32 @@ std::string FreeName(const std::string& folder, const std::string& stamp) {
     }
 }
 
+// The stamp of the user file when the newest copy was kept, and that copy's
+// name, so that the next start can tell the file was not written since.
+constexpr const char* kLastSeen = ".last-copied";
+
+std::optional<std::pair<SourceStamp, std::string>> ReadLastSeen(const std::string& folder) {
+    std::ifstream in(folder + "/" + kLastSeen);
+    std::pair<SourceStamp, std::string> seen;
+    SourceStamp& s = seen.first;
+    if (!(in >> s.device >> s.inode >> s.size >> s.modifiedNs >> s.changedNs >> seen.second)) return std::nullopt;
+    return seen;
+}
+
+// Written afresh and renamed into place; a link at either name is never
+// followed. A failure only costs the next start a comparison.
+void WriteLastSeen(const std::string& folder, const SourceStamp& s, const std::string& name) {
+    const std::string temporary = folder + "/" + kLastSeen + ".new";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const std::string text = std::to_string(s.device) + " " + std::to_string(s.inode) + " " + std::to_string(s.size) +
+                             " " + std::to_string(s.modifiedNs) + " " + std::to_string(s.changedNs) + " " + name + "\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), (folder + "/" + kLastSeen).c_str()) != 0) ::unlink(temporary.c_str());
+}
+
 void LetTheOldestGo(Kestrum& k, int keep) {
     const std::vector<DatedBackup> kept = ListDatedBackups(k);
     for (std::size_t i = static_cast<std::size_t>(keep); i < kept.size(); ++i) ::unlink(kept[i].hostPath.c_str());
@@ -145,7 +172,16 @@ std::vector<DatedBackup> ListDatedBackups(Kestrum& k) {
     return backups;
 }
 
-void KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
+std::optional<SourceStamp> StampOf(const std::string& hostPath) {
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+    return SourceStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::int64_t>(st.st_size),
+                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                       static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+void KeepDatedBackup(Kestrum& k, const std::string& freshBackup, const std::optional<SourceStamp>& source) {
     const int keep = KeptBackupCount(k);
     if (keep == 0) return;
     const std::string folder = FolderPath(k);
@@ -154,17 +190,25 @@ void KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
         return;
     }
     const std::vector<DatedBackup> kept = ListDatedBackups(k);
-    if (!kept.empty() && SameBytes(kept.front().hostPath, freshBackup)) {
-        k.backend.trace("BACKUP " + fs::path(kept.front().hostPath).filename().string() + " same");
-        LetTheOldestGo(k, keep);
-        return;
+    if (!kept.empty()) {
+        const std::string newest = fs::path(kept.front().hostPath).filename().string();
+        const auto seen = ReadLastSeen(folder);
+        const bool untouched = source && seen && seen->first == *source && seen->second == newest;
+        if (untouched || SameBytes(kept.front().hostPath, freshBackup)) {
+            if (source) WriteLastSeen(folder, *source, newest);
+            k.backend.trace("BACKUP " + newest + " same");
+            LetTheOldestGo(k, keep);
+            return;
+        }
     }
     const std::string name = FreeName(folder, StampNow(k));
     const std::string target = folder + "/" + name;
     bool ok = ::link(freshBackup.c_str(), target.c_str()) == 0;
     if (!ok && errno != EEXIST) ok = CopyToNewFile(k, freshBackup, target).ok;
     k.backend.trace("BACKUP " + name + (ok ? " ok" : " failed"));
-    if (ok) LetTheOldestGo(k, keep);
+    if (!ok) return;
+    if (source) WriteLastSeen(folder, *source, name);
+    LetTheOldestGo(k, keep);
 }
 
 }  // namespace kestrum::lib

@@ -10,6 +10,8 @@
 // Elsewhere it is copied as the backup is: whole or not at all.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,24 @@ int KeptBackupCount(Kestrum& k);
 // The dated copies in the backup folder, newest first.
 std::vector<DatedBackup> ListDatedBackups(Kestrum& k);
 
-// Keeps `freshBackup` (a host path) as this start's dated copy and lets the
-// oldest go. Traces "BACKUP name ok|same|failed"; a failure stops nothing.
-void KeepDatedBackup(Kestrum& k, const std::string& freshBackup);
+// What the user file was when a copy of it began: a file whose size, times
+// and identity are all still these has not been written since.
+struct SourceStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const SourceStamp&) const = default;
+};
+std::optional<SourceStamp> StampOf(const std::string& hostPath);
+
+// Keeps `freshBackup` (a host path), copied from a user file stamped
+// `source` before the copy began, as this start's dated copy, and lets the
+// oldest go. When the user file has not been written since the newest
+// copy was kept, that copy is known to hold the same bytes without
+// reading either. Traces "BACKUP name ok|same|failed"; a failure stops
+// nothing.
+void KeepDatedBackup(Kestrum& k, const std::string& freshBackup, const std::optional<SourceStamp>& source);
 
 }  // namespace kestrum::lib

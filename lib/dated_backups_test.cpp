@@ -19,7 +19,7 @@ protected:
     void keep(std::vector<std::string> environment = {}) {
         testkit::ScopedCwd cwd(dir.path());
         testkit::HeadlessContext ctx("", std::move(environment), host::Date{12, 22, 2026});
-        KeepDatedBackup(ctx.k, fresh);
+        KeepDatedBackup(ctx.k, fresh, source);
         trace = ctx.backend.traceLines();
         listed = ListDatedBackups(ctx.k);
     }
@@ -38,6 +38,7 @@ protected:
     std::string fresh = dir / "USERS.VEK";
     std::vector<std::string> trace;
     std::vector<DatedBackup> listed;
+    std::optional<SourceStamp> source;  // of the user file the fresh copy came from
 };
 
 TEST_F(DatedBackups, KeepsACopyNamedByDateAndTimeThatLaterStartsLeaveAlone) {
@@ -64,6 +65,27 @@ TEST_F(DatedBackups, TheSameBytesAreNotStoredTwice) {
     keep();
     EXPECT_EQ(listed.size(), 2u);
     EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "other") << "newest first";
+}
+
+// A user file not written since the newest copy was kept needs no
+// comparison; one written since is compared, and kept when it differs.
+TEST_F(DatedBackups, AnUntouchedUserFileIsKnownTheSameWithoutAComparison) {
+    testkit::WriteBytes(dir / "USERS.BBS", "user file");
+    testkit::WriteBytes(fresh, "user file");
+    source = StampOf(dir / "USERS.BBS");
+    ASSERT_TRUE(source);
+    keep();
+    ASSERT_EQ(listed.size(), 1u);
+    // Not a copy a start would make of that user file: only the stamp can
+    // have said "same".
+    replaceFresh("not what the user file holds");
+    keep();
+    EXPECT_EQ(trace.back(), "BACKUP " + names()[0] + " same");
+    EXPECT_EQ(listed.size(), 1u);
+
+    source->changedNs += 1;  // written since
+    keep();
+    EXPECT_EQ(listed.size(), 2u) << "compared, found to differ, and kept";
 }
 
 TEST_F(DatedBackups, TheNewestAreKeptAndTheOldestGo) {

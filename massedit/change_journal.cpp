@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -27,16 +29,6 @@ std::string Now(Kestrum& k) {
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", today.year % 10000, today.month % 100,
                   today.day % 100, local.tm_hour, local.tm_min, local.tm_sec);
     return stamp;
-}
-
-std::string Hex(const std::uint8_t* bytes, int size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (int i = 0; i < size; ++i) {
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 15];
-    }
-    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> FromHex(const std::string& text) {
@@ -85,12 +77,47 @@ std::optional<JournalledRecord> RecordLine(const std::string& line) {
     return r;
 }
 
+// One more than the largest number a BEGIN line gives. Only the lines
+// that start with their date are looked at: a journal holds a line per
+// record written, and a start must not parse them all.
+int NextChangeId(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 1;
+    int largest = 0;
+    std::string line;
+    std::vector<char> block(1 << 20);
+    bool atLineStart = true;
+    bool dated = false;
+    auto lineEnds = [&] {
+        if (dated) {
+            if (auto id = IdAfter(line, "BEGIN")) largest = std::max(largest, *id);
+        }
+        line.clear();
+        atLineStart = true;
+    };
+    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) {
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = block[static_cast<std::size_t>(i)];
+            if (c == '\n') {
+                lineEnds();
+                continue;
+            }
+            if (atLineStart) {
+                dated = c >= '0' && c <= '9';
+                atLineStart = false;
+            }
+            if (dated && line.size() < 64) line += c;
+        }
+    }
+    lineEnds();
+    ::close(fd);
+    return largest + 1;
+}
+
 }  // namespace
 
 std::optional<ChangeJournal> ChangeJournal::Begin(Kestrum& k, std::string_view description) {
-    const std::vector<JournalledChange> earlier = ReadJournal(k);
-    int id = 1;
-    for (const auto& c : earlier) id = std::max(id, c.id + 1);
+    const int id = NextChangeId(JournalPath(k));
     // Appended, never through a link planted at the name; readable by the
     // sysop alone, as it names users.
     const int fd = ::open(JournalPath(k).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -100,6 +127,8 @@ std::optional<ChangeJournal> ChangeJournal::Begin(Kestrum& k, std::string_view d
         ::close(fd);
         return std::nullopt;
     }
+    // A change of every user tells a few megabytes: in large writes.
+    std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
     const std::string line = Now(k) + " BEGIN #" + std::to_string(id) + " " + std::string(description) + "\r\n";
     if (std::fputs(line.c_str(), file) < 0 || std::fflush(file) != 0 || ::fsync(fd) != 0) {
         std::fclose(file);
@@ -117,12 +146,39 @@ ChangeJournal::~ChangeJournal() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
+// Put together in place: a change of every user writes one a record.
 void ChangeJournal::record(long record, std::string_view name, long offset, const std::uint8_t* oldBytes,
                            const std::uint8_t* newBytes, int size) {
-    const std::string line = "RECORD " + std::to_string(record) + " OFFSET " + std::to_string(offset) + " OLD " +
-                             Hex(oldBytes, size) + " NEW " + Hex(newBytes, size) + " NAME " + std::string(name) +
-                             "\r\n";
-    if (std::fputs(line.c_str(), file_) < 0) failed_ = true;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char line[256];
+    char* at = line;
+    auto put = [&](std::string_view text) {
+        const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(line + sizeof line - at));
+        std::memcpy(at, text.data(), n);
+        at += n;
+    };
+    auto number = [&](long value) { at = std::to_chars(at, line + sizeof line, value).ptr; };
+    auto hex = [&](const std::uint8_t* bytes) {
+        for (int i = 0; i < size; ++i) {
+            *at++ = kDigits[bytes[i] >> 4];
+            *at++ = kDigits[bytes[i] & 15];
+        }
+    };
+    size = std::clamp(size, 0, 16);
+    put("RECORD ");
+    number(record);
+    put(" OFFSET ");
+    number(offset);
+    put(" OLD ");
+    hex(oldBytes);
+    put(" NEW ");
+    hex(newBytes);
+    put(" NAME ");
+    put(name.substr(0, 80));
+    put("\r\n");
+    if (std::fwrite(line, 1, static_cast<std::size_t>(at - line), file_) != static_cast<std::size_t>(at - line)) {
+        failed_ = true;
+    }
 }
 
 bool ChangeJournal::end(long count) {
@@ -144,6 +200,7 @@ std::vector<JournalledChange> ReadJournal(Kestrum& k) {
         if (auto id = IdAfter(line, "BEGIN")) {
             JournalledChange c;
             c.id = *id;
+            c.begun = line.substr(0, 19);
             c.description = Description(line);
             if (c.description.rfind("undo #", 0) == 0) c.undoes = std::atoi(c.description.c_str() + 6);
             changes.push_back(std::move(c));

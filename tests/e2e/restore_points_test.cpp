@@ -39,7 +39,10 @@ protected:
     }
     std::vector<std::string> Backups() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(work + "/BACKUPS")) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(work + "/BACKUPS")) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("USERS-", 0) == 0) names.push_back(name);
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
