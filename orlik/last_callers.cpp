@@ -1,0 +1,185 @@
+#include "orlik/last_callers.h"
+
+#include <array>
+#include <vector>
+
+#include "orlik/caller_form.h"
+#include "orlik/look.h"
+#include "orlik/made_up_caller.h"
+#include "orlik/named_file.h"
+#include "orlik/problem.h"
+#include "console/ui/widgets.h"
+#include "host/keys.h"
+#include "lib/copy_file.h"
+
+namespace kestrum::orlik {
+
+namespace keys = host::keys;
+using namespace caller_list;
+
+namespace {
+
+constexpr std::string_view kTitle = "LAST CALLERS";
+constexpr KeyHelp kKeys[] = {{"\x18 \x19", "choose"}, {"Enter", "edit"}, {"A", "add a made-up caller"},
+                             {"Esc", "leave"}};
+constexpr int kHighlight = 1 + 16 * 7;  // as the menus' light bar
+
+// Each gives what is wrong, or nothing when all went well.
+std::string NotWholeRecords(const NamedFile& file) {
+    if (file.size() % static_cast<long>(kLastCallSize) == 0) return "";
+    return file.name() + " holds " + std::to_string(file.size()) + " bytes: not a whole number of " +
+           std::to_string(kLastCallSize) + "-byte caller records";
+}
+
+std::string LoadCallers(Kestrum& k, const std::string& name, std::vector<LastCaller>& callers) {
+    callers.clear();
+    NamedFile file(k, name);
+    if (file.refused("Opening")) return file.failure();
+    if (!file.exists()) return "";  // no caller yet today
+    if (!file.open(0)) return file.failure();
+    if (const std::string why = NotWholeRecords(file); !why.empty()) return why;
+    std::array<std::uint8_t, kLastCallSize> record{};
+    for (long at = 0; at < file.size(); at += static_cast<long>(kLastCallSize)) {
+        if (!file.readAt(at, record.data(), static_cast<long>(kLastCallSize))) return file.failure();
+        callers.push_back(DecodeLastCaller(record));
+    }
+    return "";
+}
+
+std::string Capitalised(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+// Record `index` rewritten with `caller`, or `caller` appended when index
+// is the count of records; the file as it was goes to LASTCALL.BAK first.
+std::string SaveCaller(Kestrum& k, const std::string& name, std::size_t index, const LastCaller& caller) {
+    NamedFile file(k, name);
+    std::array<std::uint8_t, kLastCallSize> record{};
+    if (!file.exists()) {
+        if (file.refused("Creating")) return file.failure();
+        ApplyLastCaller(record, caller);
+        if (!file.create() || !file.write(record.data(), static_cast<long>(record.size())) || !file.close()) {
+            return file.failure();
+        }
+        return "";
+    }
+    if (!file.open(2)) return file.failure();
+    if (const std::string why = NotWholeRecords(file); !why.empty()) return why;
+    const long at = static_cast<long>(index * kLastCallSize);
+    if (at > file.size()) return name + " has fewer callers than when it was read";
+    const lib::CopyOutcome copy = lib::CopyToNewFile(k, name, WithExtension(name, "BAK"));
+    if (!copy.ok) return Capitalised(copy.inWords()) + ". Nothing was written to " + name + ".";
+    if (at < file.size() && !file.readAt(at, record.data(), static_cast<long>(record.size()))) return file.failure();
+    ApplyLastCaller(record, caller);
+    if (!file.writeAt(at, record.data(), static_cast<long>(record.size())) || !file.close()) return file.failure();
+    return "";
+}
+
+std::string Right(const std::string& text, std::size_t width) { return RightAligned(text, width); }
+
+// One row of the list, or of its heading: 78 columns.
+std::string ListRow(const std::string& line, const std::string& name, const std::string& city,
+                    const std::string& baud, const std::string& calls, const std::string& on, const std::string& off,
+                    const std::string& hidden) {
+    return Fit(" " + Right(line, 3) + " " + Fit(name, 24) + " " + Fit(city, 18) + " " + Right(baud, 6) + " " +
+                   Right(calls, 7) + "  " + Fit(on, 5) + " " + Fit(off, 5) + " " + hidden,
+               78);
+}
+
+std::string ListRow(const LastCaller& c) {
+    return ListRow(std::to_string(c.line), c.name, c.city, std::to_string(c.baud), std::to_string(c.calls), c.logOn,
+                   c.logOff, c.hidden ? "H" : "");
+}
+
+void DrawList(Kestrum& k, const std::string& name, const std::vector<LastCaller>& callers, std::size_t top,
+              std::size_t chosen) {
+    ClearInside(k, 1, kFrameBottom - 1);
+    PutAt(k, 2, 3, colour::kHeading, 0, "TODAY'S CALLERS");
+    PutAt(k, 2, 19, colour::kValue, 0, std::to_string(callers.size()));
+    PutAt(k, 2, 19 + static_cast<int>(std::to_string(callers.size()).size()) + 1, colour::kText, 0,
+          Fit("in " + name, 50));
+    PutAt(k, 4, 1, colour::kHeading, 0, ListRow("Ln", "Name", "City", "Baud", "Calls", "On", "Off", "H"));
+    PutAt(k, 5, 2, colour::kBox, 0, std::string(76, glyph::kHorizontal));
+    if (callers.empty()) {
+        PutAt(k, kFirstRow + 2, 3, colour::kText, 0, "No callers today.");
+        PutAt(k, kFirstRow + 3, 3, colour::kText, 0, "A adds a made-up caller and starts the file.");
+        return;
+    }
+    for (int r = 0; r < kRows; ++r) {
+        const std::size_t i = top + static_cast<std::size_t>(r);
+        if (i >= callers.size()) break;
+        const int fg = callers[i].hidden ? colour::kQuiet : colour::kValue;
+        const bool isChosen = i == chosen;
+        PutAt(k, kFirstRow + r, 1, isChosen ? kHighlight % 16 : fg, isChosen ? kHighlight / 16 : 0,
+              ListRow(callers[i]));
+    }
+    if (callers.size() > static_cast<std::size_t>(kRows)) {
+        PutAt(k, kFirstRow + kRows, 3, colour::kQuiet, 0,
+              "Callers " + std::to_string(top + 1) + "-" +
+                  std::to_string(std::min(callers.size(), top + static_cast<std::size_t>(kRows))) + " of " +
+                  std::to_string(callers.size()));
+    }
+}
+
+bool Confirmed(Kestrum& k, const std::string& question) {
+    const bool yes = console::ConfirmLine(k, " " + std::string(kTitle) + " ", " " + question + " (Y/N) ");
+    PutAt(k, 23, 0, colour::kText, 0, std::string(80, ' '));
+    return yes;
+}
+
+}  // namespace
+
+void EditLastCallers(Orlik& o, const std::string& lastcall) {
+    Kestrum& k = o.k;
+    const std::string title(kTitle);
+    DrawFrame(k, kTitle, kKeys);
+    std::vector<LastCaller> callers;
+    if (const std::string why = LoadCallers(k, lastcall, callers); !why.empty()) return GiveUp(o, title, why);
+    std::size_t chosen = 0;
+    std::size_t top = 0;
+    for (;;) {
+        if (chosen < top) top = chosen;
+        if (chosen >= top + static_cast<std::size_t>(kRows)) top = chosen + 1 - static_cast<std::size_t>(kRows);
+        DrawList(k, lastcall, callers, top, chosen);
+        DrawKeyHelp(k, kKeys);
+        const host::Key key = console::WaitKey(k, false);
+        console::KeyClick(k);
+        std::optional<LastCaller> edited;
+        std::size_t index = 0;
+        std::string question;
+        if (keys::IsCode(key, keys::Escape)) return;
+        if (key == keys::Up || key == keys::Down) {
+            const bool can = key == keys::Up ? chosen > 0 : chosen + 1 < callers.size();
+            if (!can) k.con.BELL();
+            else chosen = key == keys::Up ? chosen - 1 : chosen + 1;
+            continue;
+        }
+        if (keys::IsCode(key, keys::Enter) && !callers.empty()) {
+            index = chosen;
+            edited = EditCallerForm(k, "CALLER " + std::to_string(chosen + 1) + " OF " + std::to_string(callers.size()),
+                                    callers[chosen]);
+            question = "Write caller " + std::to_string(chosen + 1) + " to " + lastcall + "?";
+        } else if (keys::IsLetter(key, 'A')) {
+            index = callers.size();
+            edited = EditCallerForm(k, "A MADE-UP CALLER", MakeUpCaller(callers, k.backend.today()));
+            question = "Add this caller to " + lastcall + "?";
+        } else {
+            k.con.BELL();
+            continue;
+        }
+        if (!edited || !Confirmed(k, question)) {
+            ShowNote(k, colour::kText, "Nothing was written.");
+            continue;
+        }
+        const bool hadFile = NamedFile(k, lastcall).exists();
+        if (const std::string why = SaveCaller(k, lastcall, index, *edited); !why.empty()) return GiveUp(o, title, why);
+        if (const std::string why = LoadCallers(k, lastcall, callers); !why.empty()) return GiveUp(o, title, why);
+        chosen = std::min(index, callers.empty() ? 0 : callers.size() - 1);
+        ShowNote(k, 10,
+                 hadFile ? "Written. The file as it was is " + WithExtension(lastcall, "BAK") + "."
+                         : "Written. " + lastcall + " is a new file.");
+    }
+}
+
+}  // namespace kestrum::orlik
