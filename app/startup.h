@@ -3,11 +3,20 @@
 // (ProgramEnd) where it cannot find an installation.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "lib/context.h"
 
 namespace kestrum::app {
 
 void StartUp(Kestrum& k);
+
+// The part of start-up that finds the installation and shows nothing but
+// its messages: RA's folder (the one given, else from the environment as
+// below), CONFIG.RA, and a user-base directory on a mapped drive holding a
+// user file that can be one. Ends the run (ProgramEnd) where it cannot.
+void FindInstallation(Kestrum& k, const std::optional<std::string>& raDirectory = std::nullopt);
 
 // The pieces, for tests.
 // Writes the environment listing to KESTRUM.$$$ and reads the RA directory

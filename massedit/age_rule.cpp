@@ -24,12 +24,16 @@ int Number(std::string_view digits) {
 
 }  // namespace
 
+int FullYear(int twoDigitYear, const host::Date& today) {
+    const int year = 2000 + twoDigitYear;
+    return year > today.year ? 1900 + twoDigitYear : year;
+}
+
 std::optional<long> AgeOn(std::string_view monthChars, std::string_view yearChars, const host::Date& today) {
     const auto month = TwoDigits(monthChars);
     const auto year = TwoDigits(yearChars);
     if (!month || !year) return std::nullopt;
-    int birthYear = 2000 + *year;
-    if (birthYear > today.year) birthYear = 1900 + *year;
+    const int birthYear = FullYear(*year, today);
     long age = today.year - birthYear;
     if (*month > today.month) --age;
     return age;

@@ -17,6 +17,9 @@ namespace kestrum::massedit {
 // age (a blank date is not a very old user).
 std::optional<long> AgeOn(std::string_view monthChars, std::string_view yearChars, const host::Date& today);
 
+// The year a two-digit year stands for on `today`, by the rule above.
+int FullYear(int twoDigitYear, const host::Date& today);
+
 // The date of a console TODAY text (MM-DD-YYYY).
 host::Date DateOfToday(std::string_view todayText);
 

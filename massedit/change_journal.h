@@ -36,6 +36,7 @@ struct JournalledRecord {
 // A change as the journal holds it.
 struct JournalledChange {
     int id = 0;
+    std::string begun;  // the BEGIN line's "2026-12-22 08:25:30"
     std::string description;
     long count = 0;
     bool closed = false;

@@ -8,9 +8,19 @@
 
 namespace kestrum::massedit {
 
+std::string UndoDescription(const JournalledChange& change) {
+    return "undo #" + std::to_string(change.id) + " " + change.description;
+}
+
 std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change) {
-    auto undo = UserFileChange::Begin(k, "undo #" + std::to_string(change.id) + " " + change.description);
+    auto undo = UserFileChange::Begin(k, UndoDescription(change));
     if (!undo) return std::nullopt;
+    const UndoOutcome outcome = PutBackChange(k, change, *undo);
+    undo->end(outcome.putBack);
+    return outcome;
+}
+
+UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     UndoOutcome outcome;
     userbase::UserFile file = userbase::OpenUserFile(k, 2);
     const long users = userbase::UserCount(k, file);
@@ -27,11 +37,10 @@ std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change
             ++outcome.leftAlone;
             continue;
         }
-        undo->writeAt(file, r.record, r.offset, r.oldBytes.data(), size);
+        undo.writeAt(file, r.record, r.offset, r.oldBytes.data(), size);
         ++outcome.putBack;
     }
     userbase::CloseUserFile(k, file);
-    undo->end(outcome.putBack);
     return outcome;
 }
 

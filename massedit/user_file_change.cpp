@@ -36,7 +36,13 @@ std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::strin
                                  "", k.ra.usersBbs() + " has not been touched."});
         return std::nullopt;
     }
-    return UserFileChange(k, std::move(*journal));
+    return UserFileChange(k, std::move(*journal), true);
+}
+
+std::optional<UserFileChange> UserFileChange::BeginCleared(Kestrum& k, const std::string& description) {
+    auto journal = ChangeJournal::Begin(k, description);
+    if (!journal) return std::nullopt;
+    return UserFileChange(k, std::move(*journal), false);
 }
 
 void UserFileChange::write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes,
@@ -54,11 +60,13 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     userbase::WriteBytes(*k_, file, at, bytes, size);
 }
 
-void UserFileChange::end(long count) {
-    if (journal_.end(count)) return;
+bool UserFileChange::end(long count) {
+    if (journal_.end(count)) return true;
+    if (!onScreen_) return false;
     console::ShowMessageBox(*k_, "THE CHANGE JOURNAL IS NOT WHOLE",
                             {std::string(kJournalFile) + " could not be written to its end: this change was made, "
                              "but it cannot be undone from the journal."});
+    return false;
 }
 
 }  // namespace kestrum::massedit

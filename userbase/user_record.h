@@ -17,6 +17,9 @@ constexpr int handle = 266;
 constexpr int passwordCrc = 383;
 constexpr int dataPhone = 387;
 constexpr int voicePhone = 403;
+// The characters MM-DD-YY of the last call at 426-433; the length byte at
+// 425 is not read.
+constexpr int lastDate = 426;
 constexpr int attributes1 = 434;
 constexpr int attributes2 = 435;
 constexpr int flagsA = 436;
