@@ -291,7 +291,15 @@ TEST(CheckScreen, AFullReportKeepsTheFirst801FindingsInPairOrder) {
     ASSERT_EQ(entries.size(), 801u);
     EXPECT_EQ(entries.front(), Entry("X", kName, "User 0001"));
     EXPECT_EQ(entries.back(), Entry("X", kName, "User 0801"));
-    EXPECT_EQ(site.ReportBytes("NAME.DUP").size(), 544u + 77u * 801u);
+    // Then the closing lines, and the line that says what was left out:
+    // at least the 99 more of user 0.
+    const std::string bytes = site.ReportBytes("NAME.DUP");
+    ASSERT_GT(bytes.size(), 544u + 77u * 801u);
+    const std::string last = bytes.substr(544 + 77 * 801);
+    const std::string lead = "... list stops at 801 findings; ";
+    ASSERT_EQ(last.substr(0, lead.size()), lead) << last;
+    EXPECT_GE(std::stol(last.substr(lead.size())), 99);
+    EXPECT_EQ(last.substr(last.size() - 18), " more not listed\r\n");
 }
 
 }  // namespace
@@ -391,6 +399,11 @@ TEST_P(GeneratedUserBase, ReportIsThePlainPassesByteForByte) {
     if (!expected.empty()) {
         for (const std::string& e : expected) report += e + "\r\n";
         report += std::string(76, ' ') + "\r\n" + std::string(32, '=') + "END REPORT" + std::string(34, '=') + "\r\n";
+    }
+    // A report at its limit ends with what it left out, counted as the
+    // plain pass counts every finding.
+    if (findings > static_cast<std::size_t>(kReportCapacity)) {
+        report += "... list stops at 801 findings; " + std::to_string(findings - kReportCapacity) + " more not listed\r\n";
     }
     EXPECT_EQ(site.ReportBytes(file), report) << findings << " findings";
     EXPECT_EQ(lines[2].substr(4, check.title.size()), check.title);

@@ -88,8 +88,11 @@ public:
     }
     std::vector<std::string> ReportLines(const std::string& name) const { return SplitLines(ReportBytes(name)); }
     // The report's findings: lines 6 to 5 + E.
+    // The finding lines: between the five header lines and the closing
+    // rule and end line (and the limit line of a full report).
     std::vector<std::string> Entries(const std::string& name) const {
-        const auto lines = ReportLines(name);
+        auto lines = ReportLines(name);
+        if (!lines.empty() && lines.back().rfind("... list stops at ", 0) == 0) lines.pop_back();
         if (lines.size() < 8) return {};
         return std::vector<std::string>(lines.begin() + 5, lines.end() - 2);
     }

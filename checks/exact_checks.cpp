@@ -70,10 +70,25 @@ public:
         return found;
     }
 
+    // A user's findings are the later members of its group: counted once
+    // from the last user back.
+    long Count(long from, long to) override {
+        if (later_.empty()) {
+            later_.assign(next_.size(), 0);
+            for (std::size_t u = next_.size(); u-- > 0;) {
+                if (next_[u] != kNone) later_[u] = 1 + later_[next_[u]];
+            }
+        }
+        long count = 0;
+        for (long i = from; i < to; ++i) count += later_[static_cast<std::size_t>(i)];
+        return count;
+    }
+
     text::Text Label(const Finding&) const override { return label_; }
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> later_;
     text::Text label_;
     std::vector<std::uint32_t> next_;
 };

@@ -76,6 +76,12 @@ bool FieldHasGarbage(const std::uint8_t* record, const FieldCheck& f) {
     return false;
 }
 
+int GarbageFields(const std::uint8_t* record) {
+    int count = 0;
+    for (const FieldCheck& f : kFields) count += FieldHasGarbage(record, f) ? 1 : 0;
+    return count;
+}
+
 bool HasGarbage(const std::uint8_t* record) {
     for (const FieldCheck& f : kFields) {
         if (FieldHasGarbage(record, f)) return true;
@@ -119,6 +125,8 @@ void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& work
             status.Start(u);
             const bool lineByLine = !whole || (!report.full() && HasGarbage(block.Record(u))) ||
                                     !status.PutOff(u, ShownLength(ShownCharacters(block.Record(u), kFields[0].offset)));
+            // A full report still counts what it leaves out.
+            if (!lineByLine && report.full()) report.notListed += GarbageFields(block.Record(u));
             if (lineByLine) {
                 // Each field's line in turn, with its finding under it.
                 status.Flush();
@@ -130,7 +138,12 @@ void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& work
                     const text::Text text = shown(u, f);
                     if (f.field == GarbageField::Name) name = text;
                     k.con.PUTLINE(name);
-                    if (!CleanText(text, f.field)) AddReportEntry(k, report, name, f.entryLabel, "");
+                    if (CleanText(text, f.field)) continue;
+                    if (report.full()) {
+                        ++report.notListed;
+                    } else {
+                        AddReportEntry(k, report, name, f.entryLabel, "");
+                    }
                 }
             }
         }

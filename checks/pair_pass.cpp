@@ -49,8 +49,14 @@ void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view titl
         const long to = std::min(from + kStretch, n - 1);
         // Once the report is full no later finding can show; the status
         // lines and the bar still run to the end.
-        const std::vector<Finding> found =
-            report.full() ? std::vector<Finding>{} : rule->Find(from, to, static_cast<std::size_t>(report.room()));
+        std::vector<Finding> found;
+        if (report.full()) {
+            report.notListed += rule->Count(from, to);
+        } else {
+            const auto room = static_cast<std::size_t>(report.room());
+            found = rule->Find(from, to, room);
+            if (found.size() == room) report.notListed += rule->Count(from, to) - static_cast<long>(room);
+        }
         auto next = found.begin();
         for (long i = from; i < to; ++i) {
             status.Start(i);

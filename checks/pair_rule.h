@@ -22,6 +22,9 @@ public:
     // The findings whose first user lies in [from, to), in order, at most
     // `limit` of them (only the first ones a report can hold matter).
     virtual std::vector<Finding> Find(long from, long to, std::size_t limit) = 0;
+    // How many findings have their first user in [from, to), with no limit:
+    // what a full report says it leaves out.
+    virtual long Count(long from, long to) = 0;
     // The label of the entry for a reported pair.
     virtual text::Text Label(const Finding& finding) const = 0;
 };

@@ -152,12 +152,22 @@ void FinishReport(Kestrum& k, Report& report) {
     lines += k.CRLF;
     lines += kEndLine;
     lines += k.CRLF;
+    // A full report says what it left out; one below the limit stays as it
+    // always was, to the byte.
+    const std::string limitLine = LimitLine(report);
+    if (!limitLine.empty()) lines += limitLine + k.CRLF;
     file.write(lines);
     if (const std::optional<FileTrouble> trouble = file.close()) {
         AbandonReport(k, report, *trouble);
         return;
     }
-    ViewReport(k, report.fileName, report.entries, report.workFileName);
+    ViewReport(k, report.fileName, report.entries + (limitLine.empty() ? 0 : 1), report.workFileName, limitLine);
+}
+
+std::string LimitLine(const Report& report) {
+    if (!report.full() || report.notListed <= 0) return "";
+    return "... list stops at " + std::to_string(kReportCapacity) + " findings; " + std::to_string(report.notListed) +
+           " more not listed";
 }
 
 void AbandonReport(Kestrum& k, const Report& report, const FileTrouble& trouble) {

@@ -26,6 +26,8 @@ struct Report {
     int entries = 0;
     // Why the header could not be written whole; the check then stops.
     std::optional<FileTrouble> trouble;
+    // Findings past the limit, counted but not kept: said at the end.
+    long notListed = 0;
 
     bool full() const { return entries >= kReportCapacity; }
     int room() const { return kReportCapacity - entries; }
@@ -47,6 +49,10 @@ void AddReportEntry(Kestrum& k, Report& report, std::string_view first, std::str
 // waits for a key, or completes the report file and runs the viewer. When
 // the findings cannot be written whole, the check is abandoned instead.
 void FinishReport(Kestrum& k, Report& report);
+
+// "... list stops at 801 findings; N more not listed" for a report that
+// reached its limit with findings left out; empty otherwise.
+std::string LimitLine(const Report& report);
 
 // Ends a check that has no complete result: deletes its work file and its
 // report file (whose header alone would read as "nothing found"), shows

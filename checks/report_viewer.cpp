@@ -56,10 +56,16 @@ std::optional<int> NextBottom(host::Key key, int bottom, int lastBottom) {
 
 }  // namespace
 
-void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std::string& workFileName) {
+void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std::string& workFileName,
+                const std::string& notice) {
     console::SHOWSCREEN(k, kCheckScreen);
     // The report is finished: its bar is full, not an empty one at 0%.
     ShowFullProgress(k);
+    if (!notice.empty()) {
+        k.con.MOVETO(16, static_cast<int>((80 - notice.size() - 2) / 2));
+        k.con.SETCOLOR(14, 0);
+        k.con.PUTSTR(" " + notice + " ");
+    }
     k.con.MOVETO(12, 19);
     k.con.SETCOLOR(10, 0);
     k.con.PUTLINE(" Use Up/Down Keys To Scroll   Or ESC To Exit ");

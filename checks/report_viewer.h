@@ -10,7 +10,11 @@
 
 namespace kestrum::checks {
 
-// entries: the report's finding count; its file has 7 + entries lines.
-void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std::string& workFileName);
+// lines: the report's lines after its five header lines and its closing
+// rule and end line (the findings, and the limit line when there is one);
+// its file has 7 + lines lines. `notice`, when not empty, is shown under
+// the window: what a report at its limit left out.
+void ViewReport(Kestrum& k, const std::string& fileName, int lines, const std::string& workFileName,
+                const std::string& notice = "");
 
 }  // namespace kestrum::checks

@@ -128,6 +128,24 @@ TEST_F(Viewer, TheProgressBarIsFull) {
     EXPECT_EQ(site.ctx->attrAt(14, 66), 13);
 }
 
+// A report at its limit: the notice under the window says what was left
+// out, and End reaches the file's last line, which says it too.
+TEST_F(Viewer, AFullReportsNoticeShowsAndItsLastLineCanBeReached) {
+    ASSERT_EQ(View(3, ""), "keys-exhausted");
+    const std::string notice = "... list stops at 801 findings; 12 more not listed";
+    {
+        std::string bytes = testkit::ReadBytes(site.work + "/NAME.DUP");
+        testkit::WriteBytes(site.work + "/NAME.DUP", bytes + notice + "\r\n");
+    }
+    Kestrum& k = site.Start("<End>");
+    const testkit::ScopedCwd in(site.work);
+    EXPECT_THROW(ViewReport(k, "NAME.DUP", 4, "USERS.VEK", notice), host::ProgramEnd);
+    EXPECT_EQ(site.ctx->rowText(16).substr(14, notice.size() + 2), " " + notice + " ");
+    EXPECT_EQ(site.ctx->attrAt(16, 15), 14);
+    EXPECT_EQ(WindowRow(10, notice.size()), notice) << "the last line in the window";
+    EXPECT_EQ(site.Bells(), 0);
+}
+
 TEST_F(Viewer, EscapeDeletesTheWorkFileWipesAndKeepsTheReport) {
     ASSERT_EQ(View(2, "<Down> <Esc>"), "");
     testkit::WriteBytes(site.work + "/USERS.VEK", "left over");
