@@ -60,7 +60,9 @@ std::vector<std::string> ReportLines(const std::string& bytes) {
 // for fast. The planted duplicates give every check findings.
 long Findings(const std::string& report, const checks::CheckDefinition& check) {
     if (!std::filesystem::exists(report)) throw std::runtime_error("no report " + report);
-    const std::vector<std::string> lines = ReportLines(testkit::ReadBytes(report));
+    std::vector<std::string> lines = ReportLines(testkit::ReadBytes(report));
+    // A full report's last line says what it left out.
+    if (!lines.empty() && lines.back().rfind("... list stops at ", 0) == 0) lines.pop_back();
     if (lines.size() < kHeaderLines + 1 + kTrailerLines) {
         throw std::runtime_error(report + " holds no findings (" + std::to_string(lines.size()) + " lines)");
     }

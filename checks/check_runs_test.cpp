@@ -291,15 +291,9 @@ TEST(CheckScreen, AFullReportKeepsTheFirst801FindingsInPairOrder) {
     ASSERT_EQ(entries.size(), 801u);
     EXPECT_EQ(entries.front(), Entry("X", kName, "User 0001"));
     EXPECT_EQ(entries.back(), Entry("X", kName, "User 0801"));
-    // Then the closing lines, and the line that says what was left out:
-    // at least the 99 more of user 0.
-    const std::string bytes = site.ReportBytes("NAME.DUP");
-    ASSERT_GT(bytes.size(), 544u + 77u * 801u);
-    const std::string last = bytes.substr(544 + 77 * 801);
-    const std::string lead = "... list stops at 801 findings; ";
-    ASSERT_EQ(last.substr(0, lead.size()), lead) << last;
-    EXPECT_GE(std::stol(last.substr(lead.size())), 99);
-    EXPECT_EQ(last.substr(last.size() - 18), " more not listed\r\n");
+    // Then the closing lines, and the line that says the list stops.
+    EXPECT_EQ(site.ReportBytes("NAME.DUP").substr(544 + 77 * 801),
+              "... list stops at 801 findings; any more are not listed\r\n");
 }
 
 }  // namespace
@@ -402,7 +396,12 @@ TEST_P(GeneratedUserBase, ReportIsThePlainPassesByteForByte) {
     }
     // A report at its limit ends with what it left out, counted as the
     // plain pass counts every finding.
-    if (findings > static_cast<std::size_t>(kReportCapacity)) {
+    // (The similarity checks do not count them.)
+    const bool similarity = check.kind == CheckKind::Names || check.kind == CheckKind::Handles ||
+                            check.kind == CheckKind::DataPhone || check.kind == CheckKind::VoicePhone;
+    if (findings >= static_cast<std::size_t>(kReportCapacity) && similarity) {
+        report += "... list stops at 801 findings; any more are not listed\r\n";
+    } else if (findings > static_cast<std::size_t>(kReportCapacity)) {
         report += "... list stops at 801 findings; " + std::to_string(findings - kReportCapacity) + " more not listed\r\n";
     }
     EXPECT_EQ(site.ReportBytes(file), report) << findings << " findings";

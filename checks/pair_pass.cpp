@@ -50,12 +50,18 @@ void RunPairPass(Kestrum& k, const CheckDefinition& check, std::string_view titl
         // Once the report is full no later finding can show; the status
         // lines and the bar still run to the end.
         std::vector<Finding> found;
+        const auto countRest = [&](long alreadyFound) {
+            if (report.notCounted) return;
+            const std::optional<long> count = rule->Count(from, to);
+            report.notCounted = !count;
+            if (count) report.notListed += *count - alreadyFound;
+        };
         if (report.full()) {
-            report.notListed += rule->Count(from, to);
+            countRest(0);
         } else {
             const auto room = static_cast<std::size_t>(report.room());
             found = rule->Find(from, to, room);
-            if (found.size() == room) report.notListed += rule->Count(from, to) - static_cast<long>(room);
+            if (found.size() == room) countRest(static_cast<long>(room));
         }
         auto next = found.begin();
         for (long i = from; i < to; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "console/text.h"
@@ -23,8 +24,9 @@ public:
     // `limit` of them (only the first ones a report can hold matter).
     virtual std::vector<Finding> Find(long from, long to, std::size_t limit) = 0;
     // How many findings have their first user in [from, to), with no limit:
-    // what a full report says it leaves out.
-    virtual long Count(long from, long to) = 0;
+    // what a full report says it leaves out. Nothing from a rule that
+    // cannot count them at much less than the cost of finding them all.
+    virtual std::optional<long> Count(long from, long to) = 0;
     // The label of the entry for a reported pair.
     virtual text::Text Label(const Finding& finding) const = 0;
 };

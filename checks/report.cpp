@@ -165,9 +165,10 @@ void FinishReport(Kestrum& k, Report& report) {
 }
 
 std::string LimitLine(const Report& report) {
-    if (!report.full() || report.notListed <= 0) return "";
-    return "... list stops at " + std::to_string(kReportCapacity) + " findings; " + std::to_string(report.notListed) +
-           " more not listed";
+    if (!report.full() || (report.notListed <= 0 && !report.notCounted)) return "";
+    const std::string lead = "... list stops at " + std::to_string(kReportCapacity) + " findings; ";
+    if (report.notCounted) return lead + "any more are not listed";
+    return lead + std::to_string(report.notListed) + " more not listed";
 }
 
 void AbandonReport(Kestrum& k, const Report& report, const FileTrouble& trouble) {

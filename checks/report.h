@@ -26,8 +26,10 @@ struct Report {
     int entries = 0;
     // Why the header could not be written whole; the check then stops.
     std::optional<FileTrouble> trouble;
-    // Findings past the limit, counted but not kept: said at the end.
+    // Findings past the limit, counted but not kept: said at the end;
+    // notCounted when the check could not count them.
     long notListed = 0;
+    bool notCounted = false;
 
     bool full() const { return entries >= kReportCapacity; }
     int room() const { return kReportCapacity - entries; }
@@ -51,7 +53,8 @@ void AddReportEntry(Kestrum& k, Report& report, std::string_view first, std::str
 void FinishReport(Kestrum& k, Report& report);
 
 // "... list stops at 801 findings; N more not listed" for a report that
-// reached its limit with findings left out; empty otherwise.
+// reached its limit with findings left out ("any more are not listed" when
+// they were not counted); empty otherwise.
 std::string LimitLine(const Report& report);
 
 // Ends a check that has no complete result: deletes its work file and its

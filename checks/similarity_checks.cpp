@@ -125,22 +125,9 @@ public:
         return found;
     }
 
-    long Count(long from, long to) override {
-        const auto span = static_cast<std::size_t>(std::max(0L, to - from));
-        std::vector<long> counts(threads_, 0);
-        const auto work = [&](unsigned part, unsigned parts) {
-            std::vector<std::uint32_t> scratch;
-            long count = 0;
-            for (std::size_t p = part; p < span; p += parts) {
-                count += static_cast<long>(SecondsOf(from + static_cast<long>(p), SIZE_MAX, scratch).size());
-            }
-            counts[part] = count;
-        };
-        RunShared(work, span);
-        long total = 0;
-        for (const long c : counts) total += c;
-        return total;
-    }
+    // Counting every similar pair costs as much as finding them all, which
+    // would take several times the whole check at 65,535 users.
+    std::optional<long> Count(long, long) override { return std::nullopt; }
 
     text::Text Label(const Finding& f) const override {
         if (likeness_ != Likeness::Phones) return label_;
