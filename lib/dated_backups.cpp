@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "lib/clock_stamp.h"
 #include "lib/copy_file.h"
 
 namespace kestrum::lib {
@@ -54,18 +53,7 @@ std::string ShownAs(const std::string& name) {
            s.substr(11, 2) + ":" + s.substr(13, 2);
 }
 
-// The date is the program's today (a headless run may fix it); the time of
-// day is the clock's.
-std::string StampNow(Kestrum& k) {
-    const host::Date today = k.backend.today();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", today.year % 10000, today.month % 100,
-                  today.day % 100, local.tm_hour, local.tm_min, local.tm_sec);
-    return stamp;
-}
+std::string StampNow(Kestrum& k) { return ClockStamp(k, "%04d%02d%02d-%02d%02d%02d"); }
 
 // Read in blocks: at every start after the first this compares two copies
 // of the whole user file, which must not take the memory of either.

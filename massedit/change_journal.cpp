@@ -7,10 +7,11 @@
 #include <charconv>
 #include <cstring>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <utility>
+
+#include "lib/clock_stamp.h"
 
 namespace kestrum::massedit {
 
@@ -18,18 +19,7 @@ namespace {
 
 std::string JournalPath(Kestrum& k) { return k.con.hostPath(kJournalFile); }
 
-// Today from the program's clock (a headless run may fix it), the time of
-// day from the host's.
-std::string Now(Kestrum& k) {
-    const host::Date today = k.backend.today();
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", today.year % 10000, today.month % 100,
-                  today.day % 100, local.tm_hour, local.tm_min, local.tm_sec);
-    return stamp;
-}
+std::string Now(Kestrum& k) { return lib::ClockStamp(k, "%04d-%02d-%02d %02d:%02d:%02d"); }
 
 std::optional<std::vector<std::uint8_t>> FromHex(const std::string& text) {
     if (text.size() % 2 != 0) return std::nullopt;

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 
+#include "console/ui/frame.h"
 #include "console/ui/widgets.h"
 #include "host/keys.h"
 
 namespace kestrum::console {
 
 namespace {
+
+using frame::Centred;
+using frame::kBottomLeft;
+using frame::kBottomRight;
+using frame::kHorizontal;
+using frame::kTopLeft;
+using frame::kTopRight;
+using frame::kVertical;
 
 namespace keys = host::keys;
 
@@ -16,24 +25,10 @@ constexpr int kWidth = 78;  // frame included
 constexpr std::size_t kInner = kWidth - 2;
 constexpr std::size_t kVisible = 12;
 
-// CP437 frame glyphs.
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-
 std::string Fitted(const std::string& text, std::size_t width) {
     std::string cut = text.substr(0, width);
     cut.resize(width, ' ');
     return cut;
-}
-
-std::string Centred(const std::string& text, std::size_t width, char fill) {
-    const std::string cut = text.substr(0, width);
-    const std::size_t left = (width - cut.size()) / 2;
-    return std::string(left, fill) + cut + std::string(width - cut.size() - left, fill);
 }
 
 struct Layout {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "console/ui/frame.h"
 #include "console/ui/widgets.h"
 #include "host/keys.h"
 
@@ -10,25 +11,20 @@ namespace kestrum::console {
 
 namespace {
 
+using frame::Centred;
+using frame::kBottomLeft;
+using frame::kBottomRight;
+using frame::kHorizontal;
+using frame::kTopLeft;
+using frame::kTopRight;
+using frame::kVertical;
+
 constexpr int kLeft = 5;
 constexpr int kWidth = 70;  // frame included
 constexpr std::size_t kTextWidth = kWidth - 4;
 constexpr int kMaxTextLines = 25 - 6;
 const std::string kClosing = "Press A Key!";
 
-// CP437 frame glyphs.
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
-constexpr char kHorizontal = '\xC4';
-constexpr char kVertical = '\xB3';
-
-std::string Centred(const std::string& text, std::size_t width, char fill) {
-    const std::string cut = text.substr(0, width);
-    const std::size_t left = (width - cut.size()) / 2;
-    return std::string(left, fill) + cut + std::string(width - cut.size() - left, fill);
-}
 
 void DrawRow(Kestrum& k, int row, char left, const std::string& middle, char right) {
     k.con.MOVETO(row, kLeft);
