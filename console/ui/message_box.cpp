@@ -25,7 +25,6 @@ constexpr std::size_t kTextWidth = kWidth - 4;
 constexpr int kMaxTextLines = 25 - 6;
 const std::string kClosing = "Press A Key!";
 
-
 void DrawRow(Kestrum& k, int row, char left, const std::string& middle, char right) {
     k.con.MOVETO(row, kLeft);
     k.con.PUTSTR(std::string(1, left) + middle + std::string(1, right));
