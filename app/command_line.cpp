@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/cli/subcommands.h"
+
 namespace kestrum::app {
 
 std::string UsageText() {
@@ -17,7 +19,8 @@ std::string UsageText() {
            "  --dump-raw FILE   write the last screen's 4000 bytes\n"
            "  --trace FILE      write one line per event (BELL, TONE, RUN, RAN, COPY, END)\n"
            "  --today DATE      fix today's date (MM-DD-YYYY)\n"
-           "  --mono            run as on a monochrome display (VIDEOKIND 0)\n";
+           "  --mono            run as on a monochrome display (VIDEOKIND 0)\n" +
+           cli::SubcommandUsage();
 }
 
 host::ParsedCommandLine<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {

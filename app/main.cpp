@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cli/subcommands.h"
 #include "app/command_line.h"
 #include "app/program.h"
 #include "host/environment.h"
@@ -58,6 +59,10 @@ int RunOnTerminal(const char* argv0) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (app::cli::NamesASubcommand(args)) {
+        host::InstallTerminationHandlers();
+        return app::cli::RunSubcommand(args, host::RunningProgramDirectory(argv[0]));
+    }
     const auto parsed = app::ParseCommandLine(args);
     if (const auto* bad = std::get_if<host::CommandLineError>(&parsed)) {
         return host::ReportBadCommandLine(std::cerr, "kestrum", *bad, app::UsageText());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs when it is missing: a C++20 compiler, CMake,
-# Ninja, GoogleTest and Google Benchmark, and tmux for the tests that run the
-# program on a real terminal (Debian packages). With --fuzz also clang and
+# Ninja, GoogleTest and Google Benchmark, CLI11 and nlohmann's JSON for the
+# subcommands, and tmux for the tests that run the program on a real
+# terminal (Debian packages). With --fuzz also clang and
 # the libFuzzer runtime that `make fuzz` links against.
 set -euo pipefail
 fuzz=0
@@ -26,6 +27,8 @@ command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+[ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v tmux >/dev/null 2>&1 || need+=(tmux)
 if [ "$fuzz" -eq 1 ]; then
   command -v clang >/dev/null 2>&1 || need+=(clang)

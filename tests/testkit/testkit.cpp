@@ -195,6 +195,12 @@ Run Site::StartIn(const std::string& folder, const std::string& keys) const {
     return RunKestrum(RunOptions(keys, folder, Environment()));
 }
 
+Run Site::Command(const std::vector<std::string>& arguments) const {
+    RunOptions options({}, work, Environment());
+    options.arguments = arguments;
+    return RunKestrum(options);
+}
+
 HeadlessContext& Site::StartInProcess(const std::string& keys, std::optional<host::Date> today) {
     ctx = std::make_unique<HeadlessContext>(keys, Environment(), today);
     ctx->k.ra.userBase = userBase;
@@ -217,6 +223,7 @@ std::string OrlikBinary() { return KESTRUM_ORLIK_BINARY; }
 StartedRun::StartedRun(const RunOptions& options) {
     const std::string keys = scratch_ / "keys.txt";
     const std::string err = scratch_ / "stderr.txt";
+    const std::string out = scratch_ / "stdout.txt";
     // The run may be an unprivileged user's: it must be able to write its
     // dumps into the scratch folder.
     std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
@@ -250,7 +257,7 @@ StartedRun::StartedRun(const RunOptions& options) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
     pid_t pid = 0;
@@ -276,6 +283,7 @@ Run StartedRun::wait() {
     run.dump = ReadBytes(scratch_ / "dump.txt");
     run.dumpRaw = ReadBytes(scratch_ / "dump.bin");
     run.stderrText = ReadBytes(scratch_ / "stderr.txt");
+    run.stdoutText = ReadBytes(scratch_ / "stdout.txt");
     std::istringstream in(ReadBytes(scratch_ / "trace.txt"));
     for (std::string line; std::getline(in, line);) run.trace.push_back(line);
     return run;
@@ -319,6 +327,14 @@ Run HeadlessCompanion::lastRun() const {
     std::istringstream in(ReadBytes(dir_ / "trace.txt"));
     for (std::string line; std::getline(in, line);) run.trace.push_back(line);
     return run;
+}
+
+Run RunPython(const std::string& script, const std::vector<std::string>& arguments) {
+    RunOptions options;
+    options.binary = "/usr/bin/python3";
+    options.arguments = std::vector<std::string>{"-c", script};
+    options.arguments->insert(options.arguments->end(), arguments.begin(), arguments.end());
+    return RunKestrum(options);
 }
 
 Run RunOrlik(RunOptions options, const std::vector<std::string>& command) {

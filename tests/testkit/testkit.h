@@ -84,6 +84,7 @@ struct Run {
     std::string dumpRaw;             // --dump-raw
     std::vector<std::string> trace;  // --trace lines
     std::string stderrText;
+    std::string stdoutText;
     // Row r of the dump (without its line end).
     std::string row(int r) const;
     // `count` glyphs of row r from column col, as UTF-8.
@@ -181,6 +182,9 @@ public:
     Run Start(const std::string& keys, std::vector<std::string> wrapper = {}) const;
     // A run in another folder (see MakeWorkFolder) with the site's environment.
     Run StartIn(const std::string& folder, const std::string& keys) const;
+    // The program run in `work` with the site's environment and this command
+    // line (a subcommand's), standard input from /dev/null.
+    Run Command(const std::vector<std::string>& arguments) const;
     // A fresh context in this process with the site's environment and the
     // user base as start-up would have read it from CONFIG.RA, for running
     // one part of the program without its start-up. Kept in `ctx`.
@@ -195,6 +199,10 @@ std::string KestrumBinary();
 std::string KestrumOvr();
 // The path of the built companion, orlik.
 std::string OrlikBinary();
+
+// python3 run on `script` (given with -c) and its arguments; its standard
+// output in stdoutText, its exit status as the program's.
+Run RunPython(const std::string& script, const std::vector<std::string>& arguments);
 
 // The built companion run headless as RunKestrum runs the program, with
 // `command` (the keyword and its argument) after the headless options.

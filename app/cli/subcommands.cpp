@@ -1,0 +1,115 @@
+#include "app/cli/subcommands.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+
+#include "app/cli/command_options.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/users_command.h"
+#include "host/headless_flags.h"
+
+namespace kestrum::app::cli {
+
+namespace {
+
+constexpr const char* kNames[] = {"check", "users", "set", "switch", "flag", "flags", "backup", "restore", "undo", "log"};
+
+bool IsName(const std::string& word) {
+    return std::find(std::begin(kNames), std::end(kNames), word) != std::end(kNames);
+}
+
+// --today as the headless runs take it.
+std::string ParseToday(const std::string& text, CommonOptions& options) {
+    host::HeadlessFlags flags;
+    std::size_t i = 0;
+    const auto taken = host::TakeHeadlessFlag({"--today", text}, i, flags);
+    if (const auto* bad = std::get_if<host::CommandLineError>(&taken)) return bad->what;
+    options.today = flags.today;
+    return "";
+}
+
+void AddCommonOptions(CLI::App& app, CommonOptions& options) {
+    app.add_option("--ra", options.raDirectory, "RemoteAccess's folder, in place of the RA variable")
+        ->type_name("DIR");
+    app.add_option_function<std::string>(
+           "--today", [&options](const std::string& text) {
+               const std::string bad = ParseToday(text, options);
+               if (!bad.empty()) throw CLI::ValidationError(bad);
+           },
+           "fix today's date (MM-DD-YYYY), for ages and the journal")
+        ->type_name("DATE");
+    app.add_flag("--quiet,-q", options.quiet, "no progress bar");
+}
+
+struct CommandTable {
+    CLI::App app{"KESTRUM v1.02: the RemoteAccess user base from the command line", "kestrum"};
+    CommonOptions common;
+    Command chosen;
+
+    CommandTable() {
+        app.fallthrough();
+        app.require_subcommand(1, 1);
+        app.set_version_flag("--version", "KESTRUM v1.02");
+        AddCommonOptions(app, common);
+        AddUsersCommand(app, chosen);
+        // Taken before the subcommand or after it, and listed in its help.
+        for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
+    }
+};
+
+}  // namespace
+
+bool NamesASubcommand(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--ra" || a == "--today") {
+            ++i;
+        } else if (a.rfind("--ra=", 0) == 0 || a.rfind("--today=", 0) == 0 || a == "--quiet" || a == "-q") {
+        } else {
+            return IsName(a);
+        }
+    }
+    return false;
+}
+
+int RunSubcommand(const std::vector<std::string>& args, const std::string& programDir) {
+    CommandTable table;
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        table.app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << table.app.help();
+        return kDone;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "KESTRUM v1.02\n";
+        return kDone;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "kestrum: " << e.what() << "\n(kestrum SUBCOMMAND --help lists its options)\n";
+        return kBadCommandLine;
+    }
+    return RunInSession(table.common, programDir, std::cerr, table.chosen);
+}
+
+std::string SubcommandUsage() {
+    return "\n"
+           "Subcommands, for scripts and cron (kestrum SUBCOMMAND --help lists each one's options):\n"
+           "  kestrum [--ra DIR] [--today MM-DD-YYYY] [--quiet] SUBCOMMAND ...\n"
+           "  check NAME...|all   the checks password dob birthday names handles data voice\n"
+           "                      garbage: the *.DUP reports and the findings as text, CSV or JSON\n"
+           "  users               list users: --where EXPR, --fields LIST, --csv, --json\n"
+           "  set FIELD=VALUE...  credits pending security screen-length group language\n"
+           "                      last-dob-check of the users --where EXPR selects\n"
+           "  switch NAME on|off|toggle   one of the sixteen switches, --where EXPR\n"
+           "  flag A1..D8|A..D on|off     one flag or a row of eight, --where EXPR\n"
+           "  flags on|off        every flag A-D of every user\n"
+           "  backup              USERS.BBS to USERS.VEK and a dated copy in BACKUPS\n"
+           "  restore             USERS.VEK, or --from a dated copy or file, back into USERS.BBS\n"
+           "  undo                put back the journal's last change\n"
+           "  log                 list the changes in KESTRUM.LOG\n"
+           "A write asks first (--yes does not), lists and writes nothing with --dry-run, and\n"
+           "refuses while callers are on line (--force-online). Exit status: 0 done, 1\n"
+           "findings with --fail-on-findings, 2 a bad command line, 3 a file that cannot be used.\n";
+}
+
+}  // namespace kestrum::app::cli

@@ -1,0 +1,66 @@
+// The --where expression: which users a command takes. Conditions are a
+// numeric field, the age or the last call compared with a value (= > < >=
+// <= !=), a switch name, a flag (A3), or `all`; they join with `and`, `or`
+// and `not`, with parentheses. `and` binds tighter than `or`.
+//
+//   security>=100 and (hidden or A3) and lastcall<2025-01-01
+//
+// A user without a value (an age from a birth date that is not a date, a
+// last call that is not one) fails every comparison of it, as the menus
+// never select such a user by age.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/backend.h"
+#include "massedit/numeric_change.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::app::cli {
+
+// What is wrong, and the word it is wrong at (an offset into the text; at
+// the text's end for something missing).
+struct ExpressionError {
+    std::size_t at = 0;
+    std::size_t length = 1;
+    std::string what;
+};
+
+class Expression {
+public:
+    // Whether the user of this record (its 1016 bytes) is selected on `today`.
+    bool selects(const std::uint8_t* record, const host::Date& today) const;
+    const std::string& text() const { return text_; }
+
+    enum class Kind { All, Or, And, Not, Switch, Flag, Number, Age, LastCall };
+    enum class Op { Equal, NotEqual, Greater, Less, GreaterOrEqual, LessOrEqual };
+    struct Node {
+        Kind kind = Kind::All;
+        int left = -1;
+        int right = -1;
+        userbase::AttributeSwitch sw{};
+        char letter = 'A';
+        int bit = 0;
+        const massedit::NumericField* field = nullptr;
+        Op op = Op::Equal;
+        long value = 0;  // a number, or a date as DateNumber gives it
+    };
+
+private:
+    friend class ExpressionParser;
+    bool holds(int node, const std::uint8_t* record, const host::Date& today) const;
+    std::string text_;
+    std::vector<Node> nodes_;
+    int root_ = -1;
+};
+
+std::variant<Expression, ExpressionError> ParseExpression(std::string_view text);
+
+// The text on one line and a line of carets under the offending word.
+std::string PointAt(std::string_view text, const ExpressionError& error);
+
+}  // namespace kestrum::app::cli

@@ -1,0 +1,303 @@
+// `kestrum users` and the --where expressions through the built program:
+// what an expression selects against a plain loop over the records, the
+// listing in its three forms read back by Python's csv and json modules, a
+// bad expression pointed at, and the installation found or not.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "massedit/fixture_records.h"
+#include "tests/testkit/testkit.h"
+
+namespace kestrum {
+namespace {
+
+namespace R = userbase::UserRecord;
+using massedit::fixture::At;
+using massedit::fixture::EncodeFile;
+using massedit::fixture::FixtureUser;
+using massedit::fixture::WithBytes;
+
+constexpr const char* kToday = "06-15-2026";
+
+// Birth dates on both sides of the century and of the month of kToday; one
+// not a date. Attributes 2 bit 3 is Hidden, attributes 1 bit 0 Deleted.
+std::vector<FixtureUser> SevenUsers() {
+    return {
+        {"Al Hundred", 100, "01-01-70", 0x00, 0x00, {0, 1, 2, 3}},
+        {"Bea Above", 101, "07-02-80", 0x11, 0x08, {8, 0xFF, 4, 5}},
+        {"Cy High", 5000, "03-03-90", 0x22, 0x00, {0xF7, 0x0F, 6, 7}},
+        {"Di Five", 500, "06-04-00", 0x33, 0x48, {0, 0x10, 8, 9}},
+        {"Ed Five", 500, "12-05-10", 0x44, 0x80, {1, 0x20, 10, 11}},
+        {"Flo Low", 5, "06-06-26", 0x55, 0x01, {2, 0x40, 12, 13}},
+        {"Gus Nodate", 10, "  -  -  ", 0x01, 0x09, {4, 0, 0, 0x80}},
+    };
+}
+
+const char* const kLastCalls[] = {"12-31-24", "01-01-25", "06-15-26", "02-29-96", "13-01-25", "01-02-03", "        "};
+
+// The fields a plain loop reads, decoded here on their own.
+struct Plain {
+    long security;
+    std::optional<long> age;
+    std::optional<long> lastCall;  // YYYYMMDD
+    std::uint8_t attributes1, attributes2;
+    std::array<std::uint8_t, 4> flags;
+};
+
+std::optional<long> Digits2(const std::string& s, std::size_t at) {
+    if (!std::isdigit(static_cast<unsigned char>(s[at])) || !std::isdigit(static_cast<unsigned char>(s[at + 1]))) {
+        return std::nullopt;
+    }
+    return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
+
+long Year(long yy) { return 2000 + yy > 2026 ? 1900 + yy : 2000 + yy; }
+
+Plain Decode(const std::string& file, long r) {
+    const std::string rec = file.substr(static_cast<std::size_t>(At(r, 0)), 1016);
+    auto byte = [&](int at) { return static_cast<std::uint8_t>(rec[static_cast<std::size_t>(at)]); };
+    Plain p{byte(R::security) | byte(R::security + 1) << 8, {}, {}, byte(R::attributes1), byte(R::attributes2),
+            {byte(R::flagsA), byte(R::flagsB), byte(R::flagsC), byte(R::flagsD)}};
+    const std::string birth = rec.substr(R::birthDate, 8);
+    if (auto m = Digits2(birth, 0), y = Digits2(birth, 6); m && y) p.age = 2026 - Year(*y) - (*m > 6 ? 1 : 0);
+    const std::string last = rec.substr(426, 8);
+    if (auto m = Digits2(last, 0), d = Digits2(last, 3), y = Digits2(last, 6); m && d && y && *m >= 1 && *m <= 12 && *d >= 1) {
+        const long year = Year(*y);
+        const int days[] = {31, (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28, 31, 30, 31, 30,
+                            31, 31, 30, 31, 30, 31};
+        if (*d <= days[*m - 1]) p.lastCall = year * 10000 + *m * 100 + *d;
+    }
+    return p;
+}
+
+class CliUsers : public ::testing::Test, protected testkit::Site {
+protected:
+    std::string users;
+    void SetUp() override {
+        WriteConfig();
+        users = EncodeFile(SevenUsers());
+        for (long r = 0; r < static_cast<long>(std::size(kLastCalls)); ++r) {
+            users = WithBytes(users, At(r, 426), kLastCalls[r]);
+        }
+        WriteUsers(users);
+    }
+    testkit::Run Users(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"users", "--today", kToday});
+        return Command(args);
+    }
+    // The record numbers of a text listing's rows.
+    static std::set<long> Listed(const std::string& text) {
+        std::set<long> records;
+        std::istringstream in(text);
+        std::string line;
+        std::getline(in, line);  // the header
+        for (long r; in >> r; std::getline(in, line)) records.insert(r);
+        return records;
+    }
+};
+
+struct Selection {
+    const char* expression;
+    std::function<bool(const Plain&)> plain;
+};
+
+TEST_F(CliUsers, ExpressionsSelectWhatAPlainLoopSelects) {
+    const Selection cases[] = {
+        {"security>100", [](const Plain& p) { return p.security > 100; }},
+        {"security>=100", [](const Plain& p) { return p.security >= 100; }},
+        {"security = 500", [](const Plain& p) { return p.security == 500; }},
+        {"security!=500", [](const Plain& p) { return p.security != 500; }},
+        {"security<=10", [](const Plain& p) { return p.security <= 10; }},
+        {"age>40", [](const Plain& p) { return p.age && *p.age > 40; }},
+        {"age<26", [](const Plain& p) { return p.age && *p.age < 26; }},
+        {"age=0", [](const Plain& p) { return p.age && *p.age == 0; }},
+        {"age!=16", [](const Plain& p) { return p.age && *p.age != 16; }},
+        {"hidden", [](const Plain& p) { return (p.attributes2 & 8) != 0; }},
+        {"not hidden", [](const Plain& p) { return (p.attributes2 & 8) == 0; }},
+        {"DELETED", [](const Plain& p) { return (p.attributes1 & 1) != 0; }},
+        {"a4", [](const Plain& p) { return (p.flags[0] & 8) != 0; }},
+        {"D8 or C1", [](const Plain& p) { return (p.flags[3] & 128) != 0 || (p.flags[2] & 1) != 0; }},
+        {"hidden or A1 and security<100",
+         [](const Plain& p) { return (p.attributes2 & 8) != 0 || ((p.flags[0] & 1) != 0 && p.security < 100); }},
+        {"(hidden or A1) and security<100",
+         [](const Plain& p) { return ((p.attributes2 & 8) != 0 || (p.flags[0] & 1) != 0) && p.security < 100; }},
+        {"not (deleted or guest) and security>5",
+         [](const Plain& p) { return !((p.attributes1 & 1) != 0 || (p.attributes2 & 64) != 0) && p.security > 5; }},
+        {"lastcall<2025-01-01", [](const Plain& p) { return p.lastCall && *p.lastCall < 20250101; }},
+        {"lastcall>=2025-01-01 and not deleted",
+         [](const Plain& p) { return p.lastCall && *p.lastCall >= 20250101 && (p.attributes1 & 1) == 0; }},
+        {"all", [](const Plain&) { return true; }},
+    };
+    const long count = static_cast<long>(SevenUsers().size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        std::set<long> expected;
+        for (long r = 0; r < count; ++r) {
+            if (c.plain(Decode(users, r))) expected.insert(r);
+        }
+        const testkit::Run run = Users({"--where", c.expression, "--fields", "name"});
+        EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+        EXPECT_EQ(Listed(run.stdoutText), expected) << run.stdoutText;
+    }
+}
+
+TEST_F(CliUsers, ABadExpressionPointsAtTheOffendingWord) {
+    struct Bad {
+        const char* expression;
+        std::size_t at;      // where the carets start
+        std::size_t width;   // how many
+        const char* message;
+    };
+    const Bad cases[] = {
+        {"securty>100", 0, 7, "unknown name \"securty\""},
+        {"security>>100", 9, 1, "security > wants a number"},
+        {"security>ten", 9, 3, "security wants a whole number, not \"ten\""},
+        {"hidden and", 10, 1, "a condition is missing at the end"},
+        {"(hidden or A1", 0, 1, "this ( is not closed"},
+        {"hidden deleted", 7, 7, "expected and, or or the end before \"deleted\""},
+        {"hidden=1", 6, 1, "hidden is on or off"},
+        {"A", 0, 1, "A is a row of flags"},
+        {"lastcall<2025-02-30", 9, 10, "lastcall wants a date YYYY-MM-DD"},
+        {"age<", 4, 1, "age < wants a number"},
+        {"hidden or )", 10, 1, "expected a condition, not \")\""},
+        {"hidden ! deleted", 7, 1, "! only comes before ="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const testkit::Run run = Users({"--where", c.expression});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.stdoutText, "");
+        const std::string pointer =
+            "  " + std::string(c.expression) + "\n  " + std::string(c.at, ' ') + std::string(c.width, '^') + "\n";
+        EXPECT_NE(run.stderrText.find("kestrum: --where: " + std::string(c.message)), std::string::npos) << run.stderrText;
+        EXPECT_NE(run.stderrText.find(pointer), std::string::npos) << run.stderrText;
+    }
+}
+
+// Fields that need quoting in CSV and characters beyond ASCII in names.
+class CliUsersListing : public CliUsers {
+protected:
+    void SetUp() override {
+        CliUsers::SetUp();
+        const std::string odd = "Smith, \"JJ\" M\x81ller";  // 0x81 is u with diaeresis in CP437
+        std::string name(1, static_cast<char>(odd.size()));
+        users = WithBytes(users, At(2, R::name), name + odd);
+        WriteUsers(users);
+    }
+};
+
+TEST_F(CliUsersListing, CsvIsReadBackByPythonsCsvModule) {
+    const testkit::Run run = Users({"--where", "security>=500", "--fields", "name,security,age,hidden,A,lastcall", "--csv",
+                                    "--output", work + "/users.csv"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    const testkit::Run read = testkit::RunPython(
+        "import csv, sys\n"
+        "for row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8')):\n"
+        "    print('|'.join(row))\n",
+        {work + "/users.csv"});
+    ASSERT_EQ(read.exitStatus, 0) << read.stderrText;
+    EXPECT_EQ(read.stdoutText,
+              "record|name|security|age|hidden|A|lastcall\n"
+              "2|Smith, \"JJ\" M\xC3\xBCller|5000|36|no|123-5678|2026-06-15\n"
+              "3|Di Five|500|26|yes|--------|1996-02-29\n"
+              "4|Ed Five|500|15|no|1-------|\n");
+}
+
+TEST_F(CliUsersListing, JsonIsReadBackByJsonLoads) {
+    const testkit::Run run = Users({"--where", "hidden", "--fields", "name,age,credits,A4,lastcall", "--json"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    testkit::WriteBytes(work + "/users.json", run.stdoutText);
+    const testkit::Run read = testkit::RunPython(
+        "import json, sys\n"
+        "for user in json.loads(open(sys.argv[1], encoding='utf-8').read()):\n"
+        "    print(sorted(user.keys()) == sorted(['record', 'name', 'age', 'credits', 'A4', 'lastcall']),\n"
+        "          user['record'], user['name'], user['age'], type(user['credits']).__name__, user['A4'], user['lastcall'])\n",
+        {work + "/users.json"});
+    ASSERT_EQ(read.exitStatus, 0) << read.stderrText;
+    EXPECT_EQ(read.stdoutText,
+              "True 1 Bea Above 45 int True 2025-01-01\n"
+              "True 3 Di Five 26 int False 1996-02-29\n"
+              "True 6 Gus Nodate None int False None\n");
+}
+
+TEST_F(CliUsersListing, TextHasAHeaderAndOneAlignedLineAUser) {
+    const testkit::Run run = Users({"--where", "security=500", "--fields", "name,security"});
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText,
+              "record  name     security\n"
+              "     3  Di Five       500\n"
+              "     4  Ed Five       500\n");
+}
+
+TEST_F(CliUsers, TheInstallationIsFoundAsAtStartOrFromRa) {
+    // --ra in place of RA, as a DOS path or a host path.
+    for (const std::string& ra : {std::string("C:\\RA"), drive + "/RA"}) {
+        testkit::RunOptions options({}, work, {"KESTRUM_DRIVE_C=" + drive});
+        options.arguments = {"--ra", ra, "users", "--fields", "name", "--where", "security=5"};
+        const testkit::Run run = testkit::RunKestrum(options);
+        EXPECT_EQ(run.exitStatus, 0) << ra << run.stderrText;
+        EXPECT_EQ(run.stdoutText, "record  name\n     5  Flo Low\n") << ra;
+    }
+    struct Unusable {
+        std::vector<std::string> environment;
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Unusable cases[] = {
+        {{"KESTRUM_DRIVE_C=" + drive}, {"users"}, "kestrum: no RemoteAccess installation: set RA"},
+        {{"RA=C:\\NOWHERE", "KESTRUM_DRIVE_C=" + drive}, {"users"}, "kestrum: Cannot locate CONFIG.RA"},
+        {{"KESTRUM_DRIVE_C=" + drive}, {"--ra", "D:\\RA", "users"}, "is on drive D:,\n  which has no folder on this host. Set KESTRUM_DRIVE_D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        testkit::RunOptions options({}, work, c.environment);
+        options.arguments = c.arguments;
+        const testkit::Run run = testkit::RunKestrum(options);
+        EXPECT_EQ(run.exitStatus, 3);
+        EXPECT_NE(run.stderrText.find(c.message), std::string::npos) << run.stderrText;
+        EXPECT_EQ(run.stdoutText, "");
+    }
+}
+
+TEST_F(CliUsers, AUserFileThatCannotBeReadIsNamedWithStatusThree) {
+    std::filesystem::remove(usersPath);
+    const testkit::Run run = Users({});
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_NE(run.stderrText.find("kestrum: Opening USERS.BBS: the file does not exist"), std::string::npos)
+        << run.stderrText;
+    EXPECT_NE(run.stderrText.find("(DOS error 2)"), std::string::npos) << run.stderrText;
+}
+
+TEST_F(CliUsers, BadCommandLinesExitTwo) {
+    const std::vector<std::string> cases[] = {
+        {"users", "--bogus"}, {"users", "--csv", "--json"}, {"users", "--fields", "name,shoe-size"},
+        {"users", "--today", "2026-06-15"}, {"set", "credits=5"}, {"users", "extra"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        const testkit::Run run = Command(args);
+        EXPECT_EQ(run.exitStatus, 2) << run.stderrText;
+        EXPECT_EQ(run.stderrText.rfind("kestrum: ", 0), 0u) << run.stderrText;
+        EXPECT_EQ(run.stdoutText, "");
+    }
+}
+
+TEST_F(CliUsers, HelpListsEverySubcommandAndItsOptions) {
+    const testkit::Run top = Command({"--help"});
+    EXPECT_EQ(top.exitStatus, 0);
+    for (const char* name : {"check", "users", "set", "switch", "flag", "flags", "backup", "restore", "undo", "log"}) {
+        EXPECT_NE(top.stdoutText.find(std::string("  ") + name + " "), std::string::npos) << name << top.stdoutText;
+    }
+    const testkit::Run users = Command({"users", "--help"});
+    EXPECT_EQ(users.exitStatus, 0);
+    for (const char* option : {"--where", "--fields", "--csv", "--json", "--output", "--ra"}) {
+        EXPECT_NE(users.stdoutText.find(option), std::string::npos) << option << users.stdoutText;
+    }
+}
+
+}  // namespace
+}  // namespace kestrum
