@@ -7,6 +7,7 @@
 #include "app/cli/command_options.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/users_command.h"
+#include "app/cli/write_commands.h"
 #include "host/headless_flags.h"
 
 namespace kestrum::app::cli {
@@ -53,6 +54,7 @@ struct CommandTable {
         app.set_version_flag("--version", "KESTRUM v1.02");
         AddCommonOptions(app, common);
         AddUsersCommand(app, chosen);
+        AddWriteCommands(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }

@@ -1,0 +1,115 @@
+#include "app/cli/write_gate.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/cli/exit_status.h"
+#include "app/cli/user_fields.h"
+#include "host/signals.h"
+#include "lib/copy_file.h"
+#include "lib/dated_backups.h"
+#include "userbase/callers_online.h"
+
+namespace kestrum::app::cli {
+
+namespace {
+
+// One line from standard input, byte by byte so nothing past it is taken;
+// nothing at its end, on an error or when a signal comes.
+std::optional<std::string> AnswerLine() {
+    std::string line;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(0, &c, 1);
+        if (n <= 0 || host::TerminationSignalled()) return n == 0 && !line.empty() ? std::optional(line) : std::nullopt;
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+}  // namespace
+
+void RequireNobodyOnLine(Session& s, bool force) {
+    Kestrum& k = s.k();
+    const userbase::CallersOnline online = userbase::ReadCallersOnline(k);
+    std::string trouble;
+    if (!online.readable()) {
+        trouble = online.problem + ", so KESTRUM cannot tell whether a caller is on line";
+    } else if (!online.callers.empty()) {
+        trouble = "callers are on line (";
+        for (std::size_t i = 0; i < online.callers.size(); ++i) {
+            trouble += (i ? ", line " : "line ") + std::to_string(online.callers[i].line) + ": " +
+                       Utf8(online.callers[i].name);
+        }
+        trouble += "); RemoteAccess writes a caller's record back at log-off, which would undo the change for them";
+    }
+    if (trouble.empty()) return;
+    if (force) {
+        std::cerr << "kestrum: " << trouble << "; writing anyway (--force-online)\n";
+        return;
+    }
+    throw CommandFailure{kCannotUse, trouble + ". " + k.ra.usersBbs() +
+                                         " has not been touched (--force-online writes anyway)"};
+}
+
+bool ConfirmWrite(const WriteOptions& options, const std::string& question) {
+    if (options.yes) return true;
+    if (::isatty(0) != 1) {
+        throw CommandFailure{kBadCommandLine, "standard input is not a terminal to ask on: give --yes to write without "
+                                              "asking, or --dry-run to see who would change"};
+    }
+    std::cerr << question << " (y/N)? " << std::flush;
+    const auto answer = AnswerLine();
+    if (host::TerminationSignalled()) throw CommandFailure{kCannotUse, "stopped by a signal; nothing written"};
+    return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "YES");
+}
+
+void TakeStartupBackup(Session& s) {
+    Kestrum& k = s.k();
+    const auto source = lib::StampOf(k.con.hostPath(k.ra.usersBbs()));
+    const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
+    if (!backup.ok) {
+        throw CommandFailure{kCannotUse, "the backup of the user file failed (" + backup.inWords() + "); " +
+                                             k.ra.usersBbs() + " has not been touched"};
+    }
+    const std::size_t traced = s.backend().traceLines().size();
+    lib::KeepDatedBackup(k, k.con.hostPath(k.ra.usersVek()), source);
+    const auto& lines = s.backend().traceLines();
+    for (std::size_t i = traced; i < lines.size(); ++i) {
+        if (lines[i].size() > 7 && lines[i].rfind(" failed") == lines[i].size() - 7) {
+            std::cerr << "kestrum: the dated copy in " << lib::kBackupFolder << " could not be kept ("
+                      << lines[i].substr(7) << "); USERS.VEK was made\n";
+        }
+    }
+}
+
+massedit::UserFileChange BeginChange(Session& s, const std::string& description) {
+    auto change = massedit::UserFileChange::BeginCleared(s.k(), description);
+    if (!change) {
+        throw CommandFailure{kCannotUse, std::string(massedit::kJournalFile) +
+                                             " cannot be written in the working folder, and every change is kept "
+                                             "there; " + s.k().ra.usersBbs() + " has not been touched"};
+    }
+    return std::move(*change);
+}
+
+void EndChange(massedit::UserFileChange& change, long count) {
+    if (change.end(count)) return;
+    throw CommandFailure{kCannotUse, std::string(massedit::kJournalFile) +
+                                         " could not be written to its end: the change was made, but it cannot be "
+                                         "undone from the journal"};
+}
+
+std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions& options, const std::string& question,
+                                                  const std::string& description, bool backUp) {
+    RequireNobodyOnLine(s, options.forceOnline);
+    if (!ConfirmWrite(options, question)) {
+        std::cerr << "Nothing written.\n";
+        return std::nullopt;
+    }
+    if (backUp) TakeStartupBackup(s);
+    return BeginChange(s, description);
+}
+
+}  // namespace kestrum::app::cli

@@ -1,0 +1,260 @@
+// The mass changes from the command line through the built program: every
+// write command leaves USERS.BBS byte for byte as the same change made
+// through the menus does; --dry-run names whom the menus' change writes and
+// writes nothing; the backup, the journal, the guard against callers on
+// line and the refusal to write unasked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "massedit/fixture_records.h"
+#include "tests/testkit/testkit.h"
+
+namespace kestrum {
+namespace {
+
+namespace R = userbase::UserRecord;
+using massedit::fixture::Difference;
+using massedit::fixture::EncodeFile;
+using massedit::fixture::FixtureUser;
+
+std::vector<FixtureUser> SixUsers() {
+    return {
+        {"Al Hundred", 100, "01-01-70", 0x00, 0x00, {0, 1, 2, 3}},
+        {"Bea Above", 101, "02-02-80", 0x11, 0x08, {8, 0xFF, 4, 5}},
+        {"Cy High", 5000, "03-03-90", 0x22, 0x00, {0xF7, 0x0F, 6, 7}},
+        {"Di Five", 500, "04-04-00", 0x33, 0x48, {0, 0x10, 8, 9}},
+        {"Ed Five", 500, "05-05-10", 0x44, 0x80, {1, 0x20, 10, 11}},
+        {"Flo Low", 5, "06-06-20", 0x55, 0x01, {2, 0x40, 12, 13}},
+    };
+}
+
+// Title key, then Right into the security menu, down to the item.
+std::string SecurityItem(int item) {
+    std::string keys = "<Space> <Right>";
+    for (int i = 0; i < item; ++i) keys += " <Down>";
+    return keys + " <Enter> ";
+}
+
+std::string Repeat(const std::string& key, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += key + " ";
+    return keys;
+}
+
+// The record numbers a journal's RECORD lines name.
+std::set<long> JournalledRecords(const std::string& journal) {
+    std::set<long> records;
+    std::istringstream in(journal);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("RECORD ", 0) == 0) records.insert(std::stol(line.substr(7)));
+    }
+    return records;
+}
+
+// The record numbers of a --dry-run listing (after its header).
+std::set<long> Listed(const std::string& text) {
+    std::set<long> records;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    for (long r; in >> r; std::getline(in, line)) records.insert(r);
+    return records;
+}
+
+struct SameChange {
+    const char* what;
+    std::vector<std::string> command;  // after the program's name
+    std::string keys;                  // the same change through the menus, from the title screen
+};
+
+void PrintTo(const SameChange& c, std::ostream* os) { *os << c.what; }
+
+class CliWrites : public ::testing::Test, protected testkit::Site {
+protected:
+    std::string before;
+    void SetUp() override {
+        WriteConfig();
+        before = EncodeFile(SixUsers(), 500);
+        WriteUsers(before);
+    }
+    void Reset() {
+        std::filesystem::remove_all(work);
+        MakeWorkFolder(work);
+        std::filesystem::remove(backupPath);
+        WriteUsers(before);
+    }
+    // The menus' runs are dated 12-22-2026; so are these.
+    testkit::Run Cli(std::vector<std::string> command) const {
+        command.insert(command.end(), {"--today", "12-22-2026"});
+        return Command(command);
+    }
+    std::string Journal() const { return testkit::ReadBytes(work + "/KESTRUM.LOG"); }
+};
+
+class CliWritesLikeTheMenus : public CliWrites, public ::testing::WithParamInterface<SameChange> {};
+
+TEST_P(CliWritesLikeTheMenus, EveryByteAsTheMenusWriteIt) {
+    const SameChange& c = GetParam();
+    const testkit::Run menus = Start(c.keys);
+    ASSERT_EQ(menus.trace.back(), "END keys-exhausted");
+    const std::string byMenus = ReadUsers();
+    ASSERT_NE(Difference(before, byMenus), "") << "the menus' change changed something";
+    const std::set<long> written = JournalledRecords(Journal());
+
+    Reset();
+    std::vector<std::string> command = c.command;
+    command.push_back("--yes");
+    const testkit::Run cli = Cli(command);
+    EXPECT_EQ(cli.exitStatus, 0) << cli.stderrText;
+    EXPECT_EQ(Difference(byMenus, ReadUsers()), "");
+    EXPECT_EQ(testkit::ReadBytes(backupPath), before) << "the start-up backup came first";
+    EXPECT_EQ(JournalledRecords(Journal()), written) << "the same records journalled";
+    EXPECT_NE(cli.stdoutText.find("Changed " + std::to_string(written.size()) + " user"), std::string::npos)
+        << cli.stdoutText;
+}
+
+TEST_P(CliWritesLikeTheMenus, ADryRunNamesWhomTheChangeWritesAndWritesNothing) {
+    const SameChange& c = GetParam();
+    Start(c.keys);
+    const std::set<long> written = JournalledRecords(Journal());
+
+    Reset();
+    std::vector<std::string> command = c.command;
+    command.push_back("--dry-run");
+    const testkit::Run dry = Cli(command);
+    EXPECT_EQ(dry.exitStatus, 0) << dry.stderrText;
+    EXPECT_EQ(Listed(dry.stdoutText), written) << dry.stdoutText;
+    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_FALSE(testkit::Exists(backupPath));
+    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+    EXPECT_FALSE(testkit::Exists(work + "/BACKUPS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, CliWritesLikeTheMenus,
+    ::testing::Values(
+        SameChange{"Credits", {"set", "credits=500", "--where", "security>100"},
+                   SecurityItem(1) + "100 <Enter> <Enter> 500 <Enter>"},
+        SameChange{"PendingByAge", {"set", "pending=3", "--where", "age>40"},
+                   SecurityItem(5) + "40 <Enter> <Down> <Enter> 3 <Enter>"},
+        SameChange{"Security", {"set", "security=20", "--where", "security=5"},
+                   SecurityItem(0) + "5 <Enter> <Down> <Down> <Enter> 20 <Enter>"},
+        SameChange{"ScreenLength", {"set", "screen-length=24", "--where", "security<500"},
+                   SecurityItem(2) + "500 <Enter> <Right> <Down> <Enter> 24 <Enter>"},
+        SameChange{"LastDobCheck", {"set", "last-dob-check=7", "--where", "age<30"},
+                   SecurityItem(6) + "30 <Enter> <Right> <Down> <Down> <Enter> 7 <Enter>"},
+        SameChange{"Language", {"set", "language=255", "--where", "security<100"},
+                   SecurityItem(2) + "100 <Enter> <Right> " + Repeat("<Down>", 3) + "<Enter> 255 <Enter>"},
+        SameChange{"Group", {"set", "group=999", "--where", "security=5000"},
+                   SecurityItem(0) + "5000 <Enter> <Right> " + Repeat("<Down>", 4) + "<Enter> 999 <Enter>"},
+        SameChange{"HiddenOn", {"switch", "hidden", "on", "--where", "security>5"},
+                   SecurityItem(1) + "5 <Enter> " + Repeat("<Down>", 14) + "<Enter> <Right> <Enter>"},
+        SameChange{"DeletedOff", {"switch", "deleted", "off", "--where", "security<5000"},
+                   SecurityItem(2) + "5000 <Enter> " + Repeat("<Down>", 3) + "<Enter> <Right> <Right> <Enter>"},
+        SameChange{"PostBillToggled", {"switch", "post-bill", "toggle", "--where", "security=500"},
+                   SecurityItem(0) + "500 <Enter> <Right> <Enter> <Enter>"},
+        SameChange{"AnsiOnByAge", {"switch", "ansi", "on", "--where", "age<40"},
+                   SecurityItem(6) + "40 <Enter> " + Repeat("<Down>", 6) + "<Enter> <Right> <Enter>"},
+        SameChange{"FlagA4On", {"flag", "A4", "on", "--where", "security>99"},
+                   SecurityItem(1) + "99 <Enter> <Right> " + Repeat("<Down>", 5) + "<Enter> " + Repeat("<Right>", 3) +
+                       "<Enter>"},
+        SameChange{"FlagRowBOff", {"flag", "b", "off", "--where", "security<501"},
+                   SecurityItem(2) + "501 <Enter> <Right> " + Repeat("<Down>", 8) + "<Enter> <Left> <Enter>"},
+        SameChange{"FlagD8OnByAge", {"flag", "D8", "on", "--where", "age=26"},
+                   SecurityItem(4) + "26 <Enter> <Right> " + Repeat("<Down>", 11) + "<Enter> " + Repeat("<Right>", 7) +
+                       "<Enter>"},
+        SameChange{"AllFlagsOn", {"flags", "on"}, SecurityItem(7) + "y"},
+        SameChange{"AllFlagsOff", {"flags", "off"}, SecurityItem(8) + "y"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CliWrites, SeveralFieldsAtOnceAreOneChangeOfEachChosenUser) {
+    const testkit::Run run = Cli({"set", "credits=70", "security=11", "--where", "security=500", "--yes"});
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    std::string expected = before;
+    for (long r : {3, 4}) {
+        expected = massedit::fixture::WithBytes(expected, massedit::fixture::At(r, R::credits), std::string("F\0\0\0", 4));
+        expected = massedit::fixture::WithBytes(expected, massedit::fixture::At(r, R::security), std::string("\x0B\0", 2));
+    }
+    EXPECT_EQ(Difference(expected, ReadUsers()), "");
+    const std::string journal = Journal();
+    EXPECT_NE(journal.find(" BEGIN #1 where security=500: credits = 70, security = 11\r\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" END #1 2 records changed\r\n"), std::string::npos) << journal;
+}
+
+TEST_F(CliWrites, NothingIsWrittenUnaskedOrWhileACallerIsOnLine) {
+    const std::vector<std::string> change{"set", "credits=1", "--where", "all"};
+    // Standard input is /dev/null, not a terminal to ask on.
+    const testkit::Run unasked = Cli(change);
+    EXPECT_EQ(unasked.exitStatus, 2);
+    EXPECT_NE(unasked.stderrText.find("give --yes"), std::string::npos) << unasked.stderrText;
+
+    std::string useron(214 * 2, '\0');
+    useron[214] = 8;
+    useron.replace(215, 8, "Zed Zulu");
+    useron[214 + 72] = 2;
+    testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
+    std::vector<std::string> yes = change;
+    yes.push_back("--yes");
+    const testkit::Run online = Cli(yes);
+    EXPECT_EQ(online.exitStatus, 3);
+    EXPECT_NE(online.stderrText.find("line 2: Zed Zulu"), std::string::npos) << online.stderrText;
+    EXPECT_NE(online.stderrText.find("--force-online"), std::string::npos) << online.stderrText;
+    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+    EXPECT_FALSE(testkit::Exists(backupPath));
+
+    testkit::WriteBytes(drive + "/RA/USERON.BBS", std::string(215, '\0'));  // not whole records
+    const testkit::Run unknown = Cli(yes);
+    EXPECT_EQ(unknown.exitStatus, 3);
+    EXPECT_NE(unknown.stderrText.find("is not a whole number of 214-byte records"), std::string::npos)
+        << unknown.stderrText;
+    EXPECT_EQ(ReadUsers(), before);
+
+    testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
+    yes.push_back("--force-online");
+    const testkit::Run forced = Cli(yes);
+    EXPECT_EQ(forced.exitStatus, 0) << forced.stderrText;
+    EXPECT_NE(forced.stderrText.find("writing anyway"), std::string::npos) << forced.stderrText;
+    EXPECT_NE(ReadUsers(), before);
+}
+
+TEST_F(CliWrites, ABackupThatFailsStopsTheWrite) {
+    // USERS.VEK's name taken by a folder: the backup cannot be renamed there.
+    std::filesystem::create_directories(backupPath + "/in-the-way");
+    const testkit::Run run = Cli({"flags", "on", "--yes"});
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_NE(run.stderrText.find("the backup of the user file failed"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+}
+
+TEST_F(CliWrites, BadValuesAndNamesExitTwoAndWriteNothing) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"set", "credits=65536", "--where", "all"}, "credits wants a whole number from 0 to 65535, not \"65536\""},
+        {{"set", "group=1000", "--where", "all"}, "group wants a whole number from 0 to 999"},
+        {{"set", "screen-length=-1", "--where", "all"}, "screen-length wants a whole number from 0 to 99"},
+        {{"set", "shoes=1", "--where", "all"}, "is not FIELD=VALUE"},
+        {{"switch", "invisible", "on", "--where", "all"}, "unknown switch \"invisible\""},
+        {{"switch", "hidden", "maybe", "--where", "all"}, "on, off or toggle"},
+        {{"flag", "E1", "on", "--where", "all"}, "a flag A1 to D8, or a row A to D"},
+        {{"flag", "A9", "on", "--where", "all"}, "a flag A1 to D8"},
+        {{"flag", "A1", "toggle", "--where", "all"}, "on or off"},
+        {{"flags", "maybe"}, "on or off"},
+        {{"set", "credits=1", "--where", "security>"}, "--where: security > wants a number"},
+    };
+    for (const auto& [command, message] : cases) {
+        SCOPED_TRACE(message);
+        std::vector<std::string> yes = command;
+        yes.push_back("--yes");
+        const testkit::Run run = Cli(yes);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.stderrText.find(message), std::string::npos) << run.stderrText;
+        EXPECT_EQ(ReadUsers(), before);
+    }
+}
+
+}  // namespace
+}  // namespace kestrum
