@@ -6,6 +6,7 @@
 
 #include "app/cli/command_options.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/safety_commands.h"
 #include "app/cli/users_command.h"
 #include "app/cli/write_commands.h"
 #include "host/headless_flags.h"
@@ -55,6 +56,7 @@ struct CommandTable {
         AddCommonOptions(app, common);
         AddUsersCommand(app, chosen);
         AddWriteCommands(app, chosen);
+        AddSafetyCommands(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }

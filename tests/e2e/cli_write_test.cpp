@@ -127,7 +127,7 @@ TEST_P(CliWritesLikeTheMenus, ADryRunNamesWhomTheChangeWritesAndWritesNothing) {
     const testkit::Run dry = Cli(command);
     EXPECT_EQ(dry.exitStatus, 0) << dry.stderrText;
     EXPECT_EQ(Listed(dry.stdoutText), written) << dry.stdoutText;
-    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_EQ(Difference(before, ReadUsers()), "");
     EXPECT_FALSE(testkit::Exists(backupPath));
     EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
     EXPECT_FALSE(testkit::Exists(work + "/BACKUPS"));
@@ -202,7 +202,7 @@ TEST_F(CliWrites, NothingIsWrittenUnaskedOrWhileACallerIsOnLine) {
     EXPECT_EQ(online.exitStatus, 3);
     EXPECT_NE(online.stderrText.find("line 2: Zed Zulu"), std::string::npos) << online.stderrText;
     EXPECT_NE(online.stderrText.find("--force-online"), std::string::npos) << online.stderrText;
-    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_EQ(Difference(before, ReadUsers()), "");
     EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
     EXPECT_FALSE(testkit::Exists(backupPath));
 
@@ -211,7 +211,7 @@ TEST_F(CliWrites, NothingIsWrittenUnaskedOrWhileACallerIsOnLine) {
     EXPECT_EQ(unknown.exitStatus, 3);
     EXPECT_NE(unknown.stderrText.find("is not a whole number of 214-byte records"), std::string::npos)
         << unknown.stderrText;
-    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_EQ(Difference(before, ReadUsers()), "");
 
     testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
     yes.push_back("--force-online");
@@ -227,7 +227,7 @@ TEST_F(CliWrites, ABackupThatFailsStopsTheWrite) {
     const testkit::Run run = Cli({"flags", "on", "--yes"});
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_NE(run.stderrText.find("the backup of the user file failed"), std::string::npos) << run.stderrText;
-    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_EQ(Difference(before, ReadUsers()), "");
     EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
 }
 
@@ -252,7 +252,7 @@ TEST_F(CliWrites, BadValuesAndNamesExitTwoAndWriteNothing) {
         const testkit::Run run = Cli(yes);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_NE(run.stderrText.find(message), std::string::npos) << run.stderrText;
-        EXPECT_EQ(ReadUsers(), before);
+        EXPECT_EQ(Difference(before, ReadUsers()), "");
     }
 }
 

@@ -1,0 +1,15 @@
+// The user file's safety from the command line, as the full-screen program
+// keeps it: `backup` takes the start-up backup, `restore` writes a backup
+// back into USERS.BBS (USERS.VEK, or --from a dated copy or a file), `undo`
+// puts back the journal's last change, and `log` lists the journal.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "app/cli/command_options.h"
+
+namespace kestrum::app::cli {
+
+void AddSafetyCommands(CLI::App& app, Command& chosen);
+
+}  // namespace kestrum::app::cli
