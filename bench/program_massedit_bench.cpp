@@ -96,6 +96,10 @@ void BM_ProgramCreditsForEveryUser(benchmark::State& state) {
             pristine.Restore();
             const double baseline = StartAndExitSeconds(site, 1);
             cps.push_back(CpSeconds(site.usersPath, site.root / "copy.bbs", 1));
+            // Put back again, so that the change's start finds the user file
+            // as the baseline's did (newly written: the dated backups compare
+            // it in full), and the difference is the change alone.
+            pristine.Restore();
             const double run = ProgramSeconds(site, kChangeKeys, 1);
             ExpectEveryUserChanged(site.usersPath);
             const double net = std::max(0.0, run - baseline);

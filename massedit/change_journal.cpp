@@ -74,32 +74,32 @@ int NextChangeId(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 1;
     int largest = 0;
-    std::string line;
     std::vector<char> block(1 << 20);
+    std::string carried;  // a dated line cut by the end of a block
+    bool inDatedLine = false;
     bool atLineStart = true;
-    bool dated = false;
-    auto lineEnds = [&] {
-        if (dated) {
-            if (auto id = IdAfter(line, "BEGIN")) largest = std::max(largest, *id);
-        }
-        line.clear();
-        atLineStart = true;
+    const auto dated = [&](const std::string& line) {
+        if (auto id = IdAfter(line, "BEGIN")) largest = std::max(largest, *id);
     };
     for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) {
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = block[static_cast<std::size_t>(i)];
-            if (c == '\n') {
-                lineEnds();
-                continue;
-            }
+        const char* at = block.data();
+        const char* end = at + n;
+        while (at < end) {
             if (atLineStart) {
-                dated = c >= '0' && c <= '9';
+                inDatedLine = *at >= '0' && *at <= '9';
                 atLineStart = false;
             }
-            if (dated && line.size() < 64) line += c;
+            const char* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            const char* stop = newline != nullptr ? newline : end;
+            if (inDatedLine && carried.size() < 64) carried.append(at, std::min<std::size_t>(stop - at, 64));
+            if (newline == nullptr) break;
+            if (inDatedLine) dated(carried);
+            carried.clear();
+            atLineStart = true;
+            at = newline + 1;
         }
     }
-    lineEnds();
+    if (inDatedLine && !atLineStart) dated(carried);
     ::close(fd);
     return largest + 1;
 }
