@@ -1,5 +1,6 @@
 #include "app/cli/session.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 host::HeadlessOptions BackendOptions(const CommonOptions& options) {
     host::HeadlessOptions o;
     o.today = options.today;
+    o.keys.assign(static_cast<std::size_t>(std::max(options.closingKeys, 0)), host::Key{27, false});
     return o;
 }
 

@@ -19,6 +19,9 @@ struct CommonOptions {
     std::string raDirectory;       // --ra: RA's folder, in place of the RA variable
     std::optional<host::Date> today;  // --today: the date ages and the journal use
     bool quiet = false;            // --quiet: no progress bar
+    // Escapes for the screens an engine ends with and waits on (a check's
+    // report viewer or notice): each closes one.
+    int closingKeys = 0;
 };
 
 class Session {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/cli/check_command.h"
 #include "app/cli/command_options.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/safety_commands.h"
@@ -54,6 +55,7 @@ struct CommandTable {
         app.require_subcommand(1, 1);
         app.set_version_flag("--version", "KESTRUM v1.02");
         AddCommonOptions(app, common);
+        AddCheckCommand(app, chosen, common);
         AddUsersCommand(app, chosen);
         AddWriteCommands(app, chosen);
         AddSafetyCommands(app, chosen);
