@@ -2,20 +2,35 @@
 
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "lib/fatal.h"
 
 namespace kestrum::console {
 
 namespace {
 
-// KESTRUM.OVR of the current directory, else the one installed beside the
-// program, so an installed copy works from any directory.
+// KESTRUM.OVR of the current directory, else the one beside the program
+// (a build tree), else the installed one in the share folder: beside the
+// program's bin folder wherever the installation was put, then where the
+// build was configured to install it. An installed copy works from any
+// directory.
 std::string LibraryName(Kestrum& k) {
     const std::string local = "KESTRUM.OVR";
     const std::string here = k.paths.map(local).hostPath;
     if (::access(here.c_str(), F_OK) == 0 || k.programDir.empty()) return local;
-    const std::string beside = k.programDir + "/KESTRUM.OVR";
-    return ::access(beside.c_str(), F_OK) == 0 ? beside : local;
+    std::vector<std::string> candidates{k.programDir + "/KESTRUM.OVR"};
+#ifdef KESTRUM_SHARE_FROM_BIN
+    candidates.push_back(k.programDir + "/" KESTRUM_SHARE_FROM_BIN "/KESTRUM.OVR");
+#endif
+#ifdef KESTRUM_SHARE_DIR
+    candidates.push_back(KESTRUM_SHARE_DIR "/KESTRUM.OVR");
+#endif
+    for (const std::string& candidate : candidates) {
+        if (::access(candidate.c_str(), F_OK) == 0) return candidate;
+    }
+    return local;
 }
 
 }  // namespace
