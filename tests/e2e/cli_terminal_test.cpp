@@ -33,7 +33,8 @@ class CliOnATerminal : public ::testing::Test, protected testkit::Site {
 protected:
     std::string before;
     std::string tmux = TmuxPath();
-    std::string socket = root / "tmux.sock";
+    std::string socket;
+    int sessions = 0;
 
     void SetUp() override {
         if (tmux.empty()) GTEST_SKIP() << "tmux is not installed";
@@ -43,7 +44,7 @@ protected:
         WriteUsers(before);
     }
     void TearDown() override {
-        if (!tmux.empty()) Tmux({"kill-server"});
+        if (!socket.empty()) Tmux({"kill-server"});
     }
 
     void Tmux(std::vector<std::string> args) const {
@@ -61,8 +62,11 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
     }
 
-    // The program in a pane, its exit status written when it ends.
-    void Start(const std::string& arguments) const {
+    // The program in a pane of a server of its own (one shutting down
+    // cannot be asked for the next), its exit status written when it ends.
+    void Start(const std::string& arguments) {
+        if (!socket.empty()) Tmux({"kill-server"});
+        socket = root / ("tmux" + std::to_string(++sessions) + ".sock");
         testkit::WriteBytes(root / "run.sh", "cd '" + work + "'\nRA='C:\\RA' KESTRUM_DRIVE_C='" + drive + "' '" +
                                                  testkit::KestrumBinary() + "' " + arguments +
                                                  "\necho $? > '" + (root / "status.txt") + "'\nsleep 30\n");
@@ -105,7 +109,6 @@ TEST_F(CliOnATerminal, AWriteIsAskedAndOnlyYesWrites) {
         EXPECT_TRUE(WaitFor("Nothing written.")) << Pane();
         EXPECT_EQ(Difference(before, ReadUsers()), "");
         EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
-        Tmux({"kill-server"});
     }
     Start("set credits=77 --where all");
     ASSERT_TRUE(WaitFor("(y/N)?")) << Pane();
