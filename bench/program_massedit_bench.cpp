@@ -118,7 +118,9 @@ void BM_ProgramCreditsForEveryUser(benchmark::State& state) {
     state.counters["start_exit_s"] = Median(baselines);
     state.SetLabel(RatioLabel(ratio, "cp", kCpLimit) + "; " + syscalls);
 }
-BENCHMARK(BM_ProgramCreditsForEveryUser)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Each figure is the difference of two whole runs: more of them, for a
+// median that the machine's noise moves less.
+BENCHMARK(BM_ProgramCreditsForEveryUser)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrum::bench

@@ -1,6 +1,7 @@
 #include "lib/files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "console/text.h"
 #include "host/dos_error.h"
+#include "host/mapped_copy.h"
 #include "host/open_file.h"
 
 namespace kestrum::lib {
@@ -108,6 +110,28 @@ int OpenDescriptor(const std::string& hostPath, int flags, bool temporary) {
     if (temporary) return host::CreateTemporary(hostPath);
     if ((flags & O_CREAT) != 0) return host::OpenNoFollow(hostPath, flags, 0644);
     return host::OpenExisting(hostPath, flags);
+}
+
+// A user file large enough for a mass change to be worth it is mapped; a
+// file that cannot be is written with pwrite alone.
+constexpr std::size_t kMapAtLeast = kCacheSize;
+
+void MapForWriting(FileSlot& slot, const struct stat& st) {
+    if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) < kMapAtLeast) return;
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED,
+                       slot.descriptor, 0);
+    if (map == MAP_FAILED) return;
+    host::HoldMappedCopyGuard();
+    slot.map = static_cast<std::uint8_t*>(map);
+    slot.mapLength = static_cast<std::size_t>(st.st_size);
+}
+
+void Unmap(FileSlot& slot) {
+    if (slot.map == nullptr) return;
+    ::munmap(slot.map, slot.mapLength);
+    host::ReleaseMappedCopyGuard();
+    slot.map = nullptr;
+    slot.mapLength = 0;
 }
 
 }  // namespace
@@ -214,6 +238,7 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
     slot->cacheAtEnd = false;
     slot->name = name;
     slot->hostPath = mapped.hostPath;
+    if (request.slotMode == kReadWrite) MapForWriting(*slot, st);
     slot->device = static_cast<std::uint64_t>(st.st_dev);
     slot->inode = static_cast<std::uint64_t>(st.st_ino);
     handle = static_cast<Handle>(fd);
@@ -260,6 +285,7 @@ void FileTable::FCLOSE(Handle handle, FileError& err) {
         return;
     }
     closing = slot->name;
+    Unmap(*slot);
     // A failure to write the last bytes is not reported: the close is.
     if (slot->mode == kWrite) WriteAll(handle, slot->buffer.get(), slot->next);
     *slot = FileSlot{};
@@ -496,6 +522,12 @@ FileError FileTable::writeAt(FileSlot& slot, const std::uint8_t* bytes, std::siz
     slot.count = 0;
     std::size_t written = 0;
     FileError result = kOk;
+    // Inside the mapping a store writes the file's page as pwrite would; a
+    // file cut short under it since is written the usual way.
+    if (slot.map != nullptr && at >= 0 && static_cast<std::size_t>(at) + size <= slot.mapLength &&
+        host::CopyToMapping(slot.map + at, bytes, size)) {
+        written = size;
+    }
     while (written < size) {
         const ssize_t n = ::pwrite(slot.descriptor, bytes + written, size - written,
                                    static_cast<off_t>(at + static_cast<std::int64_t>(written)));

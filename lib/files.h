@@ -3,7 +3,10 @@
 // a larger cache of what it read, so that a seek near the last one and the
 // byte reads after it cost no system call; what callers observe is still a
 // 4096-byte read-ahead window (see FileSlot). Writes on a read-and-write
-// file go straight to the file at their position and into every cache of it.
+// file go straight to the file at their position and into every cache of it:
+// through a shared mapping of a file of some size (a store, no system call,
+// the same page another reader reads), else with pwrite; a file cut short
+// under the mapping by another program is written with pwrite as well.
 // Every operation writes its FileError into the caller's last argument:
 // 0 success, a DOS error number (2, 3, 4, 5, 6, ...), 255 end of data from
 // FGETSTR, -1 the library's own failure.
@@ -70,6 +73,10 @@ struct FileSlot {
     std::uint64_t inode = 0;
     std::string name;      // as opened, for the fatal screen
     std::string hostPath;
+    // read and write: the file as it was at the open, mapped shared, so
+    // that a write is a store rather than a system call.
+    std::uint8_t* map = nullptr;
+    std::size_t mapLength = 0;
 };
 
 class FileTable {

@@ -231,6 +231,34 @@ TEST_F(FileCacheTest, AWritePastTheEndWidensTheNextReadAhead) {
     EXPECT_EQ(read(), model.file);
 }
 
+// A read-and-write handle of a large file writes through a shared mapping:
+// another reader sees each write at once, and a file another program cut
+// short under the mapping is written as a write would, not a crash.
+TEST_F(FileCacheTest, WritesReachOtherReadersAtOnceAndAFileCutShortIsStillWritten) {
+    const std::vector<std::uint8_t> bytes = Bytes(2 * kCacheSize, 9);
+    write(bytes);
+    const Handle h = open(2);
+    seek(h, 1000);
+    put(h, {'A', 'B', 'C', 'D'});
+    std::vector<std::uint8_t> expected = bytes;
+    std::copy_n("ABCD", 4, expected.begin() + 1000);
+    EXPECT_EQ(read(), expected) << "seen before any flush or close";
+
+    ASSERT_EQ(::truncate((root / "F.DAT").c_str(), 3000), 0);  // another program
+    seek(h, 200000);
+    put(h, {'E', 'N', 'D', '!'});
+    seek(h, 2000);
+    put(h, {'x'});
+    FileError err = 99;
+    files().FCLOSE(h, err);
+    EXPECT_EQ(err, 0);
+    std::vector<std::uint8_t> cut(expected.begin(), expected.begin() + 3000);
+    cut[2000] = 'x';
+    cut.resize(200004, 0);
+    std::copy_n("END!", 4, cut.begin() + 200000);
+    EXPECT_EQ(read(), cut);
+}
+
 TEST_F(FileCacheTest, AFlushLetsTheNextReadSeeAnotherProgramsWrite) {
     write(std::vector<std::uint8_t>(64, 'a'));
     const Handle h = open(0);
