@@ -67,41 +67,47 @@ std::optional<JournalledRecord> RecordLine(const std::string& line) {
     return r;
 }
 
-// One more than the largest number a BEGIN line gives. Only the lines
-// that start with their date are looked at: a journal holds a line per
-// record written, and a start must not parse them all.
+// One more than the number of the last change begun. Numbers only grow
+// down the journal, so the last dated line (a BEGIN or an END) has it; the
+// journal is read from its end, a block at a time, as it holds a line per
+// record ever written.
 int NextChangeId(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 1;
-    int largest = 0;
-    std::vector<char> block(1 << 20);
-    std::string carried;  // a dated line cut by the end of a block
-    bool inDatedLine = false;
-    bool atLineStart = true;
-    const auto dated = [&](const std::string& line) {
-        if (auto id = IdAfter(line, "BEGIN")) largest = std::max(largest, *id);
-    };
-    for (ssize_t n; (n = ::read(fd, block.data(), block.size())) > 0;) {
-        const char* at = block.data();
-        const char* end = at + n;
-        while (at < end) {
-            if (atLineStart) {
-                inDatedLine = *at >= '0' && *at <= '9';
-                atLineStart = false;
+    constexpr off_t kBlock = 1 << 16;
+    off_t pos = ::lseek(fd, 0, SEEK_END);
+    std::string carried;  // the start of a line whose beginning lies before the block
+    int last = 0;
+    while (pos > 0 && last == 0) {
+        const off_t n = std::min(kBlock, pos);
+        pos -= n;
+        std::string text(static_cast<std::size_t>(n), '\0');
+        if (::pread(fd, text.data(), text.size(), pos) != static_cast<ssize_t>(n)) break;
+        text += carried;
+        // Whole lines from the last to the first; the piece before the
+        // first line end waits for the block before, unless there is none.
+        std::size_t end = text.size();
+        for (;;) {
+            const std::size_t newline = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
+            const bool whole = newline != std::string::npos || pos == 0;
+            if (!whole) break;
+            const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
+            const std::string line = text.substr(begin, end - begin);
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+                if (auto id = IdAfter(line, "BEGIN")) last = *id;
+                if (auto id = IdAfter(line, "END")) last = *id;
+                if (last != 0) break;
             }
-            const char* newline = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-            const char* stop = newline != nullptr ? newline : end;
-            if (inDatedLine && carried.size() < 64) carried.append(at, std::min<std::size_t>(stop - at, 64));
-            if (newline == nullptr) break;
-            if (inDatedLine) dated(carried);
-            carried.clear();
-            atLineStart = true;
-            at = newline + 1;
+            if (newline == std::string::npos) {
+                end = 0;
+                break;
+            }
+            end = newline;
         }
+        carried = text.substr(0, end);
     }
-    if (inDatedLine && !atLineStart) dated(carried);
     ::close(fd);
-    return largest + 1;
+    return last + 1;
 }
 
 }  // namespace

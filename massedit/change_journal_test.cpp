@@ -82,6 +82,22 @@ TEST_F(Journal, TheUndoOfferedIsTheNewestClosedChangeNotUndoneAndNoUndo) {
     EXPECT_EQ(offered->id, first);
 }
 
+// The next number comes from the journal's end, read back a block at a
+// time: a change cut short after many records still counts.
+TEST_F(Journal, TheNextNumberFollowsTheLastChangeBegunHoweverLongItIs) {
+    std::string text = "2026-12-20 10:00:00 BEGIN #6 first\r\n2026-12-20 10:00:01 END #6 0 records changed\r\n"
+                       "2026-12-21 10:00:00 BEGIN #7 cut short\r\n";
+    for (int r = 0; r < 3000; ++r) {
+        text += "RECORD " + std::to_string(r) + " OFFSET " + std::to_string(r * 1016 + 440) +
+                " OLD 00000000 NEW 01000000 NAME User 2026-12-22 " + std::to_string(r) + "\r\n";
+    }
+    ASSERT_GT(text.size(), 3u * 65536u);
+    testkit::WriteBytes(dir / kJournalFile, text);
+    auto journal = ChangeJournal::Begin(k(), "next");
+    ASSERT_TRUE(journal);
+    EXPECT_EQ(journal->id(), 8);
+}
+
 TEST_F(Journal, IsNeverWrittenThroughALinkAtItsName) {
     testkit::WriteBytes(dir / "target.txt", "kept");
     std::filesystem::create_symlink(dir / "target.txt", dir / kJournalFile);
