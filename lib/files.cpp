@@ -118,8 +118,10 @@ constexpr std::size_t kMapAtLeast = kCacheSize;
 
 void MapForWriting(FileSlot& slot, const struct stat& st) {
     if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) < kMapAtLeast) return;
-    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED,
-                       slot.descriptor, 0);
+    // Populated at once: a write fault on every page the change reaches
+    // would cost more than the stores.
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_POPULATE, slot.descriptor, 0);
     if (map == MAP_FAILED) return;
     host::HoldMappedCopyGuard();
     slot.map = static_cast<std::uint8_t*>(map);
