@@ -72,8 +72,8 @@ bool Take(std::size_t i, const std::string& text, LastCaller& c) {
     }
 }
 
-FieldSpec SpecOf(std::size_t i) {
-    return FieldSpec{kFirstFieldRow + static_cast<int>(i), kFieldColumn, kFields[i].length, kFields[i].kind};
+FieldPlace PlaceOf(std::size_t i) {
+    return FieldPlace{kFirstFieldRow + static_cast<int>(i), kFieldColumn, kFields[i].length, kFields[i].kind};
 }
 
 }  // namespace
@@ -83,14 +83,14 @@ std::optional<LastCaller> EditCallerForm(Kestrum& k, const std::string& title, c
     DrawBox(k, 6, 8, 13, 64, title);
     std::array<std::string, 9> texts = Texts(caller);
     for (std::size_t i = 0; i < kFields.size(); ++i) {
-        PutAt(k, SpecOf(i).row, 11, colour::kHeading, 0, kFields[i].label);
-        DrawField(k, SpecOf(i), texts[i], false);
+        PutAt(k, PlaceOf(i).row, 11, colour::kHeading, 0, kFields[i].label);
+        DrawField(k, PlaceOf(i), texts[i], false);
     }
     DrawKeyHelp(k, kKeys);
     LastCaller edited = caller;
     std::size_t i = 0;
     for (;;) {
-        const FieldResult typed = EditField(k, SpecOf(i), texts[i]);
+        const FieldResult typed = EditField(k, PlaceOf(i), texts[i]);
         if (typed.exit == FieldExit::Escape) {
             ShowNote(k, colour::kText, "");
             return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<LastCaller> EditCallerForm(Kestrum& k, const std::string& title, c
         }
         if (i == 8) texts[i] = std::string(1, edited.hidden ? 'Y' : 'N');
         ShowNote(k, colour::kText, "");
-        DrawField(k, SpecOf(i), texts[i], false);
+        DrawField(k, PlaceOf(i), texts[i], false);
         if (typed.exit == FieldExit::Up) {
             i = i == 0 ? 0 : i - 1;
         } else if (i + 1 < kFields.size()) {

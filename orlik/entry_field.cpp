@@ -24,16 +24,16 @@ bool Allowed(FieldKind kind, const host::Key& key) {
 
 }  // namespace
 
-void DrawField(Kestrum& k, const FieldSpec& spec, const std::string& value, bool current) {
-    PutAt(k, spec.row, spec.col, colour::kValue, current ? 1 : 0,
-          Fit(value, spec.length + 1));
+void DrawField(Kestrum& k, const FieldPlace& field, const std::string& value, bool current) {
+    PutAt(k, field.row, field.col, colour::kValue, current ? 1 : 0,
+          Fit(value, field.length + 1));
 }
 
-FieldResult EditField(Kestrum& k, const FieldSpec& spec, const std::string& initial) {
-    std::string text = initial.substr(0, spec.length);
+FieldResult EditField(Kestrum& k, const FieldPlace& field, const std::string& initial) {
+    std::string text = initial.substr(0, field.length);
     for (;;) {
-        DrawField(k, spec, text, true);
-        lib::CURSORON(k.con, spec.row + 1, spec.col + static_cast<int>(text.size()) + 1);
+        DrawField(k, field, text, true);
+        lib::CURSORON(k.con, field.row + 1, field.col + static_cast<int>(text.size()) + 1);
         const host::Key key = console::WaitKey(k, false);
         console::KeyClick(k);
         FieldResult result{FieldExit::Escape, text};
@@ -49,7 +49,7 @@ FieldResult EditField(Kestrum& k, const FieldSpec& spec, const std::string& init
             if (text.empty()) k.con.BELL();
             else text.pop_back();
             continue;
-        } else if (Allowed(spec.kind, key) && text.size() < spec.length) {
+        } else if (Allowed(field.kind, key) && text.size() < field.length) {
             text.push_back(static_cast<char>(key.code));
             continue;
         } else {

@@ -14,7 +14,7 @@ namespace kestrum::orlik {
 
 enum class FieldKind { Digits, Time, Text };
 
-struct FieldSpec {
+struct FieldPlace {
     int row = 0;
     int col = 0;
     std::size_t length = 0;  // characters it takes; the box is one wider
@@ -28,10 +28,10 @@ struct FieldResult {
     std::string text;  // what the field held when it ended
 };
 
-FieldResult EditField(Kestrum& k, const FieldSpec& spec, const std::string& initial);
+FieldResult EditField(Kestrum& k, const FieldPlace& field, const std::string& initial);
 
 // Draws a field's value as the field shows it, for a form not being typed in.
-void DrawField(Kestrum& k, const FieldSpec& spec, const std::string& value, bool current);
+void DrawField(Kestrum& k, const FieldPlace& field, const std::string& value, bool current);
 
 // A digits field's number, or nothing when it is empty or above `largest`.
 std::optional<unsigned long> FieldNumber(const std::string& text, unsigned long largest);

@@ -11,15 +11,15 @@ namespace {
 
 using Record = std::array<std::uint8_t, kLastCallSize>;
 
-Record Encoded(const demo::LastCallSpec& spec) {
-    const auto bytes = demo::EncodeLastCalls({spec});
+Record Encoded(const demo::LastCallFixture& call) {
+    const auto bytes = demo::EncodeLastCalls({call});
     Record r{};
     std::copy(bytes.begin(), bytes.end(), r.begin());
     return r;
 }
 
-demo::LastCallSpec Kim() {
-    demo::LastCallSpec s;
+demo::LastCallFixture Kim() {
+    demo::LastCallFixture s;
     s.line = 2;
     s.name = "Kim Ng";
     s.handle = "Barra";

@@ -25,7 +25,7 @@ constexpr KeyHelp kKeys[] = {{"E", "edit the total"}, {"S", "set it to the users
 constexpr KeyHelp kTyping[] = {{"0-9", "digits"}, {"Enter", "take it"}, {"Esc", "keep the old total"}};
 constexpr int kTotalRow = 6;
 constexpr int kValueColumn = 33;
-constexpr FieldSpec kTotalField{kTotalRow, kValueColumn, 10, FieldKind::Digits};
+constexpr FieldPlace kTotalField{kTotalRow, kValueColumn, 10, FieldKind::Digits};
 constexpr unsigned long kLargestTotal = 4294967295ul;
 
 struct Counts {

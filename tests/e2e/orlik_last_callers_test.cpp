@@ -15,7 +15,7 @@ namespace kestrum {
 namespace {
 
 namespace fs = std::filesystem;
-using demo::LastCallSpec;
+using demo::LastCallFixture;
 
 const std::string kLastCall = "C:\\RA\\LASTCALL.BBS";
 constexpr int kFirstRow = 6;
@@ -36,7 +36,7 @@ std::string Enters(int n) {
     return keys;
 }
 
-std::string Bytes(const std::vector<LastCallSpec>& callers) {
+std::string Bytes(const std::vector<LastCallFixture>& callers) {
     const auto bytes = demo::EncodeLastCalls(callers);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -45,7 +45,7 @@ class OrlikLastCallers : public ::testing::Test, protected testkit::Site {
 protected:
     std::string lastcall = drive + "/RA/LASTCALL.BBS";
     std::string backup = drive + "/RA/LASTCALL.BAK";
-    std::vector<LastCallSpec> callers;
+    std::vector<LastCallFixture> callers;
     std::string original;
 
     void SetUp() override {
@@ -55,9 +55,9 @@ protected:
         original = Bytes(callers);
         testkit::WriteBytes(lastcall, original);
     }
-    static LastCallSpec Caller(int line, const std::string& name, const std::string& city, int baud, int calls,
+    static LastCallFixture Caller(int line, const std::string& name, const std::string& city, int baud, int calls,
                                const std::string& on, const std::string& off) {
-        LastCallSpec c;
+        LastCallFixture c;
         c.line = static_cast<std::uint8_t>(line);
         c.name = name;
         c.handle = name.substr(0, name.find(' '));
@@ -100,16 +100,16 @@ TEST_F(OrlikLastCallers, EnterEditsTheChosenRecordInPlace) {
     struct Case {
         std::string name;
         std::string formKeys;  // from the form's first field to its end
-        std::function<void(LastCallSpec&)> change;
+        std::function<void(LastCallFixture&)> change;
     };
     const Case cases[] = {
-        {"the name", "<Enter> " + Retype("Zed Zulu") + Enters(7), [](LastCallSpec& c) { c.name = "Zed Zulu"; }},
+        {"the name", "<Enter> " + Retype("Zed Zulu") + Enters(7), [](LastCallFixture& c) { c.name = "Zed Zulu"; }},
         {"hidden", "<Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <BS> y <Enter>",
-         [](LastCallSpec& c) { c.hidden = true; }},
+         [](LastCallFixture& c) { c.hidden = true; }},
         {"the numbers and times",
          Retype("3") + "<Down> <Down> <Down> " + Retype("2400") + Retype("1000") + Retype("10:00") + Retype("10:30") +
              "<Enter>",
-         [](LastCallSpec& c) {
+         [](LastCallFixture& c) {
              c.line = 3;
              c.baud = 2400;
              c.calls = 1000;
@@ -121,7 +121,7 @@ TEST_F(OrlikLastCallers, EnterEditsTheChosenRecordInPlace) {
         SCOPED_TRACE(c.name);
         const testkit::Run run = Las("<Down> <Enter> " + c.formKeys + " y <Esc>");
         EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
-        std::vector<LastCallSpec> expected = callers;
+        std::vector<LastCallFixture> expected = callers;
         c.change(expected[1]);
         EXPECT_EQ(Now(), Bytes(expected));
         EXPECT_EQ(testkit::ReadBytes(backup), original);
@@ -137,7 +137,7 @@ TEST_F(OrlikLastCallers, EnterEditsTheChosenRecordInPlace) {
 }
 
 TEST_F(OrlikLastCallers, AAppendsAMadeUpCallerTheSysopMayChange) {
-    const LastCallSpec typed = Caller(2, "Dee Dunn", "Leeds, UK", 9600, 42, "20:00", "20:25");
+    const LastCallFixture typed = Caller(2, "Dee Dunn", "Leeds, UK", 9600, 42, "20:00", "20:25");
     const std::string form = Retype("2") + Retype(typed.name) + Retype(typed.handle) + Retype(typed.city) +
                              Retype("9600") + Retype("42") + Retype("20:00") + Retype("20:25") + Retype("N");
     const testkit::Run run = Las("a " + form + " y");
@@ -197,7 +197,7 @@ TEST_F(OrlikLastCallers, AMissingOrEmptyFileIsAnEmptyListThatACanStart) {
 }
 
 TEST_F(OrlikLastCallers, ALongListScrolls) {
-    std::vector<LastCallSpec> many;
+    std::vector<LastCallFixture> many;
     for (int i = 0; i < 20; ++i) many.push_back(Caller(1, "Caller " + std::to_string(i + 1), "X", 2400, i, "01:00", "01:05"));
     testkit::WriteBytes(lastcall, Bytes(many));
     std::string keys;

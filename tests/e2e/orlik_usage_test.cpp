@@ -23,20 +23,20 @@ class OrlikUsage : public ::testing::Test, protected testkit::Site {
 protected:
     void SetUp() override {
         testkit::WriteBytes(work + "/USAGE.CFG", "C:\\RA\\NODE1\r\nc:\\ra\\node2\r\n");
-        demo::TimeLogSpec one;
+        demo::TimeLogFixture one;
         one.startDate = "11-01-26";
         one.busyPerHour[20] = 60;  // the busiest: the whole height
         one.busyPerHour[9] = 30;   // half of it
         one.busyPerHour[3] = 5;    // one row of 12 (5 x 24 / 60 = 2 half rows)
         one.busyPerHour[4] = 2;    // a lower half block only
         WriteTimeLog(drive + "/RA/NODE1", one);
-        demo::TimeLogSpec two;
+        demo::TimeLogFixture two;
         two.startDate = "12-01-26";
         two.busyPerHour[0] = 7;
         WriteTimeLog(drive + "/RA/NODE2", two);
     }
-    static void WriteTimeLog(const std::string& folder, const demo::TimeLogSpec& spec) {
-        const auto bytes = demo::EncodeTimeLog(spec);
+    static void WriteTimeLog(const std::string& folder, const demo::TimeLogFixture& log) {
+        const auto bytes = demo::EncodeTimeLog(log);
         testkit::WriteBytes(folder + "/TIMELOG.BBS", std::string(bytes.begin(), bytes.end()));
     }
     testkit::Run Usage(const std::string& keys) const {

@@ -28,14 +28,14 @@ std::string Clock(int minutes) {
 
 }  // namespace
 
-std::vector<LastCallSpec> TodaysCallers(const std::vector<UserFixture>& users, std::uint64_t seed) {
+std::vector<LastCallFixture> TodaysCallers(const std::vector<UserFixture>& users, std::uint64_t seed) {
     std::vector<const UserFixture*> callers;
     for (const UserFixture& u : users) {
         if (!u.deleted() && !u.name.empty()) callers.push_back(&u);
     }
     const std::size_t count = std::min(kCallersToday, callers.size());
     DemoRandom rng(seed * 17 + 3);
-    std::vector<LastCallSpec> day;
+    std::vector<LastCallFixture> day;
     // The day from 00:40 to 23:00 in equal stretches, one call in each,
     // somewhere in it: every call is over before the next begins.
     constexpr int kFirst = 40;
@@ -43,7 +43,7 @@ std::vector<LastCallSpec> TodaysCallers(const std::vector<UserFixture>& users, s
     for (std::size_t i = 0; i < count; ++i) {
         // The middle user of each of `count` equal stretches of the base.
         const UserFixture& u = *callers[(2 * i + 1) * callers.size() / (2 * count)];
-        LastCallSpec call;
+        LastCallFixture call;
         call.line = static_cast<std::uint8_t>(rng.percent(60) ? 1 : 2);
         call.name = u.name;
         call.handle = u.handle;
@@ -60,10 +60,10 @@ std::vector<LastCallSpec> TodaysCallers(const std::vector<UserFixture>& users, s
     return day;
 }
 
-SysInfoSpec SystemRecord(const std::vector<UserFixture>& users, const std::vector<LastCallSpec>& callers) {
+SysInfoFixture SystemRecord(const std::vector<UserFixture>& users, const std::vector<LastCallFixture>& callers) {
     const std::uint64_t sum = std::accumulate(users.begin(), users.end(), std::uint64_t{0},
                                               [](std::uint64_t s, const UserFixture& u) { return s + u.calls; });
-    SysInfoSpec info;
+    SysInfoFixture info;
     info.totalCalls = static_cast<std::uint32_t>(sum + sum / 25 + 17);
     if (!callers.empty()) {
         info.lastCaller = callers.back().name;
@@ -72,9 +72,9 @@ SysInfoSpec SystemRecord(const std::vector<UserFixture>& users, const std::vecto
     return info;
 }
 
-TimeLogSpec NodeTimeLog(std::uint64_t seed, int node) {
+TimeLogFixture NodeTimeLog(std::uint64_t seed, int node) {
     DemoRandom rng(seed * 31 + static_cast<std::uint64_t>(node));
-    TimeLogSpec log;
+    TimeLogFixture log;
     log.startDate = "11-01-96";
     const int busyness = node == 1 ? 100 : node == 2 ? 70 : 55;  // percent of the busiest line
     int total = 0;

@@ -21,14 +21,14 @@ constexpr int kTimeLogDays = 30;
 // Users spread over the base, by the clock from the small hours to the
 // late evening, on lines 1 and 2, each with their call count and hidden
 // mark.
-std::vector<LastCallSpec> TodaysCallers(const std::vector<UserFixture>& users, std::uint64_t seed);
+std::vector<LastCallFixture> TodaysCallers(const std::vector<UserFixture>& users, std::uint64_t seed);
 
 // The total of calls a little above the users' calls added up (users
 // since deleted and purged called too), the last caller the day's last.
-SysInfoSpec SystemRecord(const std::vector<UserFixture>& users, const std::vector<LastCallSpec>& callers);
+SysInfoFixture SystemRecord(const std::vector<UserFixture>& users, const std::vector<LastCallFixture>& callers);
 
 // A month of one node's busy minutes: quiet in the small hours, a bump at
 // lunchtime, busy from the evening to midnight; node 1 the busiest.
-TimeLogSpec NodeTimeLog(std::uint64_t seed, int node);
+TimeLogFixture NodeTimeLog(std::uint64_t seed, int node);
 
 }  // namespace kestrum::demo

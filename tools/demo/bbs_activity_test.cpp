@@ -15,10 +15,10 @@ int Minutes(const std::string& clock) {
 
 TEST(TodaysCallers, ADozenUsersOneAfterAnotherThroughTheDay) {
     const std::vector<UserFixture> users = GenerateUsers(1996, 300, {}).users;
-    const std::vector<LastCallSpec> day = TodaysCallers(users, 1996);
+    const std::vector<LastCallFixture> day = TodaysCallers(users, 1996);
     ASSERT_EQ(day.size(), kCallersToday);
     int lastOff = -1;
-    for (const LastCallSpec& call : day) {
+    for (const LastCallFixture& call : day) {
         SCOPED_TRACE(call.name);
         EXPECT_TRUE(call.line == 1 || call.line == 2);
         EXPECT_GT(Minutes(call.logOn), lastOff) << "after the one before logged off";
@@ -51,10 +51,10 @@ TEST(SystemRecord, ALittleMoreThanTheUsersCallsAndTheDaysLastCaller) {
     std::vector<UserFixture> users(2);
     users[0].calls = 1000;
     users[1].calls = 250;
-    LastCallSpec last;
+    LastCallFixture last;
     last.name = "Kim Ng";
     last.handle = "Barra";
-    const SysInfoSpec info = SystemRecord(users, {LastCallSpec{}, last});
+    const SysInfoFixture info = SystemRecord(users, {LastCallFixture{}, last});
     EXPECT_EQ(info.totalCalls, 1250u + 50u + 17u);
     EXPECT_EQ(info.lastCaller, "Kim Ng");
     EXPECT_EQ(info.lastHandle, "Barra");
@@ -63,14 +63,14 @@ TEST(SystemRecord, ALittleMoreThanTheUsersCallsAndTheDaysLastCaller) {
 TEST(NodeTimeLog, BusyEveningsQuietNightsAndTheWeekAddsUp) {
     for (int node : {1, 2, 3}) {
         SCOPED_TRACE(node);
-        const TimeLogSpec log = NodeTimeLog(1996, node);
+        const TimeLogFixture log = NodeTimeLog(1996, node);
         for (std::uint16_t minutes : log.busyPerHour) EXPECT_LE(minutes, 60 * kTimeLogDays);
         EXPECT_GT(log.busyPerHour[21], 3 * log.busyPerHour[4]);
         const int hours = std::accumulate(log.busyPerHour.begin(), log.busyPerHour.end(), 0);
         const int days = std::accumulate(log.busyPerDay.begin(), log.busyPerDay.end(), 0);
         EXPECT_EQ(days, hours);
     }
-    const auto total = [](const TimeLogSpec& log) {
+    const auto total = [](const TimeLogFixture& log) {
         return std::accumulate(log.busyPerHour.begin(), log.busyPerHour.end(), 0);
     };
     EXPECT_GT(total(NodeTimeLog(1996, 1)), total(NodeTimeLog(1996, 2))) << "line 1 is the busiest";

@@ -71,7 +71,7 @@ InstallationPaths WriteInstallation(const std::filesystem::path& dir,
     paths.usersIdx = paths.messageBaseDir / "USERSIDX.BBS";
     WriteBytes(paths.usersIdx, EncodeUserIndex(users));
 
-    const std::vector<LastCallSpec> callers = TodaysCallers(users, options.seed);
+    const std::vector<LastCallFixture> callers = TodaysCallers(users, options.seed);
     paths.sysInfo = paths.systemDir / "SYSINFO.BBS";
     WriteBytes(paths.sysInfo, EncodeSysInfo(SystemRecord(users, callers)));
     paths.lastCall = paths.systemDir / "LASTCALL.BBS";

@@ -4,7 +4,7 @@
 
 namespace kestrum::demo {
 
-std::vector<std::uint8_t> EncodeSysInfo(const SysInfoSpec& info) {
+std::vector<std::uint8_t> EncodeSysInfo(const SysInfoFixture& info) {
     std::vector<std::uint8_t> image(kSysInfoSize, 0);
     std::span<std::uint8_t> out(image);
     PutU32(out, 0, info.totalCalls);
@@ -13,11 +13,11 @@ std::vector<std::uint8_t> EncodeSysInfo(const SysInfoSpec& info) {
     return image;
 }
 
-std::vector<std::uint8_t> EncodeLastCalls(const std::vector<LastCallSpec>& calls) {
+std::vector<std::uint8_t> EncodeLastCalls(const std::vector<LastCallFixture>& calls) {
     std::vector<std::uint8_t> image(calls.size() * kLastCallSize, 0);
     std::span<std::uint8_t> all(image);
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        const LastCallSpec& call = calls[i];
+        const LastCallFixture& call = calls[i];
         std::span<std::uint8_t> out = all.subspan(i * kLastCallSize, kLastCallSize);
         PutU8(out, 0, call.line);
         PutText(out, 1, 35, call.name, "name");
@@ -32,7 +32,7 @@ std::vector<std::uint8_t> EncodeLastCalls(const std::vector<LastCallSpec>& calls
     return image;
 }
 
-std::vector<std::uint8_t> EncodeTimeLog(const TimeLogSpec& log) {
+std::vector<std::uint8_t> EncodeTimeLog(const TimeLogFixture& log) {
     std::vector<std::uint8_t> image(kTimeLogSize, 0);
     std::span<std::uint8_t> out(image);
     PutText(out, 0, 8, log.startDate, "startDate");

@@ -14,13 +14,13 @@ constexpr std::size_t kSysInfoSize = 168;
 constexpr std::size_t kLastCallSize = 118;
 constexpr std::size_t kTimeLogSize = 71;
 
-struct SysInfoSpec {
+struct SysInfoFixture {
     std::uint32_t totalCalls = 0;
     std::string lastCaller;  // string 35 at 4
     std::string lastHandle;  // string 35 at 40
 };
 
-struct LastCallSpec {
+struct LastCallFixture {
     std::uint8_t line = 1;
     std::string name;     // string 35 at 1
     std::string handle;   // string 35 at 37
@@ -32,14 +32,14 @@ struct LastCallSpec {
     bool hidden = false;           // bit 0 at 117
 };
 
-struct TimeLogSpec {
+struct TimeLogFixture {
     std::string startDate = "01-01-96";  // at 0
     std::array<std::uint16_t, 24> busyPerHour{};  // at 9
     std::array<std::uint16_t, 7> busyPerDay{};    // at 57
 };
 
-std::vector<std::uint8_t> EncodeSysInfo(const SysInfoSpec& info);
-std::vector<std::uint8_t> EncodeLastCalls(const std::vector<LastCallSpec>& calls);
-std::vector<std::uint8_t> EncodeTimeLog(const TimeLogSpec& log);
+std::vector<std::uint8_t> EncodeSysInfo(const SysInfoFixture& info);
+std::vector<std::uint8_t> EncodeLastCalls(const std::vector<LastCallFixture>& calls);
+std::vector<std::uint8_t> EncodeTimeLog(const TimeLogFixture& log);
 
 }  // namespace kestrum::demo

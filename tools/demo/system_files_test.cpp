@@ -27,7 +27,7 @@ TEST(EncodeSysInfo, HoldsCallCountAndLastCaller) {
 }
 
 TEST(EncodeLastCalls, OneRecordPerCaller) {
-    LastCallSpec second;
+    LastCallFixture second;
     second.line = 2;
     second.name = "Kim Ng";
     second.handle = "Barra";
@@ -37,7 +37,7 @@ TEST(EncodeLastCalls, OneRecordPerCaller) {
     second.logOn = "19:30";
     second.logOff = "19:55";
     second.hidden = true;
-    const Bytes image = EncodeLastCalls({LastCallSpec{}, second});
+    const Bytes image = EncodeLastCalls({LastCallFixture{}, second});
     ASSERT_EQ(image.size(), 2 * 118u);
     const std::size_t r = 118;
     EXPECT_EQ(image[r + 0], 2);
@@ -52,7 +52,7 @@ TEST(EncodeLastCalls, OneRecordPerCaller) {
 }
 
 TEST(EncodeTimeLog, HoursAndDaysAfterTheStartDate) {
-    TimeLogSpec log;
+    TimeLogFixture log;
     log.startDate = "06-01-96";
     log.busyPerHour[0] = 1;
     log.busyPerHour[23] = 0x0102;
