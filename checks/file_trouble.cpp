@@ -19,39 +19,19 @@ std::optional<std::string> SystemErrorInWords(int err) {
     return host::ErrnoInWords(err);
 }
 
-// The system error numbers that both codes pass on as they are.
-std::optional<std::string> DosErrorInWords(int code) {
-    switch (code) {
-        case 2: return "the file does not exist";
-        case 3: return "a folder on its path does not exist";
-        case 4: return "too many files are open";
-        case 5: return "access is denied";
-        case 6: return "the file is not open";
-        case 39: return "the disk is full";
-        default: return std::nullopt;
-    }
-}
-
-std::string CodeInWords(int code) { return "error " + std::to_string(code); }
-
 }  // namespace
 
-std::string FileErrorInWords(int fileError, int systemError) {
-    if (auto words = SystemErrorInWords(systemError)) return *words;
-    if (auto words = DosErrorInWords(fileError)) return *words;
-    if (fileError == -1) return "no file slot or buffer is free";
-    return CodeInWords(fileError);
-}
+std::string FileErrorInWords(int fileError, int systemError) { return host::DosFailureInWords(fileError, systemError); }
 
 std::string IoerrInWords(int ioerr, int systemError) {
     if (auto words = SystemErrorInWords(systemError)) return *words;
-    if (auto words = DosErrorInWords(ioerr)) return *words;
+    if (auto words = host::DosErrorWords(ioerr)) return *words;
     switch (ioerr) {
         case console::kIoerrCloseNotOpen:
         case console::kIoerrNotForWriting: return "the file is not open for writing";
         case console::kIoerrSlotBusy: return "its slot is already in use";
         case console::kIoerrWriteFailed: return "the disk is full";  // not every byte was written
-        default: return CodeInWords(ioerr);
+        default: return "error " + std::to_string(ioerr);
     }
 }
 

@@ -29,17 +29,24 @@ std::string ErrnoInWords(int err) {
     return words;
 }
 
-std::string DosFailureInWords(int dosError, int systemError) {
-    if (systemError != 0) return ErrnoInWords(systemError);
-    switch (dosError) {
-        case 1: return "the operation is not allowed";
+std::optional<std::string> DosErrorWords(int code) {
+    switch (code) {
         case 2: return "the file does not exist";
         case 3: return "a folder on its path does not exist";
         case 4: return "too many files are open";
         case 5: return "access is denied";
         case 6: return "the file is not open";
-        case 12: return "the access mode is not valid";
         case 39: return "the disk is full";
+        default: return std::nullopt;
+    }
+}
+
+std::string DosFailureInWords(int dosError, int systemError) {
+    if (systemError != 0) return ErrnoInWords(systemError);
+    if (auto words = DosErrorWords(dosError)) return *words;
+    switch (dosError) {
+        case 1: return "the operation is not allowed";
+        case 12: return "the access mode is not valid";
         case -1: return "no file slot or buffer is free";
         default: return "error " + std::to_string(dosError);
     }
