@@ -11,11 +11,6 @@ namespace kestrum::console {
 namespace {
 
 using frame::Centred;
-using frame::kBottomLeft;
-using frame::kBottomRight;
-using frame::kHorizontal;
-using frame::kTopLeft;
-using frame::kTopRight;
 using frame::kVertical;
 
 namespace keys = host::keys;
@@ -40,12 +35,8 @@ void Draw(Kestrum& k, const Layout& layout, const std::string& title, const std:
           const std::string& help, std::size_t first, std::size_t bar) {
     auto& con = k.con;
     int row = layout.top;
-    auto frameRow = [&](char left, const std::string& middle, char right) {
-        con.SETCOLOR(15, 4);
-        con.MOVETO(row++, kLeft);
-        con.PUTSTR(std::string(1, left) + middle + std::string(1, right));
-    };
-    frameRow(kTopLeft, Centred(" " + title + " ", kInner, kHorizontal), kTopRight);
+    con.SETCOLOR(15, 4);
+    frame::DrawTop(k, row++, kLeft, kInner, title);
     for (std::size_t i = first; i < first + layout.shown; ++i) {
         con.SETCOLOR(15, 4);
         con.MOVETO(row, kLeft);
@@ -56,8 +47,8 @@ void Draw(Kestrum& k, const Layout& layout, const std::string& title, const std:
         con.PUTSTR(std::string(1, kVertical));
         ++row;
     }
-    frameRow(kVertical, Centred(help, kInner, ' '), kVertical);
-    frameRow(kBottomLeft, std::string(kInner, kHorizontal), kBottomRight);
+    frame::DrawRow(k, row++, kLeft, kVertical, Centred(help, kInner, ' '), kVertical);
+    frame::DrawBottom(k, row, kLeft, kInner);
     con.SETCOLOR(7, 0);
 }
 

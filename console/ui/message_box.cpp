@@ -12,11 +12,6 @@ namespace kestrum::console {
 namespace {
 
 using frame::Centred;
-using frame::kBottomLeft;
-using frame::kBottomRight;
-using frame::kHorizontal;
-using frame::kTopLeft;
-using frame::kTopRight;
 using frame::kVertical;
 
 constexpr int kLeft = 5;
@@ -25,10 +20,6 @@ constexpr std::size_t kTextWidth = kWidth - 4;
 constexpr int kMaxTextLines = 25 - 6;
 const std::string kClosing = "Press A Key!";
 
-void DrawRow(Kestrum& k, int row, char left, const std::string& middle, char right) {
-    k.con.MOVETO(row, kLeft);
-    k.con.PUTSTR(std::string(1, left) + middle + std::string(1, right));
-}
 
 }  // namespace
 
@@ -71,13 +62,13 @@ host::Key DrawBoxAndWait(Kestrum& k, const std::string& title, const std::vector
     int row = (25 - height) / 2;
     const std::size_t inner = kWidth - 2;
     k.con.SETCOLOR(15, 4);
-    DrawRow(k, row++, kTopLeft, Centred(" " + title + " ", inner, kHorizontal), kTopRight);
-    DrawRow(k, row++, kVertical, std::string(inner, ' '), kVertical);
+    frame::DrawTop(k, row++, kLeft, inner, title);
+    frame::DrawRow(k, row++, kLeft, kVertical, std::string(inner, ' '), kVertical);
     for (const auto& l : lines) {
-        DrawRow(k, row++, kVertical, " " + l + std::string(inner - 1 - l.size(), ' '), kVertical);
+        frame::DrawRow(k, row++, kLeft, kVertical, " " + l + std::string(inner - 1 - l.size(), ' '), kVertical);
     }
-    DrawRow(k, row++, kVertical, std::string(inner, ' '), kVertical);
-    DrawRow(k, row, kBottomLeft, std::string(inner, kHorizontal), kBottomRight);
+    frame::DrawRow(k, row++, kLeft, kVertical, std::string(inner, ' '), kVertical);
+    frame::DrawBottom(k, row, kLeft, inner);
     k.con.SETCOLOR(7, 0);
     return WaitKey(k, false);
 }
