@@ -187,7 +187,7 @@ bool ChangeJournal::end(long count) {
     return !failed_;
 }
 
-std::vector<JournalledChange> ReadJournal(Kestrum& k) {
+std::vector<JournalledChange> ReadJournal(Kestrum& k, int recordsOf) {
     std::vector<JournalledChange> changes;
     std::ifstream in(JournalPath(k), std::ios::binary);
     JournalledChange* open = nullptr;
@@ -207,7 +207,7 @@ std::vector<JournalledChange> ReadJournal(Kestrum& k) {
                 open->count = std::atol(line.c_str() + line.find(" #", 19) + 2 + std::to_string(*endId).size());
             }
             open = nullptr;
-        } else if (open != nullptr) {
+        } else if (open != nullptr && (recordsOf == kAllRecords || recordsOf == open->id)) {
             if (auto r = RecordLine(line)) open->records.push_back(std::move(*r));
         }
     }
@@ -215,7 +215,7 @@ std::vector<JournalledChange> ReadJournal(Kestrum& k) {
 }
 
 std::optional<JournalledChange> LastUndoableChange(Kestrum& k) {
-    std::vector<JournalledChange> changes = ReadJournal(k);
+    const std::vector<JournalledChange> changes = ReadJournal(k, kNoRecords);
     std::vector<int> undone;
     for (const auto& c : changes) {
         if (c.undoes && c.closed) undone.push_back(*c.undoes);
@@ -223,7 +223,12 @@ std::optional<JournalledChange> LastUndoableChange(Kestrum& k) {
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         if (!it->closed || it->undoes) continue;
         if (std::find(undone.begin(), undone.end(), it->id) != undone.end()) continue;
-        return std::move(*it);
+        if (it->description.rfind(kRestoreDescription, 0) == 0) return std::nullopt;
+        // Only this change's records are read, in a second pass.
+        for (JournalledChange& c : ReadJournal(k, it->id)) {
+            if (c.id == it->id) return std::move(c);
+        }
+        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -25,6 +25,8 @@
 namespace kestrum::massedit {
 
 constexpr const char* kJournalFile = "KESTRUM.LOG";
+// How a restore's change begins its description.
+constexpr const char* kRestoreDescription = "restore of USERS.BBS from ";
 
 struct JournalledRecord {
     long record = 0;
@@ -72,9 +74,15 @@ private:
 
 // Every change in the journal, oldest first; a journal that is missing
 // gives none, and lines that are not the journal's own are passed over.
-std::vector<JournalledChange> ReadJournal(Kestrum& k);
+// Which changes' RECORD lines are read into `records`: a journal holds a
+// line for every record ever written, most of it needed by nobody.
+constexpr int kAllRecords = -1;
+constexpr int kNoRecords = 0;
+std::vector<JournalledChange> ReadJournal(Kestrum& k, int recordsOf = kAllRecords);
 
-// The newest closed change that is not an undo and was not undone.
+// The newest closed change that is not an undo and was not undone; nothing
+// when that is a restore, which the journal holds no records of (a change
+// before it was written over by the restore).
 std::optional<JournalledChange> LastUndoableChange(Kestrum& k);
 
 }  // namespace kestrum::massedit

@@ -98,6 +98,21 @@ TEST_F(Journal, TheNextNumberFollowsTheLastChangeBegunHoweverLongItIs) {
     EXPECT_EQ(journal->id(), 8);
 }
 
+// A restore wrote the whole file over the changes before it: none of them
+// is offered for undo until a change is made after it.
+TEST_F(Journal, NoUndoIsOfferedAcrossARestore) {
+    change("credits", true);
+    auto restore = ChangeJournal::Begin(k(), std::string(kRestoreDescription) + "USERS.VEK");
+    ASSERT_TRUE(restore);
+    restore->end(3);
+    EXPECT_FALSE(LastUndoableChange(k()));
+    const int after = change("after the restore", true);
+    const auto offered = LastUndoableChange(k());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->id, after);
+    EXPECT_EQ(offered->records.size(), 2u) << "its records, read in the second pass";
+}
+
 TEST_F(Journal, IsNeverWrittenThroughALinkAtItsName) {
     testkit::WriteBytes(dir / "target.txt", "kept");
     std::filesystem::create_symlink(dir / "target.txt", dir / kJournalFile);

@@ -37,7 +37,7 @@ bool ConfirmReplace(Kestrum& k, const std::string& what) {
 // shows it. Once the user file is being written, a failure leaves it part
 // old, part new: that must not look like a quiet "0 file(s) copied".
 void CopyBack(Kestrum& k, const std::string& source, const std::string& description) {
-    auto change = UserFileChange::Begin(k, "restore of USERS.BBS from " + description);
+    auto change = UserFileChange::Begin(k, kRestoreDescription + description);
     if (!change) return;
     lib::StartCopyReport(k);
     const auto outcome = lib::CopyIntoFile(k, source, k.ra.usersBbs());

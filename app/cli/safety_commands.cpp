@@ -104,7 +104,7 @@ int Restore(Session& s, const RestoreOptions& options) {
     // The user file as it stands is kept first, unless the start copy
     // itself is what comes back (a backup would overwrite it).
     auto change = OpenWrite(s, options.write, "Replace " + userFile + " by " + source.description,
-                            "restore of USERS.BBS from " + source.description, !source.isStartCopy);
+                            massedit::kRestoreDescription + source.description, !source.isStartCopy);
     if (!change) return kDone;
     const auto outcome = lib::CopyIntoFile(k, source.name, userFile);
     if (!outcome.ok) {
