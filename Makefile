@@ -11,7 +11,7 @@ JOBS       ?= $(shell nproc)
 DEMO_DIR   := $(abspath $(BUILD))/demo
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build demo test test-asan bench clean install deb
+.PHONY: all deps build demo test test-faketime test-asan bench clean install deb
 
 all: build
 
@@ -36,6 +36,13 @@ demo: $(BUILD)/CMakeCache.txt
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The end-to-end tests again with the clock years ahead (faketime shifts the
+# test runner and every program it starts): no test may hang on the day it
+# was written. The clock keeps running from there, so waits still end.
+FAKE_TODAY ?= 2039-03-01 09:30:00
+test-faketime: build
+	cd $(BUILD) && faketime -f '@$(FAKE_TODAY)' ctest --output-on-failure -j $(JOBS) -L e2e
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: | deps

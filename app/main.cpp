@@ -20,12 +20,13 @@ using namespace kestrum;
 
 int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     host::HeadlessOptions options;
-    if (const auto bad = host::LoadHeadlessOptions(cl, options)) {
+    const std::vector<std::string> environment = host::ProcessEnvironmentList();
+    if (const auto bad = host::LoadHeadlessOptions(cl, environment, options)) {
         std::cerr << "kestrum: " << *bad << "\n";
         return 2;
     }
     host::HeadlessBackend backend(std::move(options));
-    Kestrum k(backend, host::ProcessEnvironmentList());
+    Kestrum k(backend, environment);
     k.programDir = host::RunningProgramDirectory(argv0);
     const std::string reason = app::RunProgram(k);
     backend.trace("END " + reason);

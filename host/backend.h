@@ -68,6 +68,9 @@ public:
     virtual void resume() = 0;
 
     virtual Date today() = 0;
+    // The day when it is fixed rather than the clock's (a headless --today),
+    // which the children started get too.
+    virtual std::optional<Date> fixedToday() const = 0;
     // 1 colour, 0 monochrome.
     virtual int videoKind() const = 0;
 

@@ -1,8 +1,8 @@
 #include "host/headless_backend.h"
 
 #include <csignal>
-#include <ctime>
 
+#include "host/clock.h"
 #include "host/program_end.h"
 #include "host/signals.h"
 
@@ -38,11 +38,7 @@ void HeadlessBackend::tone(int cycles, int delay) {
 void HeadlessBackend::bell() { trace("BELL"); }
 
 Date HeadlessBackend::today() {
-    if (today_) return *today_;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return Date{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
+    return today_ ? *today_ : ClockToday();
 }
 
 void HeadlessBackend::trace(std::string_view line) {

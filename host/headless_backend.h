@@ -35,6 +35,7 @@ public:
     void suspend() override {}
     void resume() override {}
     Date today() override;
+    std::optional<Date> fixedToday() const override { return today_; }
     int videoKind() const override { return monochrome_ ? 0 : 1; }
     void trace(std::string_view line) override;
     bool childrenUseTerminal() const override { return false; }

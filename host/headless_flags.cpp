@@ -2,24 +2,13 @@
 
 #include <fstream>
 
+#include "host/clock.h"
 #include "host/key_script.h"
 #include "host/screen_text.h"
 
 namespace kestrum::host {
 
 namespace {
-
-bool ParseDate(const std::string& s, Date& d) {
-    // MM-DD-YYYY
-    if (s.size() != 10 || s[2] != '-' || s[5] != '-') return false;
-    for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 8u, 9u}) {
-        if (s[i] < '0' || s[i] > '9') return false;
-    }
-    d.month = std::stoi(s.substr(0, 2));
-    d.day = std::stoi(s.substr(3, 2));
-    d.year = std::stoi(s.substr(6, 4));
-    return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -47,8 +36,8 @@ std::variant<bool, CommandLineError> TakeHeadlessFlag(const std::vector<std::str
         flags.tracePath = args[++i];
     } else if (a == "--today") {
         const std::string& d = args[++i];
-        Date date;
-        if (!ParseDate(d, date)) return WrongValue(a, "a date MM-DD-YYYY", d);
+        const auto date = ParseDate(d);
+        if (!date) return WrongValue(a, "a date MM-DD-YYYY", d);
         flags.today = date;
     } else {
         return false;
@@ -65,7 +54,8 @@ std::optional<CommandLineError> HeadlessOnlyError(const HeadlessFlags& flags) {
     return std::nullopt;
 }
 
-std::optional<std::string> LoadHeadlessOptions(const HeadlessFlags& flags, HeadlessOptions& options) {
+std::optional<std::string> LoadHeadlessOptions(const HeadlessFlags& flags, const std::vector<std::string>& environment,
+                                               HeadlessOptions& options) {
     if (!flags.keysPath.empty()) {
         std::string script;
         try {
@@ -79,8 +69,10 @@ std::optional<std::string> LoadHeadlessOptions(const HeadlessFlags& flags, Headl
             return flags.keysPath + ": " + e.what();
         }
     }
+    auto today = FixedToday(flags.today, environment);
+    if (const auto* bad = std::get_if<std::string>(&today)) return *bad;
     options.tracePath = flags.tracePath;
-    options.today = flags.today;
+    options.today = std::get<std::optional<Date>>(today);
     options.monochrome = flags.mono;
     return std::nullopt;
 }

@@ -36,9 +36,11 @@ std::variant<bool, CommandLineError> TakeHeadlessFlag(const std::vector<std::str
 std::optional<CommandLineError> HeadlessOnlyError(const HeadlessFlags& flags);
 
 // The back end's options: the key script read and parsed, the trace, the
-// date and the display kind. Nothing when they are made; otherwise what is
-// wrong with the key script, in words ("FILE: what").
-std::optional<std::string> LoadHeadlessOptions(const HeadlessFlags& flags, HeadlessOptions& options);
+// date (--today, else KESTRUM_TODAY of `environment`) and the display kind.
+// Nothing when they are made; otherwise what is wrong, in words ("FILE:
+// what").
+std::optional<std::string> LoadHeadlessOptions(const HeadlessFlags& flags, const std::vector<std::string>& environment,
+                                               HeadlessOptions& options);
 
 // Writes the --dump and --dump-raw files of the last screen, where asked.
 void WriteDumps(const HeadlessFlags& flags, const ScreenView& screen);

@@ -9,8 +9,6 @@
 
 #include <csignal>
 
-extern char** environ;
-
 namespace kestrum::host {
 
 namespace {
@@ -78,12 +76,16 @@ std::string RunningProgramDirectory(const char* argv0) {
 }
 
 std::optional<int> RunProgram(const std::string& hostPath, const std::string& shownName,
-                              const std::vector<std::string>& args, bool useTerminal) {
+                              const std::vector<std::string>& args, bool useTerminal,
+                              std::vector<std::string> environment) {
     std::vector<std::string> argvStrings{shownName};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argvStrings) argv.push_back(s.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -104,7 +106,7 @@ std::optional<int> RunProgram(const std::string& hostPath, const std::string& sh
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, hostPath.c_str(), &actions, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, hostPath.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) return std::nullopt;

@@ -25,11 +25,12 @@ std::vector<std::string> ProgramSearchPath(const std::optional<std::string>& pat
 // say, "." when that has no folder either.
 std::string RunningProgramDirectory(const char* argv0);
 
-// Runs the program and waits for it. `useTerminal` false runs it with
-// standard input from /dev/null and its output discarded. Gives the exit
-// status (128 + signal number when a signal ended it), or nothing when it
-// could not be started.
+// Runs the program with `environment` (NAME=value entries) and waits for
+// it. `useTerminal` false runs it with standard input from /dev/null and its
+// output discarded. Gives the exit status (128 + signal number when a
+// signal ended it), or nothing when it could not be started.
 std::optional<int> RunProgram(const std::string& hostPath, const std::string& shownName,
-                              const std::vector<std::string>& args, bool useTerminal);
+                              const std::vector<std::string>& args, bool useTerminal,
+                              std::vector<std::string> environment);
 
 }  // namespace kestrum::host

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <optional>
 #include <stdexcept>
 
+#include "host/clock.h"
 #include "host/raw_mode.h"
 #include "host/terminal_options.h"
 #include "host/terminal_write.h"
@@ -202,12 +202,7 @@ void TerminalBackend::resume() {
     display_.resize(querySize());
 }
 
-Date TerminalBackend::today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return Date{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
-}
+Date TerminalBackend::today() { return ClockToday(); }
 
 bool TerminalBackend::terminationRequested() const {
     return hungUp_ || TerminationSignalled();

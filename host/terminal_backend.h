@@ -56,6 +56,7 @@ public:
     void suspend() override;
     void resume() override;
     Date today() override;
+    std::optional<Date> fixedToday() const override { return std::nullopt; }
     int videoKind() const override { return options_.monochrome ? 0 : 1; }
     void trace(std::string_view) override {}
     bool childrenUseTerminal() const override { return true; }

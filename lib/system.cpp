@@ -1,6 +1,8 @@
 #include "lib/system.h"
 
 #include "console/ui/widgets.h"
+#include "host/clock.h"
+#include "host/environment.h"
 #include "host/process.h"
 
 namespace kestrum::lib {
@@ -24,7 +26,11 @@ void SYSTEM(Kestrum& k, const std::string& program, const std::vector<std::strin
     }
     k.con.presentNow();
     k.backend.suspend();
-    const auto status = host::RunProgram(*found, program, args, k.backend.childrenUseTerminal());
+    // A fixed day goes to the child too, so a companion's export carries
+    // the date of the run that started it.
+    const auto status = host::RunProgram(*found, program, args, k.backend.childrenUseTerminal(),
+                                         host::ChildEnvironment(host::ProcessEnvironmentList(),
+                                                                k.backend.fixedToday()));
     k.backend.resume();
     k.backend.trace(status ? "RAN " + std::to_string(*status) : std::string("RAN not-found"));
 }

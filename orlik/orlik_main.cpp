@@ -24,12 +24,13 @@ void TellProblem(const CompanionEnding& ending) {
 
 int RunHeadless(const OrlikCommandLine& cl) {
     host::HeadlessOptions options;
-    if (const auto bad = host::LoadHeadlessOptions(cl, options)) {
+    const std::vector<std::string> environment = host::ProcessEnvironmentList();
+    if (const auto bad = host::LoadHeadlessOptions(cl, environment, options)) {
         std::cerr << "orlik: " << *bad << "\n";
         return host::kBadCommandLineStatus;
     }
     host::HeadlessBackend backend(std::move(options));
-    Kestrum k(backend, host::ProcessEnvironmentList());
+    Kestrum k(backend, environment);
     orlik::KeyPerStep pacer;
     const CompanionEnding ending = orlik::RunCompanion(k, pacer, cl.keyword, cl.argument);
     host::WriteDumps(cl, k.con.view());
@@ -52,8 +53,16 @@ int RunOnTerminal(std::unique_ptr<host::Backend> backend, const OrlikCommandLine
 // Started with no terminal, as a headless kestrum starts its children: an
 // export still writes its file; nothing waits for a key that cannot come.
 int RunWithoutScreen(const OrlikCommandLine& cl) {
-    host::HeadlessBackend backend(host::HeadlessOptions{});
-    Kestrum k(backend, host::ProcessEnvironmentList());
+    // The day is the one of the kestrum that started it, when that one's is
+    // fixed.
+    const std::vector<std::string> environment = host::ProcessEnvironmentList();
+    host::HeadlessOptions options;
+    if (const auto bad = host::LoadHeadlessOptions(host::HeadlessFlags{}, environment, options)) {
+        std::cerr << "orlik: " << *bad << "\n";
+        return host::kBadCommandLineStatus;
+    }
+    host::HeadlessBackend backend(std::move(options));
+    Kestrum k(backend, environment);
     orlik::KeyPerStep pacer;
     const CompanionEnding ending = orlik::RunCompanion(k, pacer, cl.keyword, cl.argument);
     if (!ending.summary.empty()) std::cout << ending.summary << "\n";

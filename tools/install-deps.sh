@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs when it is missing: a C++20 compiler, CMake,
 # Ninja, GoogleTest and Google Benchmark, CLI11 and nlohmann's JSON for the
-# subcommands, and tmux for the tests that run the program on a real
-# terminal (Debian packages). With --fuzz also clang and
+# subcommands, tmux for the tests that run the program on a real terminal,
+# and faketime for the run of the end-to-end tests on another day (Debian
+# packages). With --fuzz also clang and
 # the libFuzzer runtime that `make fuzz` links against.
 set -euo pipefail
 fuzz=0
@@ -30,6 +31,7 @@ command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 [ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
 command -v tmux >/dev/null 2>&1 || need+=(tmux)
+command -v faketime >/dev/null 2>&1 || need+=(faketime)
 if [ "$fuzz" -eq 1 ]; then
   command -v clang >/dev/null 2>&1 || need+=(clang)
 fi

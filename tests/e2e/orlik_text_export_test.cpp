@@ -134,14 +134,32 @@ TEST_F(OrlikTextExport, KestrumsExtrasItemsFindTheBuiltCompanionBesideIt) {
     EXPECT_EQ(Written("TYPEA.TXT"), kTypeA);
 }
 
-TEST_F(OrlikTextExport, WithoutATerminalItStillWritesTheFile) {
-    testkit::RunOptions options("", work, Environment());
+TEST_F(OrlikTextExport, WithoutATerminalItStillWritesTheFileDatedAsItsStarterSays) {
+    // A headless kestrum hands its fixed day to the companion this way.
+    std::vector<std::string> environment = Environment();
+    environment.push_back("KESTRUM_TODAY=12-22-2026");
+    testkit::RunOptions options("", work, environment);
     options.binary = testkit::OrlikBinary();
     options.arguments = std::vector<std::string>{"TYA", "C:\\RA\\MSGBASE\\USERS.BBS"};
     const testkit::Run run = testkit::RunKestrum(options);
     EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText, "");
     EXPECT_EQ(Written("TYPEA.TXT"), kTypeA);
+}
+
+TEST_F(OrlikTextExport, ADayInTheEnvironmentThatIsNoDateIsRefused) {
+    for (const std::string day : {"02-30-2026", "12-22-26", "tomorrow"}) {
+        SCOPED_TRACE(day);
+        std::vector<std::string> environment = Environment();
+        environment.push_back("KESTRUM_TODAY=" + day);
+        testkit::RunOptions options("", work, environment);
+        options.binary = testkit::OrlikBinary();
+        options.arguments = std::vector<std::string>{"TYA", "C:\\RA\\MSGBASE\\USERS.BBS"};
+        const testkit::Run run = testkit::RunKestrum(options);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.stderrText, "orlik: KESTRUM_TODAY is \"" + day + "\", not a date MM-DD-YYYY\n");
+        EXPECT_FALSE(testkit::Exists(work + "/TYPEA.TXT"));
+    }
 }
 
 TEST_F(OrlikTextExport, AUserFileItCannotReadIsNamedAndNothingIsWritten) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/environment.h"
 #include "host/key_script.h"
 #include "host/screen_text.h"
 #include "tools/demo/installation.h"
@@ -250,6 +251,12 @@ StartedRun::StartedRun(const RunOptions& options) {
     bool hasPath = false;
     for (const auto& e : env) hasPath = hasPath || e.rfind("PATH=", 0) == 0;
     if (!hasPath) env.push_back("PATH=/usr/bin:/bin");
+    // A run of the tests under faketime shifts the programs' clock too.
+    for (const auto& e : host::ProcessEnvironmentList()) {
+        if (e.rfind("LD_PRELOAD=", 0) == 0 || e.rfind("FAKETIME", 0) == 0 || e.rfind("DONT_FAKE_", 0) == 0) {
+            env.push_back(e);
+        }
+    }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
