@@ -55,8 +55,13 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     size = std::min(size, kLargestWrite);
     std::uint8_t old[kLargestWrite] = {};
     userbase::ReadBytes(*k_, file, at, old, size);
-    journal_.record(record, userbase::NameText(*k_, file, userbase::RecordOffset(record, userbase::UserRecord::name)),
-                    at, old, bytes, size);
+    // Bytes written back as they stood change nothing: the journal keeps
+    // only what a change really changed, which is what an undo puts back.
+    if (!std::equal(old, old + size, bytes)) {
+        journal_.record(record,
+                        userbase::NameText(*k_, file, userbase::RecordOffset(record, userbase::UserRecord::name)), at,
+                        old, bytes, size);
+    }
     userbase::WriteBytes(*k_, file, at, bytes, size);
 }
 

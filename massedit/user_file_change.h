@@ -33,7 +33,7 @@ public:
     static std::optional<UserFileChange> BeginCleared(Kestrum& k, const std::string& description);
 
     // `size` bytes at `field` of the record, written as one write after
-    // their old value went to the journal.
+    // their old value went to the journal (when they differ from it).
     void write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
     // The same at an offset in the file (inside `record`).
     void writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size);

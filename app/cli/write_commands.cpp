@@ -1,5 +1,6 @@
 #include "app/cli/write_commands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,15 +21,20 @@ namespace kestrum::app::cli {
 
 namespace {
 
+// One field's new bytes in a record, low byte first.
+struct FieldWrite {
+    int field = 0;
+    int size = 0;
+    std::uint8_t bytes[4] = {};
+};
+using FieldWrites = std::vector<FieldWrite>;
+
 // One mass change: whom it writes, and what.
 struct MassChange {
     std::string what;  // "credits = 500", for the journal and the question
     std::optional<Expression> where;  // nothing: every user
-    // Whether the record, as it stands, is written.
-    std::function<bool(const std::uint8_t* record)> writes = [](const std::uint8_t*) { return true; };
-    // The writes into the record, each through the journal.
-    std::function<void(massedit::UserFileChange&, const userbase::UserFile&, long record, const std::uint8_t* bytes)>
-        write;
+    // The fields the change writes into the record as it stands.
+    std::function<FieldWrites(const std::uint8_t* record)> fields;
 };
 
 struct MassChangeOptions {
@@ -38,7 +44,17 @@ struct MassChangeOptions {
 };
 
 bool Chosen(const MassChange& change, const std::uint8_t* record, const host::Date& today) {
-    return (!change.where || change.where->selects(record, today)) && change.writes(record);
+    return !change.where || change.where->selects(record, today);
+}
+
+// Whether writing the fields would change any byte of the record: a user
+// who already stands as asked is selected but not changed, and neither
+// written nor journalled.
+bool Changes(const FieldWrites& writes, const std::uint8_t* record) {
+    for (const FieldWrite& w : writes) {
+        if (!std::equal(w.bytes, w.bytes + w.size, record + w.field)) return true;
+    }
+    return false;
 }
 
 std::string Description(const MassChange& change) {
@@ -47,25 +63,37 @@ std::string Description(const MassChange& change) {
 
 std::string Users(long n) { return std::to_string(n) + (n == 1 ? " user" : " users"); }
 
+std::string OfSelected(long changed, long selected) {
+    return std::to_string(changed) + " of " + std::to_string(selected) + " selected " + (selected == 1 ? "user" : "users");
+}
+
 int RunMassChange(Session& s, const MassChangeOptions& options, const MassChange& change) {
     s.findInstallation();
     Kestrum& k = s.k();
     const host::Date today = massedit::DateOfToday(k.con.TODAY());
-    Table chosen;
-    chosen.columns = {"record", "name"};
+    Table changing;
+    changing.columns = {"record", "name"};
+    long selected = 0;
     ReadEveryRecord(k, s.options().quiet, "Reading users", [&](long record, const std::uint8_t* bytes) {
-        if (Chosen(change, bytes, today)) chosen.rows.push_back({Cell(record), NameCell(bytes)});
+        if (!Chosen(change, bytes, today)) return;
+        ++selected;
+        if (Changes(change.fields(bytes), bytes)) changing.rows.push_back({Cell(record), NameCell(bytes)});
     });
-    const long count = static_cast<long>(chosen.rows.size());
+    const long count = static_cast<long>(changing.rows.size());
     if (options.write.dryRun) {
         Output output(options.output);
-        WriteTable(output.stream(), chosen, options.output.format());
+        WriteTable(output.stream(), changing, options.output.format());
         output.close();
-        std::cerr << Users(count) << " would change (" << change.what << "); nothing written.\n";
+        std::cerr << OfSelected(count, selected) << " would change (" << change.what << "); nothing written.\n";
+        return kDone;
+    }
+    if (selected == 0) {
+        std::cout << "No user to change; nothing written.\n";
         return kDone;
     }
     if (count == 0) {
-        std::cout << "No user to change; nothing written.\n";
+        std::cout << "None of " << Users(selected) << " selected would change (" << change.what
+                  << "); nothing written.\n";
         return kDone;
     }
     auto journal = OpenWrite(s, options.write,
@@ -73,17 +101,21 @@ int RunMassChange(Session& s, const MassChangeOptions& options, const MassChange
                              Description(change), true);
     if (!journal) return kDone;
     long changed = 0;
+    selected = 0;
     userbase::UserFile file = userbase::OpenUserFile(k, 2);
     ProgressBar bar(std::cerr, ShowsProgress(s.options().quiet, count), "Writing users", userbase::UserCount(k, file));
     // Chosen again record by record as it is written, as the menus' scan does.
     ScanRecords(k, file, bar, [&](long record, const std::uint8_t* bytes) {
         if (!Chosen(change, bytes, today)) return;
-        change.write(*journal, file, record, bytes);
+        ++selected;
+        const FieldWrites writes = change.fields(bytes);
+        if (!Changes(writes, bytes)) return;
+        for (const FieldWrite& w : writes) journal->write(file, record, w.field, w.bytes, w.size);
         ++changed;
     });
     userbase::CloseUserFile(k, file);
     EndChange(*journal, changed);
-    std::cout << "Changed " << Users(changed) << ": " << change.what << "\n";
+    std::cout << "Changed " << OfSelected(changed, selected) << ": " << change.what << "\n";
     return kDone;
 }
 
@@ -128,14 +160,17 @@ MassChange SetChange(const std::vector<std::string>& assignments) {
         parsed.push_back(ParseAssignment(a));
         change.what += (change.what.empty() ? "" : ", ") + parsed.back().name + " = " + std::to_string(parsed.back().value);
     }
-    change.write = [parsed](massedit::UserFileChange& journal, const userbase::UserFile& file, long record,
-                            const std::uint8_t*) {
+    change.fields = [parsed](const std::uint8_t*) {
+        FieldWrites writes;
         for (const Assignment& a : parsed) {
             // Low byte first in the field's width, as the field menu writes it.
-            std::uint8_t bytes[4];
-            for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(a.value) >> (8 * i));
-            journal.write(file, record, a.field->offset, bytes, a.field->bytes);
+            FieldWrite w;
+            w.field = a.field->offset;
+            w.size = a.field->bytes;
+            for (int i = 0; i < 4; ++i) w.bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(a.value) >> (8 * i));
+            writes.push_back(w);
         }
+        return writes;
     };
     return change;
 }
@@ -159,15 +194,14 @@ MassChange SwitchChange(const std::string& name, const std::string& how) {
     }
     MassChange change;
     change.what = std::string(name) + (choice == console::Switch::On ? " on" : choice == console::Switch::Off ? " off" : " toggled");
-    // Only a user whose bit really changes is written, as in the menus.
     const userbase::AttributeSwitch s = *sw;
-    change.writes = [s, choice](const std::uint8_t* record) {
-        return massedit::SwitchedByte(record[s.offset], s.mask, choice).has_value();
-    };
-    change.write = [s, choice](massedit::UserFileChange& journal, const userbase::UserFile& file, long record,
-                               const std::uint8_t* bytes) {
+    change.fields = [s, choice](const std::uint8_t* bytes) {
         const auto changed = massedit::SwitchedByte(bytes[s.offset], s.mask, choice);
-        journal.write(file, record, s.offset, &*changed, 1);
+        FieldWrite w;
+        w.field = s.offset;
+        w.size = 1;
+        w.bytes[0] = changed.value_or(bytes[s.offset]);
+        return FieldWrites{w};
     };
     return change;
 }
@@ -188,11 +222,12 @@ MassChange FlagChange(const std::string& name, const std::string& how) {
     MassChange change;
     change.what = (bit == console::kAllBits ? std::string("flags ") + row.letter + "1-8" : "flag " + FlagNameText(*flag)) +
                   (row.on ? " on" : " off");
-    // Every selected user is written, also one whose flags stood as wanted.
-    change.write = [row, bit](massedit::UserFileChange& journal, const userbase::UserFile& file, long record,
-                              const std::uint8_t* bytes) {
-        const std::uint8_t flags = massedit::ChangedFlags(bytes[row.offset], row, bit);
-        journal.write(file, record, row.offset, &flags, 1);
+    change.fields = [row, bit](const std::uint8_t* bytes) {
+        FieldWrite w;
+        w.field = row.offset;
+        w.size = 1;
+        w.bytes[0] = massedit::ChangedFlags(bytes[row.offset], row, bit);
+        return FieldWrites{w};
     };
     return change;
 }
@@ -201,10 +236,16 @@ MassChange AllFlagsChange(const std::string& how) {
     const bool on = OnOrOff("flags", how);
     MassChange change;
     change.what = std::string("all users: flags A..D ") + (on ? "on" : "off");
-    change.write = [on](massedit::UserFileChange& journal, const userbase::UserFile& file, long record,
-                        const std::uint8_t*) {
-        const std::uint8_t value = on ? 255 : 0;
-        for (int offset : userbase::kFlagOffsets) journal.write(file, record, offset, &value, 1);
+    change.fields = [on](const std::uint8_t*) {
+        FieldWrites writes;
+        for (int offset : userbase::kFlagOffsets) {
+            FieldWrite w;
+            w.field = offset;
+            w.size = 1;
+            w.bytes[0] = on ? 255 : 0;
+            writes.push_back(w);
+        }
+        return writes;
     };
     return change;
 }

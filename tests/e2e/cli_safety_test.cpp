@@ -106,8 +106,9 @@ TEST_F(CliSafety, LogRecordsAreTheJournalsWritesReadBackAsCsv) {
         "for row in csv.DictReader(open(sys.argv[1], newline='')):\n"
         "    print(row['change'], row['record'], row['offset'], row['old'], row['new'])\n",
         {work + "/writes.csv"});
-    // Bea (record 1) gets A2; Cy (2) had it already and is written all the same.
-    EXPECT_EQ(read.stdoutText, "1 1 1452 08 0A\n1 2 2468 F7 F7\n") << read.stderrText;
+    // Bea (record 1) gets A2; Cy (2) had it already, so nothing of his is
+    // journalled.
+    EXPECT_EQ(read.stdoutText, "1 1 1452 08 0A\n") << read.stderrText;
 }
 
 TEST_F(CliSafety, RestoreBringsBackUsersVekOrADatedCopy) {

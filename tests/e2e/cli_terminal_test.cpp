@@ -114,7 +114,7 @@ TEST_F(CliOnATerminal, AWriteIsAskedAndOnlyYesWrites) {
     ASSERT_TRUE(WaitFor("(y/N)?")) << Pane();
     Tmux({"send-keys", "-t", "0", "y", "Enter"});
     EXPECT_EQ(ExitStatus(), 0);
-    EXPECT_TRUE(WaitFor("Changed 2 users: credits = 77")) << Pane();
+    EXPECT_TRUE(WaitFor("Changed 2 of 2 selected users: credits = 77")) << Pane();
     EXPECT_NE(Difference(before, ReadUsers()), "");
 }
 

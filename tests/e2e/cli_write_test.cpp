@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -112,8 +113,51 @@ TEST_P(CliWritesLikeTheMenus, EveryByteAsTheMenusWriteIt) {
     EXPECT_EQ(Difference(byMenus, ReadUsers()), "");
     EXPECT_EQ(testkit::ReadBytes(backupPath), before) << "the start-up backup came first";
     EXPECT_EQ(JournalledRecords(Journal()), written) << "the same records journalled";
-    EXPECT_NE(cli.stdoutText.find("Changed " + std::to_string(written.size()) + " user"), std::string::npos)
+    EXPECT_NE(cli.stdoutText.find("Changed " + std::to_string(written.size()) + " of "), std::string::npos)
         << cli.stdoutText;
+}
+
+// Each change's RECORD lines, by change number.
+std::map<int, int> RecordLinesPerChange(const std::string& journal) {
+    std::map<int, int> lines;
+    int change = 0;
+    std::istringstream in(journal);
+    for (std::string line; std::getline(in, line);) {
+        const auto begin = line.find(" BEGIN #");
+        if (begin != std::string::npos) lines[change = std::stoi(line.substr(begin + 8))] = 0;
+        if (line.rfind("RECORD ", 0) == 0) ++lines[change];
+    }
+    return lines;
+}
+
+TEST_F(CliWrites, SaysHowManyWereSelectedAndChangedAndJournalsOnlyTheChanged) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        std::string said;
+    };
+    // Of the six, Cy and Flo already have flag A2, Bea and Di are hidden.
+    const Case cases[] = {
+        {"credits for all", {"set", "credits=500", "--where", "all"}, "Changed 6 of 6 selected users: credits = 500\n"},
+        {"the same again", {"set", "credits=500", "--where", "all"},
+         "None of 6 users selected would change (credits = 500); nothing written.\n"},
+        {"A2 where two have it", {"flag", "A2", "on", "--where", "all"}, "Changed 4 of 6 selected users: flag A2 on\n"},
+        {"hidden off where two have it", {"switch", "hidden", "off", "--where", "security>=100"},
+         "Changed 2 of 5 selected users: hidden off\n"},
+    };
+    std::map<int, int> expected;
+    int change = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> command = c.command;
+        command.push_back("--yes");
+        const testkit::Run run = Cli(command);
+        EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+        EXPECT_EQ(run.stdoutText, c.said);
+        const std::string said = c.said;
+        if (said.rfind("Changed ", 0) == 0) expected[++change] = std::stoi(said.substr(8));
+        EXPECT_EQ(RecordLinesPerChange(Journal()), expected) << Journal();
+    }
 }
 
 TEST_P(CliWritesLikeTheMenus, ADryRunNamesWhomTheChangeWritesAndWritesNothing) {
