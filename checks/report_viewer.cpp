@@ -19,6 +19,9 @@ constexpr int kWindowRows = 7;
 namespace keys = host::keys;
 
 // Shows the lines bottom - 6 .. bottom, reading the file up to `bottom`.
+// Each is printed as a full 80-character text, the line then blanks, so a
+// short line covers all of the longer one it replaces; the last blank lands
+// in column 0 of the next row, where a full-length line's always did.
 void Redraw(Kestrum& k, const std::string& fileName, int bottom) {
     k.con.TXOPEN(kSlot, console::TextMode::Input, fileName);
     int row = kWindowTop;
@@ -26,7 +29,7 @@ void Redraw(Kestrum& k, const std::string& fileName, int bottom) {
         const text::Text read = k.con.TXREADLN(kSlot);
         if (line <= bottom - kWindowRows) continue;
         k.con.MOVETO(row++, 1);
-        k.con.PUTSTR(text::Join(read, "     "));
+        k.con.PUTSTR(text::Join(read, text::Spaces(static_cast<int>(text::kMaxLength))));
     }
     k.con.TXCLOSE(kSlot);
 }

@@ -129,7 +129,8 @@ TEST_F(Viewer, TheProgressBarIsFull) {
 }
 
 // A report at its limit: the notice under the window says what was left
-// out, and End reaches the file's last line, which says it too.
+// out, and End, or Down line by line, reaches the file's last line, which
+// says it too, with nothing of the longer line that stood there before.
 TEST_F(Viewer, AFullReportsNoticeShowsAndItsLastLineCanBeReached) {
     ASSERT_EQ(View(3, ""), "keys-exhausted");
     const std::string notice = "... list stops at 801 findings; 12 more not listed";
@@ -137,13 +138,60 @@ TEST_F(Viewer, AFullReportsNoticeShowsAndItsLastLineCanBeReached) {
         std::string bytes = testkit::ReadBytes(site.work + "/NAME.DUP");
         testkit::WriteBytes(site.work + "/NAME.DUP", bytes + notice + "\r\n");
     }
-    Kestrum& k = site.Start("<End>");
-    const testkit::ScopedCwd in(site.work);
-    EXPECT_THROW(ViewReport(k, "NAME.DUP", 4, "USERS.VEK", notice), host::ProgramEnd);
-    EXPECT_EQ(site.ctx->rowText(16).substr(14, notice.size() + 2), " " + notice + " ");
-    EXPECT_EQ(site.ctx->attrAt(16, 15), 14);
-    EXPECT_EQ(WindowRow(10, notice.size()), notice) << "the last line in the window";
-    EXPECT_EQ(site.Bells(), 0);
+    for (const char* keys : {"<End>", "<Down> <Down> <Down> <Down>", "<End> <Up> <Down>"}) {
+        Kestrum& k = site.Start(keys);
+        const testkit::ScopedCwd in(site.work);
+        EXPECT_THROW(ViewReport(k, "NAME.DUP", 4, "USERS.VEK", notice), host::ProgramEnd);
+        EXPECT_EQ(site.ctx->rowText(16).substr(14, notice.size() + 2), " " + notice + " ") << keys;
+        EXPECT_EQ(site.ctx->attrAt(16, 15), 14) << keys;
+        EXPECT_EQ(site.ctx->rowText(10), " " + notice + std::string(79 - notice.size(), ' '))
+            << keys << ": the last line in the window";
+        EXPECT_EQ(site.Bells(), 0) << keys;
+    }
+}
+
+// Lines of every length, each drawn where longer and shorter ones stood:
+// a window row holds its line and blanks to the window's edge, all of it in
+// the window's colours, whichever way the window moved there.
+TEST_F(Viewer, EveryRowShowsOnlyItsLineAndBlanks) {
+    const std::vector<std::string> lines = {
+        std::string(76, 'A'), "short", "", std::string(76, '='), "a middling line of some forty characters",
+        std::string(75, 'B') + "b", "x", std::string(74, 'C'), "tail", std::string(76, 'D'),
+    };
+    {
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        testkit::WriteBytes(site.work + "/MIXED.DUP", bytes);
+    }
+    struct Case {
+        const char* keys;
+        int bottom;  // the window's last line, from 1
+    };
+    const Case cases[] = {
+        {"", 7},
+        {"<Down>", 8},
+        {"<Down> <Down> <Down>", 10},
+        {"<End> <Up>", 9},
+        {"<End> <Up> <Up> <Up>", 7},
+        {"<Down> <Down> <Home>", 7},
+        {"<PgDn> <PgUp>", 7},
+        {"<Down> <Up> <Down>", 8},
+    };
+    for (const Case& c : cases) {
+        Kestrum& k = site.Start(c.keys);
+        const testkit::ScopedCwd in(site.work);
+        EXPECT_THROW(ViewReport(k, "MIXED.DUP", 3, "USERS.VEK"), host::ProgramEnd) << c.keys;
+        for (int r = 4; r <= 10; ++r) {
+            std::string row = " " + lines[static_cast<std::size_t>(c.bottom - 7 + r - 4)];
+            row.resize(80, ' ');
+            EXPECT_EQ(site.ctx->rowText(r), row) << c.keys << " row " << r;
+            for (int col = 0; col < 80; ++col) {
+                ASSERT_EQ(site.ctx->attrAt(r, col), 15 + 16) << c.keys << " row " << r << " column " << col;
+            }
+        }
+        // Nothing runs over into the rows that frame the window.
+        for (int r : {3, 11}) EXPECT_EQ(site.ctx->rowText(r), std::string(80, ' ')) << c.keys << " row " << r;
+    }
 }
 
 TEST_F(Viewer, EscapeDeletesTheWorkFileWipesAndKeepsTheReport) {

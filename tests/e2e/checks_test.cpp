@@ -78,6 +78,27 @@ TEST_F(ChecksThroughTheProgram, TheBackupSurvivesChecksRunInTheUserBaseDirectory
     EXPECT_EQ(run.attr(11, kMenuColumn), kHighlight);
 }
 
+// A report at its limit, moved to its end a line at a time: its last line,
+// the short note of what was left out, is drawn where the end line stood
+// and leaves nothing of it; every row holds its line and blanks.
+TEST_F(ChecksThroughTheProgram, TheViewerShowsAFullReportsEndRowByRow) {
+    // 41 users of one password: 820 pairs, of which 801 are listed.
+    WriteUsers(std::vector<demo::UserFixture>(41, User("Ann Lee", 7)));
+    const testkit::Run run = Start("<Space> <Left> <Up> <Enter> <End> <Up> <Down>", work);
+    EXPECT_EQ(run.trace.back(), "END keys-exhausted");
+    std::vector<std::string> lines;
+    const std::string report = testkit::ReadBytes(work + "/PASS.DUP");
+    for (std::size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        lines.push_back(report.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 809u);
+    ASSERT_EQ(lines.back(), "... list stops at 801 findings; 19 more not listed");
+    for (int r = 4; r <= 10; ++r) {
+        std::string row = " " + lines[static_cast<std::size_t>(802 + r - 4)];
+        row.resize(80, ' ');
+        EXPECT_EQ(run.row(r), row) << "row " << r << "\n" << run.dump;
+    }
+}
 
 // The password check with the working folder's disk full: no file may grow
 // past 10,000 bytes, room for the report's header and the dumps but not for
