@@ -6,7 +6,8 @@
 
 namespace kestrum::app {
 
-// Runs QD.EXE, leaves the thank-you screen and ends the program.
+// Runs QD.EXE, leaves the thank-you screen (with a line that says so when
+// QD.EXE was not found) and ends the program.
 [[noreturn]] void ExitSequence(Kestrum& k);
 
 }  // namespace kestrum::app

@@ -194,23 +194,30 @@ TEST_F(Ring, EscapeOrItsExtendedTwinLeavesEveryMenuButMain) {
         {"<Right>", "security"}, {"<Right> <Right>", "system"}, {"<Left> <Left>", "extras"}, {"<Left>", "checks"}};
     for (const auto& [path, name] : ways) {
         for (const char* escape : {" <Esc>", " <x27>"}) {
-            Drive(path + escape + " <Space>");  // past the missing QD.EXE's line
+            Drive(path + escape);
             EXPECT_EQ(end, "exit") << name << escape;
             EXPECT_EQ(ctx->rowText(1).substr(0, 34), "-:Thankyou for using KESTRUM v1.02") << name;
         }
     }
 }
 
+// PATH leads nowhere, so QD.EXE is not found: the thank-you screen names it
+// under the farewell, and the cursor stands under that.
 TEST_F(Ring, TheExitItemRunsQdAndLeavesTheThankYouScreen) {
-    Drive("<Up> <Enter> <Space>");
+    Drive("<Up> <Enter>");
     EXPECT_EQ(end, "exit");
     const auto& t = ctx->backend.traceLines();
     EXPECT_NE(std::find(t.begin(), t.end(), "RUN QD.EXE"), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), "RAN not-found"), t.end());
     EXPECT_EQ(ctx->rowText(0), std::string(80, ' '));
     EXPECT_EQ(ctx->rowText(1), "-:Thankyou for using KESTRUM v1.02" + std::string(46, ' '));
     EXPECT_EQ(ctx->attrAt(1, 0), 7);
-    for (int r = 2; r < 25; ++r) EXPECT_EQ(ctx->rowText(r), std::string(80, ' ')) << "row " << r;
-    EXPECT_EQ(ctx->k.con.row(), 2);
+    EXPECT_EQ(ctx->rowText(2), std::string(80, ' '));
+    const std::string note = "QD.EXE was not found in the working folder, on PATH or beside kestrum";
+    EXPECT_EQ(ctx->rowText(3), note + std::string(80 - note.size(), ' '));
+    EXPECT_EQ(ctx->attrAt(3, 0), 7);
+    for (int r = 4; r < 25; ++r) EXPECT_EQ(ctx->rowText(r), std::string(80, ' ')) << "row " << r;
+    EXPECT_EQ(ctx->k.con.row(), 4);
     EXPECT_EQ(ctx->k.con.col(), 0);
     EXPECT_TRUE(ctx->k.con.view().cursorVisible);
 }

@@ -30,7 +30,7 @@ TEST(BadInput, EveryCheckRunsToItsEndOnAUserBaseOfRandomBytes) {
     // Each check: Enter, then Escape leaves the viewer or ends the notice.
     std::string keys = "<Enter> <Left>";
     for (int check = 0; check < 8; ++check) keys += " <Enter> <Esc> <Down>";
-    keys += " <Esc> <Space>";  // the key after the missing QD.EXE's line
+    keys += " <Esc>";
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         Installation install(testkit::Site::ConfigBytes(), RandomBytes(seed, 1016 * 40 + 333));
         const testkit::Run run = install.Start(keys);
@@ -46,7 +46,7 @@ TEST(BadInput, MassChangesOnRandomBytesTouchOnlyTheirField) {
     Installation install(testkit::Site::ConfigBytes(), users);
     // Less than age 99, then Group 7: every user with an age is written.
     const testkit::Run run = install.Start("<Enter> <Right> <Down> <Down> <Down> <Down> <Down> <Down> <Enter> 99 "
-                                           "<Enter> <Right> <Down> <Down> <Down> <Down> <Enter> 7 <Enter> <Space> <Esc> <Space>");
+                                           "<Enter> <Right> <Down> <Down> <Down> <Down> <Enter> 7 <Enter> <Space> <Esc>");
     EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
     ASSERT_FALSE(run.trace.empty());
     EXPECT_EQ(run.trace.back(), "END exit");

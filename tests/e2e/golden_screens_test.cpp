@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenScreen{"restore_points", kSecurity + "<Down> <Down> <Down> <Enter>"},
                       GoldenScreen{"restore", kSecurity + "<Down> <Down> <Down> <Enter> <Enter> y"},
                       GoldenScreen{"check_report", "<Space> <Left> <Down> <Down> <Down> <Down> <Enter>"},
-                      GoldenScreen{"exit", "<Space> <Down> <Down> <Enter> <Space>"},
+                      GoldenScreen{"exit", "<Space> <Down> <Down> <Enter>"},
                       GoldenScreen{"program_not_found", "<Space> <Enter>"},
                       GoldenScreen{"backup_failed", "<Space>", true},
                       GoldenScreen{"restore_refused", "<Space> " + kSecurity + "<Down> <Down> <Down> <Enter> <Enter>", true}),

@@ -91,11 +91,10 @@ TEST_F(Menus, EscapeOnlyClicksInMainAndLeavesFromTheOthers) {
     EXPECT_EQ(Clicks(main), 2);
     EXPECT_TRUE(Highlighted(main, 3, 2, " Run RAMGR   "));
 
-    // QD.EXE is not there: its line waits for a key before the farewell.
-    const Result exitItem = Start("<Space> <Up> <Enter> <Space>");
+    const Result exitItem = Start("<Space> <Up> <Enter>");
     EXPECT_EQ(exitItem.trace.back(), "END exit");
-    for (const char* keys : {"<Space> <Left> <Esc> <Space>", "<Space> <Left> <Left> <x27> <Space>",
-                             "<Space> <Right> <x27> <Space>", "<Space> <Right> <Right> <Esc> <Space>"}) {
+    for (const char* keys : {"<Space> <Left> <Esc>", "<Space> <Left> <Left> <x27>", "<Space> <Right> <x27>",
+                             "<Space> <Right> <Right> <Esc>"}) {
         const Result run = Start(keys);
         EXPECT_EQ(run.trace.back(), "END exit") << keys;
         EXPECT_EQ(run.dump, exitItem.dump) << keys;
@@ -112,7 +111,28 @@ TEST_F(Menus, TheExitScreenFollowsQd) {
     EXPECT_EQ(run.row(0), std::string(80, ' '));
     EXPECT_EQ(run.row(1), "-:Thankyou for using KESTRUM v1.02" + std::string(46, ' '));
     EXPECT_EQ(run.attr(1, 0), 7);
+    for (int r = 2; r < 25; ++r) EXPECT_EQ(run.row(r), std::string(80, ' ')) << "row " << r;
     EXPECT_EQ(run.row(25), "cursor 2 0 visible");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// A host without QD.EXE: the exit takes no key for it; its last screen
+// says where QD.EXE was looked for, under the thank-you line, and the
+// cursor stands under that.
+TEST_F(Menus, AMissingQdIsNamedOnTheExitScreenWithoutAKey) {
+    const Result run = Start("<Space> <Up> <Enter>");
+    EXPECT_EQ(run.trace.back(), "END exit") << run.dump;
+    EXPECT_TRUE(run.traced("RUN QD.EXE"));
+    EXPECT_TRUE(run.traced("RAN not-found"));
+    const std::string note = "QD.EXE was not found in the working folder, on PATH or beside kestrum";
+    const std::string rows[] = {"", "-:Thankyou for using KESTRUM v1.02", "", note};
+    for (int r = 0; r < 25; ++r) {
+        std::string expected = r < 4 ? rows[r] : "";
+        expected.resize(80, ' ');
+        EXPECT_EQ(run.row(r), expected) << "row " << r;
+        EXPECT_EQ(run.attr(r, 0), 7) << "row " << r;
+    }
+    EXPECT_EQ(run.row(25), "cursor 4 0 visible");
     EXPECT_EQ(run.exitStatus, 0);
 }
 

@@ -143,10 +143,11 @@ TEST_F(TerminalInTmux, ShowsWhatTheHeadlessRunDumpsAndGivesTheTerminalBack) {
     ASSERT_TRUE(WaitFor("EXACT SAME Birth Date")) << Pane();
     EXPECT_EQ(RightTrimmedLines(Pane(), 25), RightTrimmedLines(headless.dump, 25));
 
+    // No QD.EXE here: the exit takes no key for it, and its last words,
+    // written again on the terminal's own screen, name it.
     Keys({"Escape"});
-    ASSERT_TRUE(WaitFor("QD.EXE not ")) << Pane();
-    Keys({"Space"});
     ASSERT_TRUE(WaitFor("-:Thankyou for using KESTRUM v1.02")) << Pane();
+    ASSERT_TRUE(WaitFor("QD.EXE was not found in the working folder")) << Pane();
     const std::string stty = SettingsAfterwards();
     EXPECT_TRUE(SttyHas(stty, "icanon")) << stty;
     EXPECT_TRUE(SttyHas(stty, "echo")) << stty;
