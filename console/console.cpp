@@ -199,12 +199,13 @@ Text Console::ASKLINE() {
     setCursorVisible(true);
     Text line;
     for (;;) {
-        Text key = POLLKEY();
-        if (key.empty()) continue;
-        const int code = text::Code(key);
-        if (extended) continue;
-        if (code == 13) break;
-        if (code == 8) {
+        const Text typed = POLLKEY();
+        if (typed.empty()) continue;
+        const host::Key key{static_cast<std::uint8_t>(text::Code(typed)), extended != 0};
+        // Arrows and function keys type nothing.
+        if (key.extended) continue;
+        if (key == host::keys::Enter) break;
+        if (key == host::keys::Backspace) {
             if (line.empty()) continue;
             line.pop_back();
             if (col_ > 0) {
@@ -218,8 +219,8 @@ Text Console::ASKLINE() {
             continue;
         }
         if (static_cast<int>(line.size()) >= kLineInputMax) continue;
-        line.push_back(static_cast<char>(code));
-        storeKeepingAttribute(static_cast<std::uint8_t>(code));
+        line.push_back(static_cast<char>(key.code));
+        storeKeepingAttribute(key.code);
         touched();
     }
     NEWLINE();
