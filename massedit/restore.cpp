@@ -35,7 +35,9 @@ bool ConfirmReplace(Kestrum& k, const std::string& what) {
 
 // A copy written into the user file itself, as the interpreter's COPY
 // shows it. Once the user file is being written, a failure leaves it part
-// old, part new: that must not look like a quiet "0 file(s) copied".
+// old, part new: that must not look like a quiet "0 file(s) copied". One
+// that fails before must not either: the sysop would go on believing the
+// changes undone.
 void CopyBack(Kestrum& k, const std::string& source, const std::string& description) {
     auto change = UserFileChange::Begin(k, kRestoreDescription + description);
     if (!change) return;
@@ -50,6 +52,7 @@ void CopyBack(Kestrum& k, const std::string& source, const std::string& descript
     std::error_code ec;
     const auto size = std::filesystem::file_size(k.con.hostPath(k.ra.usersBbs()), ec);
     change->end(outcome.ok && !ec ? static_cast<long>(size / userbase::kRecordSize) : 0);
+    if (!outcome.ok) console::ShowMessageBox(k, "RESTORE FAILED", NotRestoredWords(k, outcome, description));
 }
 
 void RestoreStartCopy(Kestrum& k) {
@@ -104,6 +107,14 @@ std::vector<RestorePoint> RestorePoints(Kestrum& k) {
 }
 
 }  // namespace
+
+std::vector<std::string> NotRestoredWords(Kestrum& k, const lib::CopyOutcome& outcome, const std::string& from) {
+    const std::string userFile = k.ra.usersBbs();
+    const std::string host = k.con.hostPath(userFile);
+    return {userFile + " was not restored from " + from + ":", outcome.inWords() + ".",
+            "(" + userFile + " = " + (host.empty() ? "its drive has no folder on this host" : host) + ")", "",
+            userFile + " has not been touched."};
+}
 
 void RestoreUserFile(Kestrum& k) {
     const std::vector<RestorePoint> points = RestorePoints(k);

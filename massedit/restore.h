@@ -4,14 +4,26 @@
 // backup failed; then the undo of the journal's last change; then the
 // dated backups, newest first. A copy is written into the user file in
 // place: its one-line report shows on row 1; a copy that fails before it
-// writes changes nothing, one that fails while writing is fatal. Every
-// write goes through the guard against callers on line and the journal.
+// writes changes nothing and says why in a box, one that fails while
+// writing is fatal. Every write goes through the guard against callers on
+// line and the journal.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "lib/context.h"
+#include "lib/copy_file.h"
 
 namespace kestrum::massedit {
 
 void RestoreUserFile(Kestrum& k);
+
+// A restore from `from` (as the sysop knows it: "USERS.VEK",
+// "BACKUPS/USERS-...BBS") that failed before it wrote, in the paragraphs
+// the box shows and the command line joins with spaces: what was not
+// restored and why, where the user file is on this host, that it is as it
+// was.
+std::vector<std::string> NotRestoredWords(Kestrum& k, const lib::CopyOutcome& outcome, const std::string& from);
 
 }  // namespace kestrum::massedit

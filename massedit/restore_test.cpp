@@ -1,6 +1,10 @@
 // The restore: USERS.VEK copied back over USERS.BBS by the program itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
 #include "massedit/test_rig.h"
 
 namespace kestrum::massedit {
@@ -37,7 +41,8 @@ TEST(Restore, ReachesTheRightFilesWhateverTheDirectoryLength) {
 
 TEST(Restore, WithoutABackupChangesNothingAndReportsNoCopy) {
     const std::string original = rig::EncodeFile(Users());
-    rig::Installation inst("<Enter> y", original);
+    // The last key closes the box that says why.
+    rig::Installation inst("<Enter> y <Space>", original);
     inst.k().con.CLEARSCR();
     ASSERT_EQ(inst.Run(3), "");
     EXPECT_EQ(inst.Users(), original);
@@ -45,6 +50,74 @@ TEST(Restore, WithoutABackupChangesNothingAndReportsNoCopy) {
     EXPECT_EQ(inst.ctx().attrAt(0, 0), 0) << "one blank written black on black";
     EXPECT_EQ(inst.ctx().attrAt(0, 1), 7);
     EXPECT_EQ(inst.ctx().rowText(1).substr(0, 26), "        0 file(s) copied. ");
+}
+
+// The words of the framed box on the screen, its lines joined with spaces.
+std::string BoxWords(testkit::HeadlessContext& ctx) {
+    std::string words;
+    for (int r = 0; r < 25; ++r) {
+        const std::string row = ctx.rowText(r);
+        if (testkit::Glyphs(row, 5, 1) != "│" || testkit::Glyphs(row, 74, 1) != "│") continue;
+        std::string line = testkit::Glyphs(row, 7, 66);
+        line.erase(line.find_last_not_of(' ') + 1);
+        line.erase(0, std::min(line.size(), line.find_first_not_of(' ')));
+        if (!line.empty()) words += (words.empty() ? "" : " ") + line;
+    }
+    return words;
+}
+
+TEST(Restore, ACopyThatFailsBeforeWritingSaysSoInABoxAndChangesNothing) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const testkit::Site&)> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no USERS.VEK", [](const testkit::Site&) {}, "reading C:\\RA\\USERS.VEK failed: the file does not exist"},
+        // Root opens any file for writing; a folder it cannot.
+        {"a folder at USERS.BBS",
+         [](const testkit::Site& site) {
+             site.WriteBackup(rig::EncodeFile({{"Old Timer", 99}}));
+             fs::remove(site.usersPath);
+             fs::create_directory(site.usersPath);
+         },
+         "opening C:\\RA\\USERS.BBS failed: it is a folder"},
+    };
+    for (const Case& c : cases) {
+        const std::string original = rig::EncodeFile(Users());
+        rig::Installation inst("<Enter> y", original);
+        c.plant(inst.site());
+        const std::string vek = testkit::Exists(inst.site().backupPath) ? testkit::ReadBytes(inst.site().backupPath) : "";
+        EXPECT_EQ(inst.Run(3), "keys-exhausted") << c.what << ": the box waits for a key";
+        EXPECT_EQ(BoxWords(inst.ctx()), "C:\\RA\\USERS.BBS was not restored from USERS.VEK: " + c.reason + ". (C:\\RA\\USERS.BBS = " +
+                                            inst.usersPath() + ") C:\\RA\\USERS.BBS has not been touched. Press A Key!")
+            << c.what << "\n" << inst.ctx().dump();
+        EXPECT_NE(inst.ctx().dump().find("RESTORE FAILED"), std::string::npos) << c.what;
+        EXPECT_EQ(inst.ctx().backend.traceLines().back(), "COPY C:\\RA\\USERS.VEK C:\\RA\\USERS.BBS failed") << c.what;
+        if (fs::is_directory(inst.usersPath())) {
+            EXPECT_TRUE(fs::is_empty(inst.usersPath())) << c.what;
+        } else {
+            EXPECT_EQ(inst.Users(), original) << c.what;
+        }
+        if (!vek.empty()) {
+            EXPECT_EQ(testkit::ReadBytes(inst.site().backupPath), vek) << c.what;
+        }
+    }
+}
+
+TEST(Restore, ACopyThatFailsWhileWritingEndsInTheFatalHandlerNotInTheBox) {
+    // A backup larger than the disk has room for: the copy stops part-way
+    // into the user file. No key is left for a box to wait on.
+    rig::Installation inst("<Enter> y", rig::EncodeFile(Users()));
+    inst.site().WriteBackup(rig::FillerBytes(100 * userbase::kRecordSize, 3));
+    std::string ended;
+    {
+        testkit::ScopedFileSizeLimit full(64 * 1024);
+        ended = inst.Run(3);
+    }
+    EXPECT_EQ(ended, "fatal 39");
+    EXPECT_EQ(inst.ctx().rowText(4).substr(0, 30), "Restoring USERS.BBS: the disk ") << inst.ctx().dump();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "lib/copy_file.h"
 #include "lib/dated_backups.h"
 #include "massedit/change_journal.h"
+#include "massedit/restore.h"
 #include "massedit/undo_change.h"
 #include "userbase/user_record.h"
 
@@ -109,9 +110,15 @@ int Restore(Session& s, const RestoreOptions& options) {
     const auto outcome = lib::CopyIntoFile(k, source.name, userFile);
     if (!outcome.ok) {
         EndChange(*change, 0);
-        throw CommandFailure{kCannotUse, outcome.inWords() + (outcome.targetTouched
-                                                                  ? "; " + userFile + " is part old, part new: restore it again"
-                                                                  : "; " + userFile + " has not been touched")};
+        if (outcome.targetTouched) {
+            throw CommandFailure{kCannotUse, outcome.inWords() + "; " + userFile + " is part old, part new: restore it again"};
+        }
+        // The words of the screen's box, on one line.
+        std::string words;
+        for (const std::string& paragraph : massedit::NotRestoredWords(k, outcome, source.description)) {
+            if (!paragraph.empty()) words += (words.empty() ? "" : " ") + paragraph;
+        }
+        throw CommandFailure{kCannotUse, words};
     }
     std::error_code ec;
     const auto size = fs::file_size(k.con.hostPath(userFile), ec);

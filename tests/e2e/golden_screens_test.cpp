@@ -2,6 +2,7 @@
 // screen of every action, glyphs and colours, so that a change of design
 // shows as a readable diff. KESTRUM_UPDATE_GOLDEN=1 writes the texts anew.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +34,7 @@ struct GoldenScreen {
     const char* name;
     std::string keys;  // from the title screen on
     bool fullDisk = false;  // no room for the start-up backup
+    bool readOnlyUsers = false;  // USERS.BBS not writable by the program
 };
 
 void PrintTo(const GoldenScreen& g, std::ostream* os) { *os << g.name; }
@@ -64,7 +66,29 @@ TEST_P(Golden, ScreenMatchesItsText) {
         WriteUsers(UserBytes(std::vector<demo::UserFixture>(10)));
         wrapper = testkit::FileSizeLimitWrapper(8000);
     }
-    const testkit::Run run = Start(g.keys, wrapper);
+    std::vector<std::string> environment = Environment();
+    if (g.readOnlyUsers) {
+        // Root writes whatever a file's mode says: as root the program runs
+        // as user 65534, the site opened up to it but for the user file.
+        if (::geteuid() == 0) {
+            if (!testkit::Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv to drop root";
+            wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            std::filesystem::permissions(root.path(), std::filesystem::perms::all);
+            for (const auto& e : std::filesystem::recursive_directory_iterator(root.path())) {
+                std::filesystem::permissions(e.path(), e.is_directory() ? std::filesystem::perms::all
+                                                                        : std::filesystem::perms(0666));
+            }
+        }
+        std::filesystem::permissions(usersPath, std::filesystem::perms(0444));
+        // Drive C named from the working folder: the host path on the screen
+        // is then the same on every machine.
+        for (std::string& setting : environment) {
+            if (setting.rfind("KESTRUM_DRIVE_C=", 0) == 0) setting = "KESTRUM_DRIVE_C=../c";
+        }
+    }
+    testkit::RunOptions options(g.keys, work, environment);
+    options.wrapper = wrapper;
+    const testkit::Run run = testkit::RunKestrum(options);
     ASSERT_EQ(run.dumpRaw.size(), 4000u) << run.stderrText;
     const std::string actual = ScreenText(run);
     const std::string path = std::string(KESTRUM_GOLDEN_DIR) + "/" + g.name + ".txt";
@@ -105,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenScreen{"exit", "<Space> <Down> <Down> <Enter>"},
                       GoldenScreen{"program_not_found", "<Space> <Enter>"},
                       GoldenScreen{"backup_failed", "<Space>", true},
-                      GoldenScreen{"restore_refused", "<Space> " + kSecurity + "<Down> <Down> <Down> <Enter> <Enter>", true}),
+                      GoldenScreen{"restore_refused", "<Space> " + kSecurity + "<Down> <Down> <Down> <Enter> <Enter>", true},
+                      GoldenScreen{"restore_failed", kSecurity + "<Down> <Down> <Down> <Enter> <Enter> y", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

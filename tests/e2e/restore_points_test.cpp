@@ -3,6 +3,7 @@
 // Escape or No at every step writing nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -18,6 +19,7 @@ using massedit::fixture::At;
 using massedit::fixture::EncodeFile;
 using massedit::fixture::FixtureUser;
 using massedit::fixture::WithBytes;
+using testkit::RunOptions;
 
 const std::string kRestore = "<Space> <Right> <Down> <Down> <Down> <Enter> ";
 // Credits 500 for everyone above security 0.
@@ -114,6 +116,50 @@ TEST_F(RestorePoints, EscapeOrNoAtEveryStepWritesNothing) {
         Start(kRestore + keys);
         EXPECT_EQ(Now(), changed) << keys;
     }
+}
+
+TEST_F(RestorePoints, AUserFileThatCannotBeWrittenIsNotRestoredAndTheBoxAndTheCommandLineSayWhy) {
+    Start(kCreditsForAll);
+    const std::string changed = Now();
+    ASSERT_NE(changed, before);
+    // Root writes whatever a file's mode says, so as root the program runs
+    // as the unprivileged user 65534 through setpriv, the site opened up to
+    // it but for the user file.
+    std::vector<std::string> wrapper;
+    if (::geteuid() == 0) {
+        if (!testkit::Exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs setpriv to drop root";
+        wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        fs::permissions(root.path(), fs::perms::all);
+        for (const auto& e : fs::recursive_directory_iterator(root.path())) {
+            fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms(0666));
+        }
+    }
+    fs::permissions(usersPath, fs::perms(0444));
+    const std::string words = "C:\\RA\\MSGBASE\\USERS.BBS was not restored from USERS.VEK: opening "
+                              "C:\\RA\\MSGBASE\\USERS.BBS failed: access is denied. (C:\\RA\\MSGBASE\\USERS.BBS = " +
+                              usersPath + ") C:\\RA\\MSGBASE\\USERS.BBS has not been touched.";
+
+    RunOptions screen(kRestore + "<Enter> y", work, Environment());
+    screen.wrapper = wrapper;
+    const testkit::Run shown = testkit::RunKestrum(screen);
+    EXPECT_TRUE(shown.traced("COPY C:\\RA\\MSGBASE\\USERS.VEK C:\\RA\\MSGBASE\\USERS.BBS failed")) << shown.stderrText;
+    EXPECT_EQ(shown.trace.back(), "END keys-exhausted") << "the box waits for a key";
+    EXPECT_NE(shown.dump.find("RESTORE FAILED"), std::string::npos) << shown.dump;
+    EXPECT_EQ(testkit::NoticeText(shown), words + " Press A Key!") << shown.dump;
+    EXPECT_EQ(Now(), changed);
+    // One key closes it, and the security menu is back.
+    screen.keys += " <Space>";
+    const testkit::Run closed = testkit::RunKestrum(screen);
+    EXPECT_EQ(testkit::NoticeText(closed), "") << closed.dump;
+    EXPECT_NE(closed.dump.find("Restore USERS.BBS If You STUFFED Up Changes Badly"), std::string::npos) << closed.dump;
+
+    RunOptions command({}, work, Environment());
+    command.wrapper = wrapper;
+    command.arguments = std::vector<std::string>{"restore", "--yes"};
+    const testkit::Run told = testkit::RunKestrum(command);
+    EXPECT_EQ(told.exitStatus, 3);
+    EXPECT_EQ(told.stderrText, "kestrum: " + words + "\n");
+    EXPECT_EQ(Now(), changed);
 }
 
 }  // namespace
