@@ -34,7 +34,7 @@ std::atomic<int> gWakeUpFd{-1};
 termios gCooked{};
 termios gRawMode{};
 
-constexpr int kRunTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kRunTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kTerminalTerminationSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kTerminalHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,

@@ -1,9 +1,9 @@
 // Signals, in two layers. For the whole run: termination signals (SIGTERM,
-// SIGHUP, SIGINT) only raise the one termination flag, which the program
+// SIGHUP, SIGINT, SIGQUIT) only raise the one termination flag, which the program
 // reads at safe points, between records, so a change is never left half
 // done; SIGXFSZ is ignored, so a write past a file-size limit fails and is
 // reported like a full disk. On top, while the terminal back end holds the
-// terminal: SIGQUIT also asks for termination, a resize and a continue only
+// terminal: a resize and a continue only
 // raise flags, and fatal signals and a stop give the terminal back first.
 // The fatal ones then kill the process as they would have; after a stop the
 // terminal is taken again on continue and the screen repainted. Every flag

@@ -28,6 +28,7 @@ void RunAllUsersFlags(Kestrum& k, bool on) {
         ++count;
         ShowChangedLine(k, file, i);
     }
+    change->storePending();
     userbase::CloseUserFileUnchecked(k, file);
     change->end(count);
     ShowSwitchEndLine(k, count);

@@ -44,7 +44,7 @@ void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::Attrib
             change->write(file, record, sw.offset, &*changed, 1);
             userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
-        CloseCheck::Unchecked);
+        CloseCheck::Unchecked, [&] { change->storePending(); });
     change->end(count);
     ShowSwitchEndLine(k, count);
     FinishChange(k, true);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "tests/testkit/testkit.h"
 
@@ -23,6 +27,8 @@ protected:
         journal->record(40, "Bob Baker", 40645, old2, new2, 1);
         if (ended) {
             EXPECT_TRUE(journal->end(2));
+        } else {
+            EXPECT_TRUE(journal->flush()) << "the lines of the records stored before the run ended";
         }
         return journal->id();
     }
@@ -58,11 +64,11 @@ TEST_F(Journal, TellsEachChangeAsLinesAndReadsThemBack) {
     EXPECT_EQ(read[0].records[0].newBytes, (std::vector<std::uint8_t>{0xF4, 1, 0, 0}));
 }
 
-TEST_F(Journal, TheUndoOfferedIsTheNewestClosedChangeNotUndoneAndNoUndo) {
+TEST_F(Journal, TheUndoOfferedIsTheNewestChangeNotUndoneCutShortOrNot) {
     EXPECT_FALSE(LastUndoableChange(k())) << "no journal, nothing to undo";
     const int first = change("first", true);
     const int second = change("second", true);
-    change("cut short", false);
+    const int cut = change("cut short", false);
     {
         std::FILE* f = std::fopen((dir / kJournalFile).c_str(), "a");
         std::fputs("a line the sysop typed\r\nRECORD x\r\n", f);
@@ -70,16 +76,93 @@ TEST_F(Journal, TheUndoOfferedIsTheNewestClosedChangeNotUndoneAndNoUndo) {
     }
     auto offered = LastUndoableChange(k());
     ASSERT_TRUE(offered);
-    EXPECT_EQ(offered->id, second) << "the change cut short has no END";
-    EXPECT_EQ(ReadJournal(k()).back().closed, false);
+    EXPECT_EQ(offered->id, cut) << "never passed over for an older one";
+    EXPECT_FALSE(offered->closed);
+    EXPECT_EQ(offered->records.size(), 2u);
+    EXPECT_EQ(offered->unreadableLines, 2) << "the lines that are not the journal's are counted, not dropped";
 
-    auto undo = ChangeJournal::Begin(k(), "undo #" + std::to_string(second) + " second");
-    ASSERT_TRUE(undo);
-    EXPECT_EQ(undo->id(), 4);
-    undo->end(0);
+    for (const int undone : {cut, second}) {
+        auto undo = ChangeJournal::Begin(k(), "undo #" + std::to_string(undone) + " x");
+        ASSERT_TRUE(undo);
+        undo->end(0);
+    }
     offered = LastUndoableChange(k());
     ASSERT_TRUE(offered);
     EXPECT_EQ(offered->id, first);
+}
+
+// A kill mid-line leaves a line cut short; the next change starts on a line
+// of its own, and a journal damaged before that was so still reads.
+TEST_F(Journal, ALineCutShortSwallowsNoChange) {
+    struct Case {
+        const char* what;
+        std::string before;
+        long unreadable;  // in the first change
+    };
+    const Case cases[] = {
+        {"cut mid-record", "2026-12-20 10:00:00 BEGIN #1 first\r\nRECORD 5 OFFSET 508", 1},
+        {"cut between CR and LF", "2026-12-20 10:00:00 BEGIN #1 first\r\nRECORD 5 OFFSET 5080 OLD 01 NEW 02 NAME A\r", 0},
+        {"glued by an older run",
+         "2026-12-20 10:00:00 BEGIN #1 first\r\nRECORD 5 OFF2026-12-21 10:00:00 BEGIN #2 glued\r\n"
+         "RECORD 6 OFFSET 6096 OLD 01 NEW 02 NAME B\r\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::WriteBytes(dir / kJournalFile, c.before);
+        const int before = static_cast<int>(ReadJournal(k()).size());
+        const int next = change("after the kill", true);
+        EXPECT_EQ(next, before + 1);
+        const std::vector<JournalledChange> read = ReadJournal(k());
+        ASSERT_EQ(read.size(), static_cast<std::size_t>(next));
+        EXPECT_EQ(read.back().description, "after the kill");
+        EXPECT_EQ(read.back().records.size(), 2u);
+        EXPECT_EQ(read.back().unreadableLines, 0);
+        EXPECT_FALSE(read.front().closed);
+        EXPECT_EQ(read.front().unreadableLines, c.unreadable) << "the piece cut short";
+        EXPECT_EQ(JournalProblem(k()), std::nullopt);
+    }
+}
+
+TEST_F(Journal, ARecordLineWithAnythingButHexIsUnreadable) {
+    for (const char* bytes : {"OLD -1 NEW 02", "OLD 0x NEW 02", "OLD 01 NEW +2", "OLD 0102 NEW 02", "OLD  NEW "}) {
+        SCOPED_TRACE(bytes);
+        testkit::WriteBytes(dir / kJournalFile, std::string("2026-12-20 10:00:00 BEGIN #1 x\r\nRECORD 5 OFFSET 5080 ") +
+                                                    bytes + " NAME A\r\n2026-12-20 10:00:01 END #1 1 record changed\r\n");
+        const std::vector<JournalledChange> read = ReadJournal(k());
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_TRUE(read[0].records.empty());
+        EXPECT_EQ(read[0].unreadableLines, 1);
+    }
+}
+
+TEST_F(Journal, OneThatCannotBeReadIsSaidSoAndNeverWaitedOn) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {"none yet", [](const std::string&) {}, std::nullopt},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "KESTRUM.LOG is a folder, not a file"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "KESTRUM.LOG is not a regular file"},
+        {"binary garbage", [](const std::string& p) { testkit::WriteBytes(p, std::string("\x7f" "ELF\x02\x01\0\0", 8)); },
+         "KESTRUM.LOG is not a change journal of KESTRUM's (it does not begin with a change)"},
+        {"a journal", [](const std::string& p) { testkit::WriteBytes(p, "2026-12-20 10:00:00 BEGIN #1 x\r\n"); },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / kJournalFile;
+        std::filesystem::remove_all(path);
+        c.make(path);
+        EXPECT_EQ(JournalProblem(k()), c.problem);
+        if (c.problem && std::string(c.what) != "binary garbage") {
+            EXPECT_TRUE(ReadJournal(k()).empty()) << "read without blocking";
+            EXPECT_FALSE(ChangeJournal::Begin(k(), "x")) << "and never appended to";
+        }
+    }
 }
 
 // The next number comes from the journal's end, read back a block at a

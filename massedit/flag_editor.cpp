@@ -41,7 +41,7 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
             k.con.MOVETO(23, 0);
             userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
         },
-        CloseCheck::Unchecked);
+        CloseCheck::Unchecked, [&] { change->storePending(); });
     change->end(count);
     ShowSwitchEndLine(k, count);
     FinishChange(k, true);

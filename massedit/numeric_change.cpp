@@ -46,7 +46,7 @@ void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField
             ++count;
             ShowChangedLine(k, file, record);
         },
-        CloseCheck::Checked);
+        CloseCheck::Checked, [&] { change->storePending(); });
     change->end(count);
     ShowNumericEndLine(k, count);
     FinishChange(k, false);

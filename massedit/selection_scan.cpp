@@ -44,7 +44,8 @@ std::string Describe(const Selection& selection) {
     return text;
 }
 
-void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close) {
+void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close,
+                   const std::function<void()>& beforeClose) {
     userbase::UserFile file = userbase::OpenUserFile(k, 2);
     const long users = userbase::UserCount(k, file);
     const host::Date today = DateOfToday(k.con.TODAY());
@@ -54,6 +55,7 @@ void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& c
         if (!Selects(selection.criterion, value, selection.value)) continue;
         change(file, i);
     }
+    if (beforeClose) beforeClose();
     if (close == CloseCheck::Checked) {
         userbase::CloseUserFile(k, file);
     } else {

@@ -36,6 +36,9 @@ enum class CloseCheck { Checked, Unchecked };
 std::optional<long> UserValue(Kestrum& k, const userbase::UserFile& file, Source source, long record,
                               const host::Date& today);
 
-void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close);
+// `beforeClose` runs once the last record is visited, before the file is
+// closed (a change stores what waits in its batch there).
+void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close,
+                   const std::function<void()>& beforeClose = {});
 
 }  // namespace kestrum::massedit

@@ -2,17 +2,56 @@
 
 #include <algorithm>
 
+#include "console/ui/message_box.h"
 #include "massedit/user_file_change.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
 
 namespace kestrum::massedit {
 
+namespace {
+
+bool Inside(const JournalledRecord& r, long users) {
+    const auto size = static_cast<long>(r.newBytes.size());
+    return size >= 1 && size <= kLargestWrite && r.record < users &&
+           r.offset >= userbase::RecordOffset(r.record, 0) && r.offset + size <= userbase::RecordOffset(r.record + 1, 0);
+}
+
+bool SameUser(Kestrum& k, const userbase::UserFile& file, const JournalledRecord& r) {
+    return userbase::NameText(k, file, userbase::RecordOffset(r.record, userbase::UserRecord::name)) == r.name;
+}
+
+}  // namespace
+
 std::string UndoDescription(const JournalledChange& change) {
     return "undo #" + std::to_string(change.id) + " " + change.description;
 }
 
+UndoCheck CheckUndo(Kestrum& k, const JournalledChange& change) {
+    UndoCheck check;
+    userbase::UserFile file = userbase::OpenUserFile(k, 0);
+    const long users = userbase::UserCount(k, file);
+    for (const JournalledRecord& r : change.records) {
+        k.safePoint();
+        ++check.records;
+        if (!Inside(r, users) || !SameUser(k, file, r)) ++check.otherUser;
+    }
+    userbase::CloseUserFile(k, file);
+    return check;
+}
+
+std::string ReorderedInWords(Kestrum& k, const UndoCheck& check) {
+    return std::to_string(check.otherUser) + " of the change's " + std::to_string(check.records) +
+           " records now hold other users or are gone: the user base was reordered since (a pack?), and an undo "
+           "would write other users' old values. " + k.ra.usersBbs() + " has not been touched";
+}
+
 std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change) {
+    const UndoCheck check = CheckUndo(k, change);
+    if (check.reordered()) {
+        console::ShowMessageBox(k, "NOT UNDONE", {ReorderedInWords(k, check) + "."});
+        return std::nullopt;
+    }
     auto undo = UserFileChange::Begin(k, UndoDescription(change));
     if (!undo) return std::nullopt;
     const UndoOutcome outcome = PutBackChange(k, change, *undo);
@@ -29,17 +68,22 @@ UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileCh
         k.safePoint();
         const JournalledRecord& r = *it;
         const int size = static_cast<int>(r.newBytes.size());
-        const bool inside = size >= 1 && size <= kLargestWrite && r.record < users && r.offset >= userbase::RecordOffset(r.record, 0) &&
-                            r.offset + size <= userbase::RecordOffset(r.record + 1, 0);
-        std::vector<std::uint8_t> now(r.newBytes.size());
-        if (inside) userbase::ReadBytes(k, file, r.offset, now.data(), size);
-        if (!inside || now != r.newBytes) {
-            ++outcome.leftAlone;
+        if (!Inside(r, users) || !SameUser(k, file, r)) {
+            ++outcome.otherUser;
             continue;
         }
-        undo.writeAt(file, r.record, r.offset, r.oldBytes.data(), size);
-        ++outcome.putBack;
+        std::vector<std::uint8_t> now(r.newBytes.size());
+        undo.readAt(file, r.record, r.offset, now.data(), size);
+        if (now == r.oldBytes) {
+            ++outcome.neverWritten;
+        } else if (now != r.newBytes) {
+            ++outcome.leftAlone;
+        } else {
+            undo.writeAt(file, r.record, r.offset, r.oldBytes.data(), size);
+            ++outcome.putBack;
+        }
     }
+    undo.storePending();
     userbase::CloseUserFile(k, file);
     return outcome;
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "console/ui/message_box.h"
+#include "host/dos_error.h"
+#include "lib/fatal.h"
 #include "userbase/callers_online.h"
 #include "userbase/user_record.h"
 
@@ -45,16 +47,55 @@ std::optional<UserFileChange> UserFileChange::BeginCleared(Kestrum& k, const std
     return UserFileChange(k, std::move(*journal), false);
 }
 
+namespace {
+
+// A batch is stored once its journal lines are synced: large enough that a
+// change of every user syncs a few times, not once a record.
+constexpr std::size_t kBatchJournalBytes = 1 << 20;
+constexpr std::size_t kBatchWrites = 16384;
+
+}  // namespace
+
+UserFileChange::~UserFileChange() {
+    if (pending_.empty()) return;
+    // Unwinding from a signal or a fatal error: what the journal holds is
+    // stored, so file and journal agree; a second failure here has nowhere
+    // to go but the ending already under way.
+    try {
+        storeBatch();
+    } catch (...) {
+    }
+}
+
 void UserFileChange::write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes,
                            int size) {
     writeAt(file, record, userbase::RecordOffset(record, field), bytes, size);
 }
 
+bool UserFileChange::overlapsPending(long record, long at, int size) const {
+    // The writes of one record follow each other; an earlier record's writes
+    // cannot overlap this record's bytes.
+    for (auto it = pending_.rbegin(); it != pending_.rend() && it->record == record; ++it) {
+        if (it->offset < at + size && at < it->offset + it->size) return true;
+    }
+    for (const PendingWrite& w : pending_) {
+        if (w.record == record) return true;  // written before, with others between: be safe
+    }
+    return false;
+}
+
+void UserFileChange::readAt(const userbase::UserFile& file, long record, long at, std::uint8_t* into, int size) {
+    if (!pending_.empty() && overlapsPending(record, at, size)) storeBatchOrStop();
+    userbase::ReadBytes(*k_, file, at, into, size);
+}
+
 void UserFileChange::writeAt(const userbase::UserFile& file, long record, long at, const std::uint8_t* bytes,
                              int size) {
     size = std::min(size, kLargestWrite);
+    if (!pending_.empty() && file.handle != file_.handle) storeBatchOrStop();
+    file_ = file;
     std::uint8_t old[kLargestWrite] = {};
-    userbase::ReadBytes(*k_, file, at, old, size);
+    readAt(file, record, at, old, size);
     // Bytes written back as they stood change nothing: the journal keeps
     // only what a change really changed, which is what an undo puts back.
     if (!std::equal(old, old + size, bytes)) {
@@ -62,10 +103,45 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
                         userbase::NameText(*k_, file, userbase::RecordOffset(record, userbase::UserRecord::name)), at,
                         old, bytes, size);
     }
-    userbase::WriteBytes(*k_, file, at, bytes, size);
+    PendingWrite w;
+    w.record = record;
+    w.offset = at;
+    w.size = size;
+    std::copy(bytes, bytes + size, w.bytes);
+    pending_.push_back(w);
+    if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
+}
+
+bool UserFileChange::storeBatch() {
+    if (!journal_.flush()) {
+        pending_.clear();
+        return false;
+    }
+    for (const PendingWrite& w : pending_) userbase::WriteBytes(*k_, file_, w.offset, w.bytes, w.size);
+    pending_.clear();
+    return true;
+}
+
+void UserFileChange::storeBatchOrStop() {
+    if (storeBatch()) return;
+    // Without its journal a change could not be undone: it stops here, with
+    // every record before this batch changed and journalled.
+    const int err = journal_.systemError();
+    lib::FileFailure failure;
+    failure.operation = "Stopped the change after " + std::to_string(journal_.recordsWritten()) +
+                        " journalled records: writing";
+    failure.name = kJournalFile;
+    failure.hostPath = k_->con.hostPath(kJournalFile);
+    failure.systemError = err;
+    lib::Fatal(*k_, host::DosErrorFromErrno(err), failure);
+}
+
+void UserFileChange::storePending() {
+    if (!pending_.empty()) storeBatchOrStop();
 }
 
 bool UserFileChange::end(long count) {
+    storePending();
     if (journal_.end(count)) return true;
     if (!onScreen_) return false;
     console::ShowMessageBox(*k_, "THE CHANGE JOURNAL IS NOT WHOLE",

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/context.h"
 #include "massedit/change_journal.h"
@@ -31,23 +32,51 @@ public:
     // nothing when the journal cannot be written, and end() gives whether
     // the journal is whole instead of saying it.
     static std::optional<UserFileChange> BeginCleared(Kestrum& k, const std::string& description);
+    // A change cut short (a signal, a fatal error) still stores what its
+    // journal already holds, and nothing else.
+    ~UserFileChange();
+    UserFileChange(UserFileChange&&) noexcept = default;
+    UserFileChange& operator=(UserFileChange&&) = delete;
 
     // `size` bytes at `field` of the record, written as one write after
-    // their old value went to the journal (when they differ from it).
+    // their old value went to the journal (when they differ from it). The
+    // store waits in a batch until the batch's journal lines are on disk; a
+    // journal that cannot be written ends the run in the fatal handler
+    // before another byte is stored.
     void write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
     // The same at an offset in the file (inside `record`).
     void writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size);
+    // Bytes of the file as this change has left them so far (a write still
+    // in the batch included).
+    void readAt(const userbase::UserFile& file, long record, long offset, std::uint8_t* into, int size);
+    // Stores what waits in the batch, its journal lines first; before the
+    // user file is closed.
+    void storePending();
     // The journal's END line. A journal that could not be written whole is
     // said on the screen: the change itself stands. False then.
     bool end(long count);
     int id() const { return journal_.id(); }
 
 private:
+    struct PendingWrite {
+        long record = 0;
+        long offset = 0;
+        int size = 0;
+        std::uint8_t bytes[kLargestWrite] = {};
+    };
     UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen)
         : k_(&k), journal_(std::move(journal)), onScreen_(onScreen) {}
+    bool overlapsPending(long record, long offset, int size) const;
+    // The batch's journal lines to disk, then its stores; false when the
+    // journal failed (nothing of the batch is stored then).
+    bool storeBatch();
+    void storeBatchOrStop();
     Kestrum* k_;
     ChangeJournal journal_;
     bool onScreen_;
+    // The user file the batch's stores go to (one file a change).
+    userbase::UserFile file_{};
+    std::vector<PendingWrite> pending_;
 };
 
 }  // namespace kestrum::massedit

@@ -113,6 +113,7 @@ int RunMassChange(Session& s, const MassChangeOptions& options, const MassChange
         for (const FieldWrite& w : writes) journal->write(file, record, w.field, w.bytes, w.size);
         ++changed;
     });
+    journal->storePending();
     userbase::CloseUserFile(k, file);
     EndChange(*journal, changed);
     std::cout << "Changed " << OfSelected(changed, selected) << ": " << change.what << "\n";
