@@ -128,8 +128,18 @@ void MapForWriting(FileSlot& slot, const struct stat& st) {
     slot.mapLength = static_cast<std::size_t>(st.st_size);
 }
 
+// What a write(2) does to the times, once for all the stores since the
+// last time: the backups and the BBS judge the file by them. A failure
+// leaves the bytes written; only the times are behind.
+void MoveTimesIfStored(FileSlot& slot) {
+    if (!slot.mapStored) return;
+    ::futimens(slot.descriptor, nullptr);
+    slot.mapStored = false;
+}
+
 void Unmap(FileSlot& slot) {
     if (slot.map == nullptr) return;
+    MoveTimesIfStored(slot);
     ::munmap(slot.map, slot.mapLength);
     host::ReleaseMappedCopyGuard();
     slot.map = nullptr;
@@ -526,9 +536,10 @@ FileError FileTable::writeAt(FileSlot& slot, const std::uint8_t* bytes, std::siz
     FileError result = kOk;
     // Inside the mapping a store writes the file's page as pwrite would; a
     // file cut short under it since is written the usual way.
-    if (slot.map != nullptr && at >= 0 && static_cast<std::size_t>(at) + size <= slot.mapLength &&
-        host::CopyToMapping(slot.map + at, bytes, size)) {
-        written = size;
+    if (slot.map != nullptr && at >= 0 && static_cast<std::size_t>(at) + size <= slot.mapLength) {
+        // Set before the store: one cut short may still have landed bytes.
+        slot.mapStored = true;
+        if (host::CopyToMapping(slot.map + at, bytes, size)) written = size;
     }
     while (written < size) {
         const ssize_t n = ::pwrite(slot.descriptor, bytes + written, size - written,
@@ -666,8 +677,10 @@ void FileTable::fflush(Handle handle, FileError& err) {
     // A handle opened for reading alone wrote nothing to make safe.
     if (err != kOk || slot->mode == kRead) return;
     // DOS brings the directory entry up to date by closing a duplicate handle;
-    // on this host the size and times are always current, and what makes the
-    // data safe is fsync on the descriptor itself.
+    // on this host the size is always current, the times once the stores
+    // through a mapping have moved them, and what makes the data safe is
+    // fsync on the descriptor itself.
+    MoveTimesIfStored(*slot);
     err = ::fsync(handle) == 0 ? kOk : ErrorFromErrno(errno);
 }
 

@@ -77,6 +77,10 @@ struct FileSlot {
     // that a write is a store rather than a system call.
     std::uint8_t* map = nullptr;
     std::size_t mapLength = 0;
+    // A store went through the mapping since the file's times last moved:
+    // a store moves none on some file systems (tmpfs), so the flush or
+    // close moves them as a write would.
+    bool mapStored = false;
 };
 
 class FileTable {

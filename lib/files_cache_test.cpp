@@ -1,7 +1,11 @@
 // The read cache must be invisible: every sequence of reads, seeks and
 // writes gives the bytes and leaves the file a plain reader with a 4096-byte
 // read-ahead would, and a write through one handle reaches every other.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,7 +68,7 @@ protected:
     }
     void TearDown() override {
         table.reset();
-        fs::remove_all(root);
+        if (!root.empty()) fs::remove_all(root);
     }
 
     void write(const std::vector<std::uint8_t>& bytes) const {
@@ -257,6 +261,72 @@ TEST_F(FileCacheTest, WritesReachOtherReadersAtOnceAndAFileCutShortIsStillWritte
     cut.resize(200004, 0);
     std::copy_n("END!", 4, cut.begin() + 200000);
     EXPECT_EQ(read(), cut);
+}
+
+// On tmpfs a store through a shared mapping moves none of the file's times,
+// so a user file changed that way looked untouched to the next start, to
+// backup tools and to the BBS. The flush or close moves them as a write
+// would; a handle that wrote nothing leaves them alone.
+class MappedWriteTimes : public FileCacheTest {
+protected:
+    static constexpr const char* kTmpfs = "/dev/shm";
+    void SetUp() override {
+        struct statfs fsInfo {};
+        if (::statfs(kTmpfs, &fsInfo) != 0 || fsInfo.f_type != TMPFS_MAGIC) {
+            GTEST_SKIP() << kTmpfs << " is not a tmpfs here";
+        }
+        std::string pattern = std::string(kTmpfs) + "/times-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    // Far in the past, so a moved time shows whatever the clock's grain.
+    static constexpr time_t kPast = 1000000000;
+    void setTimesToThePast() const {
+        const struct timespec past[2] = {{kPast, 0}, {kPast, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (root / "F.DAT").c_str(), past, 0), 0);
+    }
+    time_t modified() const {
+        struct stat st {};
+        EXPECT_EQ(::stat((root / "F.DAT").c_str(), &st), 0);
+        return st.st_mtim.tv_sec;
+    }
+};
+
+TEST_F(MappedWriteTimes, AStoreThroughTheMappingMovesTheModificationTimeByTheFlushOrClose) {
+    struct Case {
+        const char* what;
+        bool store;  // a write through the mapping
+        bool flush;  // fflush after it, the time looked at before the close
+    };
+    const Case cases[] = {
+        {"written and closed", true, false},
+        {"written and flushed", true, true},
+        {"read alone and closed", false, false},
+    };
+    const std::vector<std::uint8_t> bytes = Bytes(2 * kCacheSize, 13);  // large enough to be mapped
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(bytes);
+        setTimesToThePast();
+        const Handle h = open(2);
+        seek(h, 150000);
+        if (c.store) put(h, {'N', 'E', 'W'});
+        else EXPECT_EQ(getChar(h), bytes[150000]);
+        EXPECT_EQ(modified(), kPast) << "the times move once for the whole change, not at every store";
+        FileError err = 99;
+        if (c.flush) {
+            files().fflush(h, err);
+            EXPECT_EQ(err, 0);
+            EXPECT_GT(modified(), kPast) << "moved by the flush";
+        }
+        files().FCLOSE(h, err);
+        EXPECT_EQ(err, 0);
+        if (c.store) EXPECT_GT(modified(), kPast);
+        else EXPECT_EQ(modified(), kPast) << "nothing was written";
+        std::vector<std::uint8_t> expected = bytes;
+        if (c.store) std::copy_n("NEW", 3, expected.begin() + 150000);
+        EXPECT_EQ(read(), expected);
+    }
 }
 
 TEST_F(FileCacheTest, AFlushLetsTheNextReadSeeAnotherProgramsWrite) {
