@@ -5,13 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <new>
 #include <system_error>
+#include <thread>
 
 #include "lib/clock_stamp.h"
 #include "lib/copy_file.h"
@@ -55,25 +57,66 @@ std::string ShownAs(const std::string& name) {
 
 std::string StampNow(Kestrum& k) { return ClockStamp(k, "%04d%02d%02d-%02d%02d%02d"); }
 
-// Read in blocks: at every start after the first this compares two copies
-// of the whole user file, which must not take the memory of either.
+// Whether bytes [from, to) of two open files are the same, read in blocks
+// that start on a page (the kernel copies into those several times faster).
+// Gives up early once `differ` is raised, and raises it on a difference.
+void CompareRange(int fa, int fb, off_t from, off_t to, std::atomic<bool>& differ) {
+    constexpr std::size_t kBlock = 1 << 18;
+    const SlotBuffer blocks(new (std::align_val_t{kBufferAlignment}, std::nothrow) std::uint8_t[2 * kBlock]);
+    if (blocks == nullptr) {
+        differ = true;
+        return;
+    }
+    std::uint8_t* const x = blocks.get();
+    std::uint8_t* const y = x + kBlock;
+    for (off_t at = from; at < to && !differ.load(std::memory_order_relaxed);) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(to - at, static_cast<off_t>(kBlock)));
+        const ssize_t n = ::pread(fa, x, want, at);
+        const ssize_t m = n > 0 ? ::pread(fb, y, static_cast<std::size_t>(n), at) : -1;
+        if (n <= 0 || m != n || std::memcmp(x, y, static_cast<std::size_t>(n)) != 0) {
+            differ = true;
+            return;
+        }
+        at += n;
+    }
+}
+
+// At every start after the first this compares two copies of the whole
+// user file, in blocks so as not to take the memory of either. A large one
+// is compared in a few parts at once: on one thread the comparison alone
+// would add half again to the start-up backup of 65,535 users.
 bool SameBytes(const std::string& a, const std::string& b) {
     const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
     const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat sa {}, sb {};
-    bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
-                S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
-    constexpr std::size_t kBlock = 1 << 18;
-    std::vector<char> x(same ? kBlock : 0), y(same ? kBlock : 0);
-    for (off_t at = 0; same && at < sa.st_size;) {
-        const ssize_t n = ::pread(fa, x.data(), kBlock, at);
-        const ssize_t m = n > 0 ? ::pread(fb, y.data(), static_cast<std::size_t>(n), at) : -1;
-        same = n > 0 && m == n && std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) == 0;
-        at += n;
+    const bool comparable = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 &&
+                            S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
+    std::atomic<bool> differ{!comparable};
+    if (comparable) {
+        constexpr off_t kPartAtLeast = 8 << 20;
+        constexpr off_t kMostParts = 4;
+        const off_t size = sa.st_size;
+        const off_t parts = std::clamp<off_t>(
+            std::min<off_t>(size / kPartAtLeast, std::max(1u, std::thread::hardware_concurrency())), 1, kMostParts);
+        constexpr off_t kPage = kBufferAlignment;
+        const off_t per = (size / parts + kPage - 1) / kPage * kPage;
+        auto part = [&](off_t i) { CompareRange(fa, fb, std::min(size, i * per), std::min(size, (i + 1) * per), differ); };
+        std::vector<std::thread> helpers;
+        off_t started = 1;
+        for (; started < parts; ++started) {
+            try {
+                helpers.emplace_back(part, started);
+            } catch (const std::system_error&) {
+                break;  // the parts left run here
+            }
+        }
+        for (off_t i = started; i < parts; ++i) part(i);
+        part(0);
+        for (std::thread& helper : helpers) helper.join();
     }
     if (fa >= 0) ::close(fa);
     if (fb >= 0) ::close(fb);
-    return same;
+    return !differ;
 }
 
 // The folder as a real folder of its own: a link or a file at its name is
@@ -93,31 +136,9 @@ std::string FreeName(const std::string& folder, const std::string& stamp) {
     }
 }
 
-// The stamp of the user file when the newest copy was kept, and that copy's
-// name, so that the next start can tell the file was not written since.
-constexpr const char* kLastSeen = ".last-copied";
-
-std::optional<std::pair<SourceStamp, std::string>> ReadLastSeen(const std::string& folder) {
-    std::ifstream in(folder + "/" + kLastSeen);
-    std::pair<SourceStamp, std::string> seen;
-    SourceStamp& s = seen.first;
-    if (!(in >> s.device >> s.inode >> s.size >> s.modifiedNs >> s.changedNs >> seen.second)) return std::nullopt;
-    return seen;
-}
-
-// Written afresh and renamed into place; a link at either name is never
-// followed. A failure only costs the next start a comparison.
-void WriteLastSeen(const std::string& folder, const SourceStamp& s, const std::string& name) {
-    const std::string temporary = folder + "/" + kLastSeen + ".new";
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    const std::string text = std::to_string(s.device) + " " + std::to_string(s.inode) + " " + std::to_string(s.size) +
-                             " " + std::to_string(s.modifiedNs) + " " + std::to_string(s.changedNs) + " " + name + "\n";
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), (folder + "/" + kLastSeen).c_str()) != 0) ::unlink(temporary.c_str());
-}
+// Where an earlier version noted the user file's stamp at the newest copy;
+// the stamp proves nothing, so the note is only cleared away.
+constexpr const char* kStaleNote = ".last-copied";
 
 void LetTheOldestGo(Kestrum& k, int keep) {
     const std::vector<DatedBackup> kept = ListDatedBackups(k);
@@ -169,7 +190,7 @@ std::optional<SourceStamp> StampOf(const std::string& hostPath) {
                        static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-void KeepDatedBackup(Kestrum& k, const std::string& freshBackup, const std::optional<SourceStamp>& source) {
+void KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
     const int keep = KeptBackupCount(k);
     if (keep == 0) return;
     const std::string folder = FolderPath(k);
@@ -177,17 +198,15 @@ void KeepDatedBackup(Kestrum& k, const std::string& freshBackup, const std::opti
         k.backend.trace(std::string("BACKUP ") + kBackupFolder + " failed");
         return;
     }
+    ::unlink((folder + "/" + kStaleNote).c_str());
+    // Only the bytes can say "the same": equal size and times do not mean
+    // unwritten (a store through a shared mapping moves no time on tmpfs,
+    // and a program may set the times back), nor do new times mean changed.
     const std::vector<DatedBackup> kept = ListDatedBackups(k);
-    if (!kept.empty()) {
-        const std::string newest = fs::path(kept.front().hostPath).filename().string();
-        const auto seen = ReadLastSeen(folder);
-        const bool untouched = source && seen && seen->first == *source && seen->second == newest;
-        if (untouched || SameBytes(kept.front().hostPath, freshBackup)) {
-            if (source) WriteLastSeen(folder, *source, newest);
-            k.backend.trace("BACKUP " + newest + " same");
-            LetTheOldestGo(k, keep);
-            return;
-        }
+    if (!kept.empty() && SameBytes(kept.front().hostPath, freshBackup)) {
+        k.backend.trace("BACKUP " + fs::path(kept.front().hostPath).filename().string() + " same");
+        LetTheOldestGo(k, keep);
+        return;
     }
     const std::string name = FreeName(folder, StampNow(k));
     const std::string target = folder + "/" + name;
@@ -195,7 +214,6 @@ void KeepDatedBackup(Kestrum& k, const std::string& freshBackup, const std::opti
     if (!ok && errno != EEXIST) ok = CopyToNewFile(k, freshBackup, target).ok;
     k.backend.trace("BACKUP " + name + (ok ? " ok" : " failed"));
     if (!ok) return;
-    if (source) WriteLastSeen(folder, *source, name);
     LetTheOldestGo(k, keep);
 }
 

@@ -33,8 +33,10 @@ int KeptBackupCount(Kestrum& k);
 // The dated copies in the backup folder, newest first.
 std::vector<DatedBackup> ListDatedBackups(Kestrum& k);
 
-// What the user file was when a copy of it began: a file whose size, times
-// and identity are all still these has not been written since.
+// What the user file was when a copy of it began: its identity, size and
+// times. It cannot tell whether the file was written since (a store through
+// a shared mapping moves no time on tmpfs, and a program may set the times
+// back), so no dated copy is judged by it.
 struct SourceStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -45,12 +47,13 @@ struct SourceStamp {
 };
 std::optional<SourceStamp> StampOf(const std::string& hostPath);
 
-// Keeps `freshBackup` (a host path), copied from a user file stamped
-// `source` before the copy began, as this start's dated copy, and lets the
-// oldest go. When the user file has not been written since the newest
-// copy was kept, that copy is known to hold the same bytes without
-// reading either. Traces "BACKUP name ok|same|failed"; a failure stops
-// nothing.
-void KeepDatedBackup(Kestrum& k, const std::string& freshBackup, const std::optional<SourceStamp>& source);
+// Keeps `freshBackup` (a host path) as this start's dated copy, unless it
+// holds the same bytes as the newest one kept, and lets the oldest go.
+// Traces "BACKUP name ok|same|failed"; a failure stops nothing.
+void KeepDatedBackup(Kestrum& k, const std::string& freshBackup);
+// As above; the stamp of the user file the copy came from is not consulted.
+inline void KeepDatedBackup(Kestrum& k, const std::string& freshBackup, const std::optional<SourceStamp>& /*source*/) {
+    KeepDatedBackup(k, freshBackup);
+}
 
 }  // namespace kestrum::lib

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/testkit/testkit.h"
 
@@ -67,25 +69,73 @@ TEST_F(DatedBackups, TheSameBytesAreNotStoredTwice) {
     EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "other") << "newest first";
 }
 
-// A user file not written since the newest copy was kept needs no
-// comparison; one written since is compared, and kept when it differs.
-TEST_F(DatedBackups, AnUntouchedUserFileIsKnownTheSameWithoutAComparison) {
-    testkit::WriteBytes(dir / "USERS.BBS", "user file");
-    testkit::WriteBytes(fresh, "user file");
-    source = StampOf(dir / "USERS.BBS");
-    ASSERT_TRUE(source);
-    keep();
-    ASSERT_EQ(listed.size(), 1u);
-    // Not a copy a start would make of that user file: only the stamp can
-    // have said "same".
-    replaceFresh("not what the user file holds");
-    keep();
-    EXPECT_EQ(trace.back(), "BACKUP " + names()[0] + " same");
-    EXPECT_EQ(listed.size(), 1u);
+// The user file's stamp proves nothing either way: a store through a shared
+// mapping on tmpfs moves no time, so an unchanged stamp may hide new bytes,
+// and a write of the same bytes moves the times. Only the bytes decide.
+TEST_F(DatedBackups, TheBytesDecideWhateverTheUserFileStampSays) {
+    struct Case {
+        const char* what;
+        std::string nextBytes;  // the next start's copy; the first holds "user file 1"
+        bool stampMoved;        // the user file's size or times differ at the next start
+        bool keptAnew;
+    };
+    const std::vector<Case> cases = {
+        {"other bytes of the same size behind an unchanged stamp", "user file 2", false, true},
+        {"other bytes of another size behind an unchanged stamp", "user file 12", false, true},
+        {"the same bytes behind a moved stamp", "user file 1", true, false},
+        {"the same bytes behind an unchanged stamp", "user file 1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "BACKUPS");
+        testkit::WriteBytes(dir / "USERS.BBS", "user file 1");
+        source = StampOf(dir / "USERS.BBS");
+        ASSERT_TRUE(source);
+        replaceFresh("user file 1");
+        keep();
+        ASSERT_EQ(listed.size(), 1u);
 
-    source->changedNs += 1;  // written since
-    keep();
-    EXPECT_EQ(listed.size(), 2u) << "compared, found to differ, and kept";
+        // An earlier version's note of the stamp at the newest copy, which
+        // would have let the unchanged stamp pass for "the same".
+        const SourceStamp s = *source;
+        testkit::WriteBytes(dir / "BACKUPS/.last-copied",
+                            std::to_string(s.device) + " " + std::to_string(s.inode) + " " + std::to_string(s.size) +
+                                " " + std::to_string(s.modifiedNs) + " " + std::to_string(s.changedNs) + " " +
+                                names()[0] + "\n");
+        if (c.stampMoved) source->modifiedNs += 1;
+        replaceFresh(c.nextBytes);
+        keep();
+        ASSERT_EQ(listed.size(), c.keptAnew ? 2u : 1u);
+        EXPECT_EQ(trace.back(), "BACKUP " + names()[0] + (c.keptAnew ? " ok" : " same"));
+        EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), c.nextBytes);
+        EXPECT_FALSE(testkit::Exists(dir / "BACKUPS/.last-copied")) << "the stale note is cleared away";
+    }
+}
+
+// A large user file is compared in parts at once: a difference anywhere,
+// at either end or on either side of where one part meets the next, is
+// found.
+TEST_F(DatedBackups, ADifferenceAnywhereInALargeUserFileIsFound) {
+    constexpr std::size_t kSize = (33u << 20) + 1018;  // several parts, and not a whole number of pages
+    std::string bytes(kSize, '\0');
+    for (std::size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<char>(i * 7 / 5);
+    constexpr std::size_t kQuarter = kSize / 4;  // about where parts meet
+    const std::size_t places[] = {0, kQuarter - 1, kQuarter, kQuarter + 4095, 2 * kQuarter, kSize - 1};
+    for (const std::size_t at : places) {
+        SCOPED_TRACE(at);
+        fs::remove_all(dir / "BACKUPS");
+        replaceFresh(bytes);
+        keep();
+        ASSERT_EQ(listed.size(), 1u);
+        replaceFresh(bytes);
+        keep();
+        ASSERT_EQ(listed.size(), 1u) << "the same bytes";
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 0x20);
+        replaceFresh(changed);
+        keep();
+        EXPECT_EQ(listed.size(), 2u) << "one byte differs";
+    }
 }
 
 TEST_F(DatedBackups, TheNewestAreKeptAndTheOldestGo) {
