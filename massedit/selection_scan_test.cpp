@@ -140,8 +140,11 @@ std::string RunReadOnly(rig::Installation& inst, int item) {
     for (const std::string& dir : {inst.site().root.path(), inst.site().drive, inst.site().userDir}) {
         ::chmod(dir.c_str(), 0755);
     }
-    // The working folder takes the change journal, which comes first.
+    // The working folder takes the change journal, which comes first; the
+    // writer lock beside the user file is there, as a sysop's first change
+    // left it.
     ::chmod(inst.site().work.c_str(), 0777);
+    testkit::WriteBytes(inst.site().userDir + "/KESTRUM.LCK", "");
     const pid_t pid = ::fork();
     if (pid == 0) {
         const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&

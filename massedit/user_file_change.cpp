@@ -29,6 +29,14 @@ bool CallersAllowWrite(Kestrum& k) {
 }
 
 std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::string& description) {
+    std::string problem;
+    auto lock = userbase::WriterLock::Take(k, problem);
+    if (!lock) {
+        console::ShowMessageBox(k, "ANOTHER KESTRUM IS WRITING",
+                                {problem + ".", "", "Try again once it has finished. " + k.ra.usersBbs() +
+                                                        " has not been touched."});
+        return std::nullopt;
+    }
     if (!CallersAllowWrite(k)) return std::nullopt;
     auto journal = ChangeJournal::Begin(k, description);
     if (!journal) {
@@ -38,13 +46,20 @@ std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::strin
                                  "", k.ra.usersBbs() + " has not been touched."});
         return std::nullopt;
     }
-    return UserFileChange(k, std::move(*journal), true);
+    return UserFileChange(k, std::move(*journal), true, std::move(*lock));
 }
 
-std::optional<UserFileChange> UserFileChange::BeginCleared(Kestrum& k, const std::string& description) {
+std::optional<UserFileChange> UserFileChange::BeginCleared(Kestrum& k, const std::string& description,
+                                                           std::optional<userbase::WriterLock> lock) {
+    if (!lock) {
+        std::string problem;
+        auto taken = userbase::WriterLock::Take(k, problem);
+        if (!taken) return std::nullopt;
+        lock.emplace(std::move(*taken));
+    }
     auto journal = ChangeJournal::Begin(k, description);
     if (!journal) return std::nullopt;
-    return UserFileChange(k, std::move(*journal), false);
+    return UserFileChange(k, std::move(*journal), false, std::move(*lock));
 }
 
 namespace {
@@ -142,7 +157,9 @@ void UserFileChange::storePending() {
 
 bool UserFileChange::end(long count) {
     storePending();
-    if (journal_.end(count)) return true;
+    const bool whole = journal_.end(count);
+    lock_.reset();
+    if (whole) return true;
     if (!onScreen_) return false;
     console::ShowMessageBox(*k_, "THE CHANGE JOURNAL IS NOT WHOLE",
                             {std::string(kJournalFile) + " could not be written to its end: this change was made, "

@@ -11,6 +11,7 @@
 #include "lib/context.h"
 #include "massedit/change_journal.h"
 #include "userbase/user_file.h"
+#include "userbase/writer_lock.h"
 
 namespace kestrum::massedit {
 
@@ -27,11 +28,14 @@ public:
     // The guard, then the journal's BEGIN line; nothing when the change must
     // not be made (the sysop was told why).
     static std::optional<UserFileChange> Begin(Kestrum& k, const std::string& description);
-    // For a caller without a screen that has looked at who is on line itself
-    // (the command line): the journal's BEGIN line only. Nothing is drawn;
-    // nothing when the journal cannot be written, and end() gives whether
-    // the journal is whole instead of saying it.
-    static std::optional<UserFileChange> BeginCleared(Kestrum& k, const std::string& description);
+    // For a caller without a screen that has taken the writer lock and
+    // looked at who is on line itself (the command line): the journal's
+    // BEGIN line only. Nothing is drawn; nothing when the journal cannot be
+    // written, and end() gives whether the journal is whole instead of
+    // saying it. Without a lock given it is taken here (nothing when it
+    // cannot be had).
+    static std::optional<UserFileChange> BeginCleared(Kestrum& k, const std::string& description,
+                                                      std::optional<userbase::WriterLock> lock = std::nullopt);
     // A change cut short (a signal, a fatal error) still stores what its
     // journal already holds, and nothing else.
     ~UserFileChange();
@@ -64,8 +68,8 @@ private:
         int size = 0;
         std::uint8_t bytes[kLargestWrite] = {};
     };
-    UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen)
-        : k_(&k), journal_(std::move(journal)), onScreen_(onScreen) {}
+    UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen, userbase::WriterLock lock)
+        : k_(&k), journal_(std::move(journal)), onScreen_(onScreen), lock_(std::move(lock)) {}
     bool overlapsPending(long record, long offset, int size) const;
     // The batch's journal lines to disk, then its stores; false when the
     // journal failed (nothing of the batch is stored then).
@@ -77,6 +81,8 @@ private:
     // The user file the batch's stores go to (one file a change).
     userbase::UserFile file_{};
     std::vector<PendingWrite> pending_;
+    // Held to the closing line.
+    std::optional<userbase::WriterLock> lock_;
 };
 
 }  // namespace kestrum::massedit

@@ -84,8 +84,15 @@ void TakeStartupBackup(Session& s) {
     }
 }
 
-massedit::UserFileChange BeginChange(Session& s, const std::string& description) {
-    auto change = massedit::UserFileChange::BeginCleared(s.k(), description);
+userbase::WriterLock TakeWriterLock(Session& s) {
+    std::string problem;
+    auto lock = userbase::WriterLock::Take(s.k(), problem);
+    if (!lock) throw CommandFailure{kCannotUse, problem + "; " + s.k().ra.usersBbs() + " has not been touched"};
+    return std::move(*lock);
+}
+
+massedit::UserFileChange BeginChange(Session& s, const std::string& description, userbase::WriterLock lock) {
+    auto change = massedit::UserFileChange::BeginCleared(s.k(), description, std::move(lock));
     if (!change) {
         throw CommandFailure{kCannotUse, std::string(massedit::kJournalFile) +
                                              " cannot be written in the working folder, and every change is kept "
@@ -103,13 +110,14 @@ void EndChange(massedit::UserFileChange& change, long count) {
 
 std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions& options, const std::string& question,
                                                   const std::string& description, bool backUp) {
+    userbase::WriterLock lock = TakeWriterLock(s);
     RequireNobodyOnLine(s, options.forceOnline);
     if (!ConfirmWrite(options, question)) {
         std::cerr << "Nothing written.\n";
         return std::nullopt;
     }
     if (backUp) TakeStartupBackup(s);
-    return BeginChange(s, description);
+    return BeginChange(s, description, std::move(lock));
 }
 
 }  // namespace kestrum::app::cli

@@ -1,5 +1,6 @@
 // What every write of a subcommand passes before the first byte, in this
-// order: the check for callers on line (refused unless --force-online), the
+// order: the writer lock (held to the change's END line), the check for
+// callers on line (refused unless --force-online), the
 // question on the terminal (unless --yes; refused when standard input is
 // not a terminal), the backup that every start of the full-screen program
 // takes (USERS.VEK and the dated copy), and the journal's BEGIN line.
@@ -10,6 +11,7 @@
 #include "app/cli/command_options.h"
 #include "app/cli/session.h"
 #include "massedit/user_file_change.h"
+#include "userbase/writer_lock.h"
 
 namespace kestrum::app::cli {
 
@@ -26,9 +28,13 @@ bool ConfirmWrite(const WriteOptions& options, const std::string& question);
 // CommandFailure (3): no write without a backup.
 void TakeStartupBackup(Session& s);
 
-// The journal's BEGIN line; a journal that cannot be written is a
-// CommandFailure (3) before any write.
-massedit::UserFileChange BeginChange(Session& s, const std::string& description);
+// The writer lock of the user base; one another KESTRUM holds past a short
+// wait is a CommandFailure (3).
+userbase::WriterLock TakeWriterLock(Session& s);
+
+// The journal's BEGIN line, the change holding `lock` to its END; a journal
+// that cannot be written is a CommandFailure (3) before any write.
+massedit::UserFileChange BeginChange(Session& s, const std::string& description, userbase::WriterLock lock);
 
 // The journal's END line; one not written whole is a CommandFailure (3)
 // that says the change stands.
