@@ -330,6 +330,12 @@ std::vector<JournalledChange> ReadJournal(Kestrum& k, int recordsOf) {
     return changes;
 }
 
+std::string JournalNotWritable(Kestrum& k, int err) {
+    if (auto problem = JournalProblem(k)) return *problem;
+    return std::string(kJournalFile) + " cannot be written in the working folder: " +
+           host::DosFailureInWords(host::DosErrorFromErrno(err), err);
+}
+
 std::string ChangeSize(const JournalledChange& change) {
     auto records = [](long n) { return std::to_string(n) + (n == 1 ? " record" : " records"); };
     return change.closed ? records(change.count) : "cut short: " + records(change.recordLines) + " written";

@@ -106,6 +106,10 @@ constexpr int kAllRecords = -1;
 constexpr int kNoRecords = 0;
 std::vector<JournalledChange> ReadJournal(Kestrum& k, int recordsOf = kAllRecords);
 
+// Why ChangeJournal::Begin just failed, in words: what JournalProblem says
+// of the file, else the system's reason (`err`, the errno Begin left).
+std::string JournalNotWritable(Kestrum& k, int err);
+
 // "3 records" for a change that ended, "cut short: 3 records written" for
 // one that did not.
 std::string ChangeSize(const JournalledChange& change);

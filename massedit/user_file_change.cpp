@@ -1,6 +1,7 @@
 #include "massedit/user_file_change.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "console/ui/message_box.h"
@@ -40,10 +41,11 @@ std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::strin
     if (!CallersAllowWrite(k)) return std::nullopt;
     auto journal = ChangeJournal::Begin(k, description);
     if (!journal) {
+        const int err = errno;
         console::ShowMessageBox(k, "THE CHANGE JOURNAL CANNOT BE WRITTEN",
                                 {std::string("KESTRUM keeps every change in ") + kJournalFile +
                                      " in the working folder, and cannot write it there.",
-                                 "", k.ra.usersBbs() + " has not been touched."});
+                                 JournalNotWritable(k, err) + ".", "", k.ra.usersBbs() + " has not been touched."});
         return std::nullopt;
     }
     return UserFileChange(k, std::move(*journal), true, std::move(*lock));

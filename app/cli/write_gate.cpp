@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <iostream>
 
 #include "app/cli/exit_status.h"
@@ -94,9 +96,10 @@ userbase::WriterLock TakeWriterLock(Session& s) {
 massedit::UserFileChange BeginChange(Session& s, const std::string& description, userbase::WriterLock lock) {
     auto change = massedit::UserFileChange::BeginCleared(s.k(), description, std::move(lock));
     if (!change) {
-        throw CommandFailure{kCannotUse, std::string(massedit::kJournalFile) +
-                                             " cannot be written in the working folder, and every change is kept "
-                                             "there; " + s.k().ra.usersBbs() + " has not been touched"};
+        const int err = errno;
+        throw CommandFailure{kCannotUse, massedit::JournalNotWritable(s.k(), err) +
+                                             "; every change is kept there, so " + s.k().ra.usersBbs() +
+                                             " has not been touched"};
     }
     return std::move(*change);
 }
