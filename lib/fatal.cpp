@@ -33,7 +33,7 @@ void ShowWhatFailed(Kestrum& k, FileError err, const FileFailure& failure) {
     if (failure) ShowWhatFailed(k, err, *failure);
     con.SETCOLOR(7, 0);
     con.PUTLINE(" ");
-    throw host::ProgramEnd{"fatal " + std::to_string(err)};
+    throw FatalEnd{{"fatal " + std::to_string(err)}, err, failure};
 }
 
 }  // namespace

@@ -4,9 +4,19 @@
 // calls it.
 #pragma once
 
+#include <optional>
+
+#include "host/program_end.h"
 #include "lib/context.h"
 
 namespace kestrum::lib {
+
+// How the handler ends the run: a ProgramEnd ("fatal N") that also carries
+// the number and what failed, for a face without the screen to tell it.
+struct FatalEnd : host::ProgramEnd {
+    FileError error = 0;
+    std::optional<FileFailure> failure;
+};
 
 // Below the three lines and the number, what failed: the last failed
 // operation of the file services, or `failure` when the caller knows it.

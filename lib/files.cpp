@@ -158,21 +158,36 @@ FileTable::Attempt::Attempt(FileTable& table, const char* operation, Handle hand
 
 // Read at the end of the operation, before any later call can change errno.
 FileTable::Attempt::~Attempt() {
+    // An open (handle 0 here) that worked ends the story of a failed one
+    // that left the same number.
+    auto& failedOpen = table_.failedOpen_;
+    if (err_ == kOk && handle_ == 0 && failedOpen && table_.find(failedOpen->handle) != nullptr) failedOpen.reset();
     if (err_ == kOk || err_ == kEndOfData) return;
     FileFailure failure{operation_, {}, {}, errno};
-    if (name_ != nullptr) {
+    if (name_ != nullptr && !name_->empty()) {
         failure.name = *name_;
         failure.hostPath = table_.paths_.map(*name_).hostPath;
     } else if (const FileSlot* slot = table_.find(handle_)) {
         failure.name = slot->name;
         failure.hostPath = slot->hostPath;
+    } else if (err_ == kInvalidHandle && failedOpen && failedOpen->handle == handle_) {
+        // The handle holds the error number of an open whose failure went
+        // unchecked: that open is what failed, and it names the file.
+        table_.lastFailure_ = failedOpen->failure;
+        return;
     }
     // A name relative to the working folder is shown where it is.
     std::error_code ignored;
     if (!failure.hostPath.empty()) failure.hostPath = std::filesystem::absolute(failure.hostPath, ignored).string();
-    // A refusal the table makes itself (no slot, a bad handle) sets no errno.
-    if (err_ == kInvalidHandle || err_ == kLibraryFailure || err_ == kInvalidAccess || err_ == kInvalidFunction) {
+    // A refusal the table makes itself (no slot, a bad handle, a drive with
+    // no folder) sets no errno.
+    if (err_ == kInvalidHandle || err_ == kLibraryFailure || err_ == kInvalidAccess || err_ == kInvalidFunction ||
+        (name_ != nullptr && failure.hostPath.empty())) {
         failure.systemError = 0;
+    }
+    // An open leaves its error number in the handle.
+    if (handle_ == 0 && name_ != nullptr && !name_->empty()) {
+        failedOpen = FailedOpen{static_cast<Handle>(err_), failure};
     }
     table_.lastFailure_ = std::move(failure);
 }

@@ -162,6 +162,13 @@ private:
 
     const host::DosPaths& paths_;
     std::array<FileSlot, kSlotCount> slots_;
+    // The last open that failed, and the error number it left in its handle:
+    // an operation later asked of that number fails because of that open.
+    struct FailedOpen {
+        Handle handle;
+        FileFailure failure;
+    };
+    std::optional<FailedOpen> failedOpen_;
     std::optional<FileFailure> lastFailure_;
 };
 

@@ -1,10 +1,11 @@
 #include "app/cli/command_options.h"
 
 #include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "app/cli/exit_status.h"
+#include "host/error_words.h"
 
 namespace kestrum::app::cli {
 
@@ -17,15 +18,30 @@ void AddOutputOptions(CLI::App& command, OutputOptions& options) {
 
 Output::Output(const OutputOptions& options) : name_(options.file), out_(&std::cout) {
     if (name_.empty()) return;
+    errno = 0;
     file_.open(name_, std::ios::binary | std::ios::trunc);
-    if (!file_) throw CommandFailure{kCannotUse, "cannot write " + name_ + ": " + std::strerror(errno)};
+    if (!file_) {
+        // A new file's name that leads nowhere: a folder above it is missing.
+        const int why = errno == ENOENT ? ENOTDIR : errno;
+        throw CommandFailure{kCannotUse, Failed(why == 0 ? "it could not be opened" : host::ErrnoInWords(why))};
+    }
+}
+
+// The --output name is the host's own: it is shown where it is.
+std::string Output::Failed(const std::string& why) const {
+    std::error_code ignored;
+    return "Writing " + name_ + ": " + why + " (= " + std::filesystem::absolute(name_, ignored).string() + ")";
 }
 
 void Output::close() {
     stream().flush();
     if (!file_.is_open()) return;
+    errno = 0;
     file_.close();
-    if (!file_) throw CommandFailure{kCannotUse, "cannot write " + name_ + " to its end"};
+    if (!file_) {
+        throw CommandFailure{kCannotUse, Failed((errno == 0 ? std::string("it was not written to its end")
+                                                            : host::ErrnoInWords(errno)))};
+    }
 }
 
 void AddWriteOptions(CLI::App& command, WriteOptions& options) {

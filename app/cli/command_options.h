@@ -30,7 +30,7 @@ struct OutputOptions {
 void AddOutputOptions(CLI::App& command, OutputOptions& options);
 
 // Standard output, or the --output file (made anew); a file that cannot be
-// written is a CommandFailure naming it.
+// written is a CommandFailure naming it, where it is and why.
 class Output {
 public:
     explicit Output(const OutputOptions& options);
@@ -39,6 +39,7 @@ public:
     void close();
 
 private:
+    std::string Failed(const std::string& why) const;
     std::string name_;
     std::ofstream file_;
     std::ostream* out_;

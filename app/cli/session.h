@@ -11,6 +11,7 @@
 
 #include "host/headless_backend.h"
 #include "lib/context.h"
+#include "lib/fatal.h"
 
 namespace kestrum::app::cli {
 
@@ -18,7 +19,7 @@ namespace kestrum::app::cli {
 struct CommonOptions {
     std::string raDirectory;       // --ra: RA's folder, in place of the RA variable
     std::optional<host::Date> today;  // --today: the date ages and the journal use
-    bool quiet = false;            // --quiet: no progress bar
+    bool quiet = false;            // --quiet: nothing but errors on standard error
     // Escapes for the screens an engine ends with and waits on (a check's
     // report viewer or notice): each closes one.
     int closingKeys = 0;
@@ -51,7 +52,15 @@ private:
 int RunInSession(const CommonOptions& options, const std::string& programDir, std::ostream& err,
                  const std::function<int(Session&)>& command);
 
-// The words of an ending the engines drew on the screen, for `err`.
-std::string EndingInWords(const std::string& reason, const std::uint8_t* screen);
+// An ending of the engines in words, for `err`: what failed, on which file
+// (its DOS name and where that led on this host), and why.
+std::string EndingInWords(Kestrum& k, const host::ProgramEnd& end);
+std::string FatalInWords(Kestrum& k, const lib::FatalEnd& end);
+
+// "Opening C:\RA\MSGBASE\USERS.BBS: the file does not exist (= /srv/ra/msgbase/USERS.BBS)":
+// `operation` on the file the program names `name`, why it failed, and where
+// the name leads (or which drive variable it lacks).
+std::string FileFailureInWords(Kestrum& k, const std::string& operation, const std::string& name,
+                               const std::string& why);
 
 }  // namespace kestrum::app::cli

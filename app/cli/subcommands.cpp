@@ -42,7 +42,7 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
            },
            "fix today's date (MM-DD-YYYY), for ages and the journal")
         ->type_name("DATE");
-    app.add_flag("--quiet,-q", options.quiet, "no progress bar");
+    app.add_flag("--quiet,-q", options.quiet, "only errors on standard error: no progress bar, no summary");
 }
 
 struct CommandTable {

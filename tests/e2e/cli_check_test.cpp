@@ -5,8 +5,11 @@
 // and JSON read back by Python.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "host/cp437.h"
 #include "tests/testkit/testkit.h"
@@ -232,6 +235,61 @@ TEST_F(CliCheck, JsonIsReadBackByJsonLoads) {
         "print(all(f['first-value'] == f['first-name'] for f in names))\n",
         {work + "/findings.json"});
     EXPECT_EQ(read.stdoutText, "True True True\nTrue\nTrue\nTrue\n") << read.stderrText;
+}
+
+// A report the pass could not write is no report: the check says which and
+// why, with status 3, and prints no findings as if it had run to its end.
+TEST_F(CliCheck, AReportThatCouldNotBeWrittenIsStatusThreeWithTheReason) {
+    const std::string report = work + "/NAME.DUP";
+    const std::string earlier = "an earlier run's report\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+        bool unprivileged = false;
+    };
+    const Case cases[] = {
+        {"a folder at its name", [&] { fs::create_directory(report); }, "it is a folder"},
+        // A report of another user's, read-only, in a folder where only the
+        // owner of a file may delete it: it can be neither rewritten nor
+        // taken away.
+        {"an earlier report that cannot be written",
+         [&] {
+             testkit::WriteBytes(report, earlier);
+             fs::permissions(report, fs::perms(0444));
+             fs::permissions(work, fs::perms::all | fs::perms::sticky_bit);
+         },
+         "access is denied", true},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(report);
+        testkit::RunOptions options({}, work, Environment());
+        if (c.unprivileged) {
+            if (::geteuid() != 0 || !testkit::Exists("/usr/bin/setpriv")) {
+                skipped = c.what;
+                continue;
+            }
+            options.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            fs::permissions(root.path(), fs::perms::all);
+            for (const auto& entry : fs::recursive_directory_iterator(root.path())) {
+                fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+            }
+        }
+        c.make();
+        options.arguments = {"check", "names", "--today", "12-22-2026"};
+        const testkit::Run run = testkit::RunKestrum(options);
+        EXPECT_EQ(run.exitStatus, 3);
+        EXPECT_EQ(run.stderrText,
+                  "kestrum: names: Writing the report file NAME.DUP: " + c.reason + " (= " + report + ")\n");
+        EXPECT_EQ(run.stdoutText, "") << "no findings of a check without its report";
+        if (c.unprivileged) {
+            EXPECT_EQ(testkit::ReadBytes(report), earlier);
+        }
+    }
+    // The report must be another user's, and file modes must stop this one.
+    if (!skipped.empty()) GTEST_SKIP() << skipped << ": needs root and setpriv";
 }
 
 }  // namespace

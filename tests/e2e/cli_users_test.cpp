@@ -245,12 +245,16 @@ TEST_F(CliUsers, TheInstallationIsFoundAsAtStartOrFromRa) {
     struct Unusable {
         std::vector<std::string> environment;
         std::vector<std::string> arguments;
-        const char* message;
+        std::string message;
     };
     const Unusable cases[] = {
         {{"KESTRUM_DRIVE_C=" + drive}, {"users"}, "kestrum: no RemoteAccess installation: set RA"},
-        {{"RA=C:\\NOWHERE", "KESTRUM_DRIVE_C=" + drive}, {"users"}, "kestrum: Cannot locate CONFIG.RA"},
-        {{"KESTRUM_DRIVE_C=" + drive}, {"--ra", "D:\\RA", "users"}, "is on drive D:,\n  which has no folder on this host. Set KESTRUM_DRIVE_D"},
+        {{"RA=C:\\NOWHERE", "KESTRUM_DRIVE_C=" + drive}, {"users"},
+         "kestrum: Opening C:\\NOWHERE\\CONFIG.RA: a folder on its path does not exist (= " + drive +
+             "/NOWHERE/CONFIG.RA)\n"},
+        {{"KESTRUM_DRIVE_C=" + drive}, {"--ra", "D:\\RA", "users"},
+         "kestrum: Opening D:\\RA\\CONFIG.RA: drive D: has no folder on this host (set KESTRUM_DRIVE_D to the "
+         "folder that holds drive D:)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -267,9 +271,8 @@ TEST_F(CliUsers, AUserFileThatCannotBeReadIsNamedWithStatusThree) {
     std::filesystem::remove(usersPath);
     const testkit::Run run = Users({});
     EXPECT_EQ(run.exitStatus, 3);
-    EXPECT_NE(run.stderrText.find("kestrum: Opening USERS.BBS: the file does not exist"), std::string::npos)
-        << run.stderrText;
-    EXPECT_NE(run.stderrText.find("(DOS error 2)"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText,
+              "kestrum: Opening C:\\RA\\MSGBASE\\USERS.BBS: the file does not exist (= " + usersPath + ")\n");
 }
 
 TEST_F(CliUsers, BadCommandLinesExitTwo) {
