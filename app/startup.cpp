@@ -42,6 +42,11 @@ void WriteEnvironmentListing(Kestrum& k, const std::vector<std::string>& listed)
             lib::Check(k, err);
         }
     }
+    // The close does not report the last bytes it fails to write: a full
+    // working folder would leave a listing without RA in it, and the run
+    // would say there is no installation instead of why.
+    k.files.fflush(h, err);
+    lib::Check(k, err);
     k.files.FCLOSE(h, err);
     lib::Check(k, err);
 }

@@ -186,5 +186,18 @@ TEST(CommandLineRun, ABadKeyTokenStopsBeforeTheProgramStarts) {
     EXPECT_TRUE(run.trace.empty()) << "nothing ran";
 }
 
+// The environment listing on a full working folder: what failed is said, not
+// that there is no installation.
+TEST_F(StartUp, AFullWorkingFolderIsSaidAsSuch) {
+    testkit::RunOptions options({}, work, Environment());
+    options.environment.push_back("PADDING=" + std::string(600, 'x'));
+    options.wrapper = testkit::FileSizeLimitWrapper(300);
+    options.arguments = std::vector<std::string>{"users", "--fields", "name"};
+    const testkit::Run run = testkit::RunKestrum(options);
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_NE(run.stderrText.find("Writing KESTRUM.$$$: the disk is full"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("no RemoteAccess installation"), std::string::npos) << run.stderrText;
+}
+
 }  // namespace
 }  // namespace kestrum
