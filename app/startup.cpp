@@ -1,7 +1,11 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -171,7 +175,33 @@ void DerivePaths(lib::RaPaths& ra) {
     ra.configPath = JoinPath(ra.raDirectory, "CONFIG.RA");
 }
 
+// Two KESTRUMs started in one working folder (a cron job beside the sysop)
+// would write, read and delete the same listing under each other: the
+// folder itself is locked while a listing lives. The step takes
+// milliseconds; a holder that never lets go is waited for a few seconds,
+// then gone on without.
+class ListingTurn {
+public:
+    ListingTurn() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        for (int tries = 0; tries < 250; ++tries) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            ::usleep(20000);
+        }
+    }
+    ~ListingTurn() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ListingTurn(const ListingTurn&) = delete;
+    ListingTurn& operator=(const ListingTurn&) = delete;
+
+private:
+    int fd_;
+};
+
 void DiscoverRaDirectory(Kestrum& k) {
+    const ListingTurn turn;
     const std::vector<std::string> listed = ListedVariables(k);
     WriteEnvironmentListing(k, listed);
     lib::Handle h = 0;

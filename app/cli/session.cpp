@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
 #include "app/cli/exit_status.h"
+#include "app/cli/standard_output.h"
 #include "app/startup.h"
 #include "host/environment.h"
 #include "host/error_words.h"
@@ -134,8 +136,16 @@ std::string EndingInWords(Kestrum& k, const host::ProgramEnd& end) {
 int RunInSession(const CommonOptions& options, const std::string& programDir, std::ostream& err,
                  const std::function<int(Session&)>& command) {
     Session session(options, programDir);
+    StandardOutput out;
     try {
-        return command(session);
+        const int status = command(session);
+        // What went to standard output must have arrived: a full disk or a
+        // closed descriptor behind it is a failure, not a listing.
+        if (const int lost = out.finish(); lost != 0) {
+            err << "kestrum: Writing standard output: " << host::ErrnoInWords(lost) << "\n";
+            return kCannotUse;
+        }
+        return status;
     } catch (const CommandFailure& failure) {
         err << "kestrum: " << failure.message << "\n";
         return failure.status;

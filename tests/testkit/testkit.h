@@ -109,6 +109,9 @@ struct RunOptions {
     std::string binary;
     // A program that starts the run, e.g. setpriv for an unprivileged user.
     std::vector<std::string> wrapper;
+    // Where standard output goes when not to the run's own file (then
+    // Run::stdoutText stays empty), e.g. /dev/full.
+    std::string stdoutPath;
     // When set, the whole command line after the program's name, in place
     // of the headless options above (keys, today and extraArgs unused).
     std::optional<std::vector<std::string>> arguments;
