@@ -84,7 +84,9 @@ int RunMassChange(Session& s, const MassChangeOptions& options, const MassChange
         Output output(options.output);
         WriteTable(output.stream(), changing, options.output.format());
         output.close();
-        std::cerr << OfSelected(count, selected) << " would change (" << change.what << "); nothing written.\n";
+        if (!s.options().quiet) {
+            std::cerr << OfSelected(count, selected) << " would change (" << change.what << "); nothing written.\n";
+        }
         return kDone;
     }
     if (selected == 0) {

@@ -116,7 +116,7 @@ std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions
     userbase::WriterLock lock = TakeWriterLock(s);
     RequireNobodyOnLine(s, options.forceOnline);
     if (!ConfirmWrite(options, question)) {
-        std::cerr << "Nothing written.\n";
+        if (!s.options().quiet) std::cerr << "Nothing written.\n";
         return std::nullopt;
     }
     if (backUp) TakeStartupBackup(s);

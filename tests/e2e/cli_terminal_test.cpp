@@ -209,6 +209,7 @@ TEST_F(CliQuietOnATerminal, QuietLeavesStandardErrorEmpty) {
         {{"check", "password"}, "; report PASS.DUP"},
         {{"check", "dob", "voice", "--no-report", "--csv"}, "voice: "},
         {{"users", "--fields", "name,security"}, "Reading users ["},
+        {{"set", "credits=5", "--where", "all", "--dry-run"}, "would change (credits = 5); nothing written."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + c.arguments[1]);
