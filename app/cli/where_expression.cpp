@@ -1,5 +1,6 @@
 #include "app/cli/where_expression.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -130,22 +131,41 @@ private:
         return add(n);
     }
 
-    int either() {
-        int left = both();
-        while (!error_ && isWord("or")) {
+    // A chain of `or` (of `and`) is joined to the right, a or (b or c),
+    // so that its evaluation walks it in a loop however long it is.
+    int either() { return chain(Kind::Or, "or", &ExpressionParser::both); }
+    int both() { return chain(Kind::And, "and", &ExpressionParser::single); }
+
+    int chain(Kind kind, const char* word, int (ExpressionParser::*operand)()) {
+        std::vector<int> operands{(this->*operand)()};
+        while (!error_ && isWord(word)) {
             take();
-            left = join(Kind::Or, left, both());
+            operands.push_back((this->*operand)());
         }
-        return left;
+        if (error_) return -1;
+        int right = operands.back();
+        for (std::size_t i = operands.size() - 1; i-- > 0;) right = join(kind, operands[i], right);
+        return right;
     }
 
-    int both() {
-        int left = single();
-        while (!error_ && isWord("and")) {
-            take();
-            left = join(Kind::And, left, single());
-        }
-        return left;
+    // Each ( and each not parses what it holds one call deeper, and the
+    // evaluation follows; the limit keeps both well inside any stack.
+    class Deeper {
+    public:
+        explicit Deeper(int& depth) : depth_(depth) { ++depth_; }
+        ~Deeper() { --depth_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        int& depth_;
+    };
+    bool tooDeep(const Token& t) {
+        if (depth_ < kMaxNesting) return false;
+        const std::string levels = std::to_string(kMaxNesting) + " levels";
+        fail(t, "this " + std::string(t.text) + " nests more than " + levels + " deep: parentheses and not go at most " +
+                    levels);
+        return true;
     }
 
     int single() {
@@ -156,10 +176,14 @@ private:
             return -1;
         }
         if (isWord("not")) {
+            if (tooDeep(t)) return -1;
+            const Deeper deeper(depth_);
             take();
             return join(Kind::Not, single(), -1);
         }
         if (t.type == Token::Type::Open) {
+            if (tooDeep(t)) return -1;
+            const Deeper deeper(depth_);
             const Token& open = take();
             const int inner = either();
             if (error_) return -1;
@@ -253,6 +277,7 @@ private:
 
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int depth_ = 0;  // the ( and not around the token being parsed
     Expression e_;
     std::optional<ExpressionError> error_;
 };
@@ -262,11 +287,18 @@ bool Expression::selects(const std::uint8_t* record, const host::Date& today) co
 }
 
 bool Expression::holds(int index, const std::uint8_t* record, const host::Date& today) const {
-    const Node& n = nodes_[static_cast<std::size_t>(index)];
+    // Along a chain of or (and): the first operand that holds (fails)
+    // decides; else the chain's last operand does.
+    const Node* node = &nodes_[static_cast<std::size_t>(index)];
+    while (node->kind == Kind::Or || node->kind == Kind::And) {
+        if (holds(node->left, record, today) == (node->kind == Kind::Or)) return node->kind == Kind::Or;
+        node = &nodes_[static_cast<std::size_t>(node->right)];
+    }
+    const Node& n = *node;
     switch (n.kind) {
         case Kind::All: return true;
-        case Kind::Or: return holds(n.left, record, today) || holds(n.right, record, today);
-        case Kind::And: return holds(n.left, record, today) && holds(n.right, record, today);
+        case Kind::Or:
+        case Kind::And: break;  // followed above
         case Kind::Not: return !holds(n.left, record, today);
         case Kind::Switch: return SwitchIn(record, n.sw);
         case Kind::Flag: return FlagIn(record, n.letter, n.bit);
@@ -290,11 +322,27 @@ std::variant<Expression, ExpressionError> ParseExpression(std::string_view text)
 }
 
 std::string PointAt(std::string_view text, const ExpressionError& error) {
-    std::string line(text);
+    // A long expression is shown around the place only, so the carets stay
+    // on the same screen line as what they point at.
+    constexpr std::size_t kWidth = 72;
+    constexpr std::size_t kBefore = 30;
+    const std::size_t at = std::min(error.at, text.size());
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    if (text.size() > kWidth) {
+        from = at > kBefore ? at - kBefore : 0;
+        to = std::min(text.size(), from + kWidth);
+        if (to - from < kWidth) from = to > kWidth ? to - kWidth : 0;
+    }
+    std::string line(text.substr(from, to - from));
     for (char& c : line) {
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     }
-    return "  " + line + "\n  " + std::string(error.at, ' ') + std::string(std::max<std::size_t>(error.length, 1), '^');
+    const std::string before = from > 0 ? "..." : "";
+    const std::string after = to < text.size() ? "..." : "";
+    const std::size_t width = std::max<std::size_t>(1, std::min(error.length, to - at));
+    return "  " + before + line + after + "\n  " + std::string(before.size() + at - from, ' ') +
+           std::string(width, '^');
 }
 
 }  // namespace kestrum::app::cli

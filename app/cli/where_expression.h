@@ -58,9 +58,14 @@ private:
     int root_ = -1;
 };
 
+// How deep ( and not may nest: a parser and an evaluation that follow the
+// nesting stay well inside the stack.
+constexpr int kMaxNesting = 100;
+
 std::variant<Expression, ExpressionError> ParseExpression(std::string_view text);
 
-// The text on one line and a line of carets under the offending word.
+// The text on one line and a line of carets under the offending word; of a
+// long text only the part around the word, its cut ends shown as "...".
 std::string PointAt(std::string_view text, const ExpressionError& error);
 
 }  // namespace kestrum::app::cli

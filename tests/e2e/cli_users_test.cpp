@@ -150,7 +150,7 @@ TEST_F(CliUsers, ABadExpressionPointsAtTheOffendingWord) {
         const char* expression;
         std::size_t at;      // where the carets start
         std::size_t width;   // how many
-        const char* message;
+        std::string message;
     };
     const Bad cases[] = {
         {"securty>100", 0, 7, "unknown name \"securty\""},
@@ -175,6 +175,44 @@ TEST_F(CliUsers, ABadExpressionPointsAtTheOffendingWord) {
             "  " + std::string(c.expression) + "\n  " + std::string(c.at, ' ') + std::string(c.width, '^') + "\n";
         EXPECT_NE(run.stderrText.find("kestrum: --where: " + std::string(c.message)), std::string::npos) << run.stderrText;
         EXPECT_NE(run.stderrText.find(pointer), std::string::npos) << run.stderrText;
+    }
+}
+
+// Nesting past the limit, for `users` and for a write command alike: exit
+// 2 with the limit named and the carets under the first ( or not too many,
+// the long line shown around it; and nothing written.
+TEST_F(CliUsers, NestingTooDeepIsRefusedWithTheLimitAndThePlace) {
+    auto repeat = [](const std::string& piece, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += piece;
+        return text;
+    };
+    struct Deep {
+        std::string expression;
+        std::string token;
+        std::string shown;  // the line under the message, then the carets' line
+    };
+    const Deep cases[] = {
+        {repeat("(", 30000) + "hidden" + repeat(")", 30000), "(",
+         "  ..." + repeat("(", 72) + "...\n  " + std::string(33, ' ') + "^\n"},
+        // Near the end the line shows the text's last 72 characters.
+        {repeat("not ", 101) + "hidden", "not",
+         "  ..." + repeat("not ", 101).substr(338) + "hidden\n  " + std::string(3 + 400 - 338, ' ') + "^^^\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"users", "--today", kToday, "--where", c.expression},
+              std::vector<std::string>{"set", "credits=1", "--yes", "--where", c.expression}}) {
+            SCOPED_TRACE(command[0] + " " + c.token);
+            const testkit::Run run = Command(command);
+            EXPECT_EQ(run.exitStatus, 2) << run.stderrText.substr(0, 300);
+            EXPECT_EQ(run.stdoutText, "");
+            EXPECT_EQ(run.stderrText, "kestrum: --where: this " + c.token +
+                                          " nests more than 100 levels deep: parentheses and not go at most 100 levels\n" +
+                                          c.shown)
+                << run.stderrText.substr(0, 300);
+            EXPECT_EQ(ReadUsers(), users);
+        }
     }
 }
 
