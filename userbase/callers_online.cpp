@@ -1,7 +1,15 @@
 #include "userbase/callers_online.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <vector>
+
+#include "host/error_words.h"
 
 namespace kestrum::userbase {
 
@@ -10,39 +18,101 @@ namespace {
 constexpr int kNameOffset = 0;
 constexpr int kNameLength = 35;
 constexpr int kLineOffset = 72;
-constexpr lib::FileError kFileNotFound = 2;
-constexpr lib::FileError kPathNotFound = 3;
+
+// What a name that is no regular file leads to, as a sysop would call it.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+// ", through a link to /dev/zero" when the name is a symbolic link, since
+// the sysop sees only the name.
+std::string LinkedFrom(const std::string& hostPath) {
+    std::array<char, 4096> target{};
+    const ssize_t n = ::readlink(hostPath.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return "";
+    return ", through a link to " + std::string(target.data(), static_cast<std::size_t>(n));
+}
+
+// Closes the descriptor however the read ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
 CallersOnline ReadCallersOnline(Kestrum& k) {
     CallersOnline online;
     const std::string& name = k.ra.useronPath;
-    lib::Handle h = 0;
-    lib::FileError err = 0;
-    k.files.FOPEN(name, 0, h, err);
-    // No file, or not even its folder: nobody is on line.
-    if (err == kFileNotFound || err == kPathNotFound) return online;
-    if (err != 0) {
-        online.problem = name + " cannot be opened (error " + std::to_string(err) + ")";
+    const host::MappedPath mapped = k.paths.map(name);
+    if (!mapped.ok()) {
+        online.problem = name + " cannot be opened: drive " + std::string(1, mapped.unmappedDrive) +
+                         " has no folder on this host (set " + host::DosPaths::driveVariable(mapped.unmappedDrive) +
+                         ")";
         return online;
     }
-    std::int32_t size = 0;
-    k.files.FSIZE(h, size, err);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(size, 0)));
-    std::int32_t got = 0;
-    if (err == 0) k.files.FREAD(h, bytes.data(), size, got, err);
-    lib::FileError ignored = 0;
-    k.files.FCLOSE(h, ignored);
-    if (err != 0 || got != size) {
-        online.problem = name + " cannot be read (error " + std::to_string(err) + ")";
+    // Without blocking: a FIFO at the name would hold the open until a
+    // writer came. A link is followed; what it leads to must be a file.
+    const Descriptor fd(::open(mapped.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        // No file, or not even its folder: nobody is on line.
+        if (errno == ENOENT || errno == ENOTDIR) return online;
+        online.problem = name + " cannot be opened: " + host::ErrnoInWords(errno);
         return online;
     }
-    if (size % kUseronRecordSize != 0) {
-        online.problem = name + " is not a whole number of " + std::to_string(kUseronRecordSize) + "-byte records";
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        online.problem = name + " cannot be read: " + host::ErrnoInWords(errno);
         return online;
     }
-    for (std::int32_t at = 0; at < size; at += kUseronRecordSize) {
+    if (!S_ISREG(st.st_mode)) {
+        online.problem = name + " is not a regular file (" + KindOf(st.st_mode) + LinkedFrom(mapped.hostPath) + ")";
+        return online;
+    }
+    constexpr long long kMostBytes = static_cast<long long>(kMaxLines) * kUseronRecordSize;
+    if (st.st_size > kMostBytes) {
+        online.problem = name + " holds " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than " +
+                         std::to_string(kMaxLines) + " lines' records (" + std::to_string(kMostBytes) + " bytes)";
+        return online;
+    }
+    // RemoteAccess may rewrite the file meanwhile: what a read gives is what
+    // counts, and never more than one byte past the lines there can be.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kMostBytes) + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            online.problem = name + " cannot be read: " + host::ErrnoInWords(errno);
+            return online;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > static_cast<std::size_t>(kMostBytes)) {
+        online.problem = name + " grew past " + std::to_string(kMaxLines) + " lines' records while it was read";
+        return online;
+    }
+    if (got % kUseronRecordSize != 0) {
+        online.problem = name + " is not a whole number of " + std::to_string(kUseronRecordSize) + "-byte records (" +
+                         std::to_string(got) + " bytes)";
+        return online;
+    }
+    for (std::size_t at = 0; at < got; at += kUseronRecordSize) {
         const std::uint8_t* record = bytes.data() + at;
         const int length = std::min<int>(record[kNameOffset], kNameLength);
         if (length == 0) continue;

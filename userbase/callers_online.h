@@ -12,6 +12,8 @@
 namespace kestrum::userbase {
 
 constexpr int kUseronRecordSize = 214;
+// A line's number is one byte: a file of more records is no USERON.BBS.
+constexpr int kMaxLines = 255;
 
 struct CallerOnline {
     int line = 0;
@@ -20,12 +22,16 @@ struct CallerOnline {
 
 struct CallersOnline {
     // Empty when the file could be read as whole records (or is missing,
-    // which means nobody is on line); else what is wrong with it, in words.
+    // which means nobody is on line); else what is wrong with it, in words
+    // that name it: not a regular file, too large, not whole records, or
+    // the system's reason it cannot be opened or read.
     std::string problem;
     std::vector<CallerOnline> callers;
     bool readable() const { return problem.empty(); }
 };
 
+// Opened without blocking (a FIFO at the name is refused, never waited
+// on) and read whole, at most kMaxLines records.
 CallersOnline ReadCallersOnline(Kestrum& k);
 
 }  // namespace kestrum::userbase

@@ -1,8 +1,12 @@
 #include "userbase/callers_online.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/testkit/testkit.h"
 
@@ -54,12 +58,72 @@ TEST(CallersOnline, AreReadFromWholeRecordsAndAMissingFileMeansNone) {
     }
 }
 
-TEST(CallersOnline, AFolderAtTheNameIsNotReadable) {
+// Whatever is at the name, the read ends at once (a FIFO is never waited
+// on: the alarm ends a test that would hang) and says what is wrong.
+TEST(CallersOnline, WhatIsNoUseronFileIsRefusedInWordsWithoutWaiting) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::string problem;  // after "C:\RA\USERON.BBS "
+    };
+    auto sparse = [](off_t size) {
+        return [size](const std::string& path) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, size), 0);
+            ::close(fd);
+        };
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is not a regular file (a FIFO)"},
+        {"a link to /dev/zero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+         "is not a regular file (a character device, through a link to /dev/zero)"},
+        {"a folder", [](const std::string& p) { std::filesystem::create_directories(p); },
+         "is not a regular file (a folder)"},
+        {"one record more than the lines", sparse(256 * kUseronRecordSize),
+         "holds 54784 bytes, more than 255 lines' records (54570 bytes)"},
+        {"2 GB", sparse(off_t{1} << 31), "holds 2147483648 bytes, more than 255 lines' records (54570 bytes)"},
+        {"4.28 GB", sparse(4280000000), "holds 4280000000 bytes, more than 255 lines' records (54570 bytes)"},
+        {"a record and a bit", [](const std::string& p) { testkit::WriteBytes(p, Record("Ann", 1) + "abc"); },
+         "is not a whole number of 214-byte records (217 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::Site site;
+        site.WriteConfig();
+        c.make(site.drive + "/RA/USERON.BBS");
+        Kestrum& k = site.StartInProcess("").k;
+        ::alarm(10);
+        const CallersOnline online = ReadCallersOnline(k);
+        ::alarm(0);
+        EXPECT_EQ(online.problem, "C:\\RA\\USERON.BBS " + c.problem);
+        EXPECT_TRUE(online.callers.empty());
+    }
+}
+
+TEST(CallersOnline, AllLinesInUseAreRead) {
     testkit::Site site;
-    std::filesystem::create_directories(site.drive + "/RA/USERON.BBS");
+    site.WriteConfig();
+    std::string file;
+    for (int line = 1; line <= kMaxLines; ++line) file += Record("Caller " + std::to_string(line), line);
+    testkit::WriteBytes(site.drive + "/RA/USERON.BBS", file);
     const CallersOnline online = ReadCallersOnline(site.StartInProcess("").k);
-    EXPECT_FALSE(online.readable());
-    EXPECT_NE(online.problem.find("USERON.BBS"), std::string::npos) << online.problem;
+    EXPECT_TRUE(online.readable()) << online.problem;
+    ASSERT_EQ(online.callers.size(), 255u);
+    EXPECT_EQ(online.callers.back().line, 255);
+    EXPECT_EQ(online.callers.back().name, "Caller 255");
+}
+
+TEST(CallersOnline, AFileThatCannotBeOpenedSaysWhy) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    testkit::Site site;
+    site.WriteConfig();
+    const std::string path = site.drive + "/RA/USERON.BBS";
+    testkit::WriteBytes(path, Record("Ann", 1));
+    ::chmod(path.c_str(), 0);
+    const CallersOnline online = ReadCallersOnline(site.StartInProcess("").k);
+    EXPECT_EQ(online.problem, "C:\\RA\\USERON.BBS cannot be opened: access is denied");
 }
 
 }  // namespace
