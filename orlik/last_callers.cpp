@@ -51,28 +51,92 @@ std::string Capitalised(std::string s) {
     return s;
 }
 
+using Record = std::array<std::uint8_t, kLastCallSize>;
+
+// "240 callers (28320 bytes)"
+std::string CallersIn(long size) {
+    const long callers = size / static_cast<long>(kLastCallSize);
+    return std::to_string(callers) + (callers == 1 ? " caller (" : " callers (") + std::to_string(size) + " bytes)";
+}
+
+// A new file whose bytes could not all be written goes again: no file is
+// what there was before.
+std::string UndoCreate(NamedFile& file) {
+    const std::string failed = file.failure();
+    const std::string why = file.removeCreated();
+    if (why.empty()) return failed + ". The caller was not added: there is no " + file.name() + ", as before.";
+    return failed + ". " + file.name() + " could not be removed again (" + why + "): it holds part of a caller record.";
+}
+
+// An append that failed part-way: the file cut back to its old size.
+std::string UndoAppend(NamedFile& file, long oldSize, const std::string& backup) {
+    const std::string failed = file.failure();
+    const std::string why = file.cutBack(oldSize);
+    if (why.empty()) {
+        return failed + ". The caller was not added: " + file.name() + " is cut back to its " + CallersIn(oldSize) +
+               ", as it was.";
+    }
+    return failed + ". " + file.name() + " could not be cut back to its " + CallersIn(oldSize) + " (" + why +
+           "): it ends in part of a caller record. " + backup + " holds the file as it was.";
+}
+
+// A rewrite of record `index` at `at` that failed part-way: the old bytes
+// written back wherever the record now differs from them, then read again
+// to tell what the file holds.
+std::string UndoRewrite(NamedFile& file, long at, std::size_t index, const Record& old, const std::string& backup) {
+    const std::string failed = file.failure();
+    const std::string caller = "caller " + std::to_string(index + 1);
+    auto partWritten = [&](const std::string& why) {
+        return failed + ". " + Capitalised(caller) + " may be part-written: " + why + ". " + backup +
+               " holds the file as it was.";
+    };
+    Record now{};
+    const long size = static_cast<long>(now.size());
+    if (!file.readAt(at, now.data(), size)) return partWritten("reading it back failed (" + file.reason() + ")");
+    if (now == old) return failed + ". Nothing of " + caller + " was changed: " + file.name() + " is as it was.";
+    std::size_t first = 0;
+    while (now[first] == old[first]) ++first;
+    std::size_t last = now.size() - 1;
+    while (now[last] == old[last]) --last;
+    // Only the bytes that changed: the rest may be what could not be written.
+    const long span = static_cast<long>(last - first + 1);
+    if (!file.writeAt(at + static_cast<long>(first), old.data() + first, span)) {
+        return partWritten("putting its old bytes back failed too (" + file.reason() + ")");
+    }
+    if (!file.readAt(at, now.data(), size)) return partWritten("reading it back failed (" + file.reason() + ")");
+    if (now != old) return partWritten("its old bytes were put back, but it reads otherwise");
+    return failed + ". " + Capitalised(caller) + "'s old bytes were put back: " + file.name() + " is as it was.";
+}
+
 // Record `index` rewritten with `caller`, or `caller` appended when index
 // is the count of records; the file as it was goes to LASTCALL.BAK first.
+// A write that fails part-way is undone as far as it can be, and the
+// words say what the file holds then.
 std::string SaveCaller(Kestrum& k, const std::string& name, std::size_t index, const LastCaller& caller) {
     NamedFile file(k, name);
-    std::array<std::uint8_t, kLastCallSize> record{};
+    Record record{};
     if (!file.exists()) {
         if (file.refused("Creating")) return file.failure();
         ApplyLastCaller(record, caller);
-        if (!file.create() || !file.write(record.data(), static_cast<long>(record.size())) || !file.close()) {
-            return file.failure();
-        }
+        if (!file.create()) return file.failure();
+        if (!file.write(record.data(), static_cast<long>(record.size())) || !file.close()) return UndoCreate(file);
         return "";
     }
     if (!file.open(2)) return file.failure();
     if (const std::string why = NotWholeRecords(file); !why.empty()) return why;
     const long at = static_cast<long>(index * kLastCallSize);
     if (at > file.size()) return name + " has fewer callers than when it was read";
-    const lib::CopyOutcome copy = lib::CopyToNewFile(k, name, WithExtension(name, "BAK"));
+    const std::string backup = WithExtension(name, "BAK");
+    const lib::CopyOutcome copy = lib::CopyToNewFile(k, name, backup);
     if (!copy.ok) return Capitalised(copy.inWords()) + ". Nothing was written to " + name + ".";
-    if (at < file.size() && !file.readAt(at, record.data(), static_cast<long>(record.size()))) return file.failure();
+    const bool append = at == file.size();
+    if (!append && !file.readAt(at, record.data(), static_cast<long>(record.size()))) return file.failure();
+    const Record old = record;
     ApplyLastCaller(record, caller);
-    if (!file.writeAt(at, record.data(), static_cast<long>(record.size())) || !file.close()) return file.failure();
+    if (!file.writeAt(at, record.data(), static_cast<long>(record.size()))) {
+        return append ? UndoAppend(file, at, backup) : UndoRewrite(file, at, index, old, backup);
+    }
+    if (!file.close()) return file.failure();
     return "";
 }
 

@@ -1,21 +1,30 @@
 #include "orlik/named_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "host/error_words.h"
+#include "host/open_file.h"
 
 namespace kestrum::orlik {
 
 NamedFile::NamedFile(Kestrum& k, std::string name) : k_(k), name_(std::move(name)) {}
 
-NamedFile::~NamedFile() {
+NamedFile::~NamedFile() { closeUnchecked(); }
+
+void NamedFile::closeUnchecked() {
     if (!open_) return;
     lib::FileError ignored = 0;
     k_.files.FCLOSE(handle_, ignored);
+    open_ = false;
 }
 
 bool NamedFile::fail(const std::string& operation, const std::string& reason) {
     failure_ = operation + " " + name_ + ": " + reason;
+    reason_ = reason;
     return false;
 }
 
@@ -56,6 +65,7 @@ bool NamedFile::open(std::int16_t mode) {
     k_.files.FOPEN(name_, mode, handle_, err);
     if (err != 0) return failFromTable("Opening", err);
     open_ = true;
+    noteIdentity();
     std::int32_t size = 0;
     k_.files.FSIZE(handle_, size, err);
     if (err != 0) return failFromTable("Reading the size of", err);
@@ -70,7 +80,55 @@ bool NamedFile::create() {
     if (err != 0) return failFromTable("Creating", err);
     open_ = true;
     created_ = true;
+    noteIdentity();
     return true;
+}
+
+void NamedFile::noteIdentity() {
+    hostPath_ = k_.paths.map(name_).hostPath;
+    struct stat st {};
+    if (::stat(hostPath_.c_str(), &st) != 0) return;
+    device_ = static_cast<std::uint64_t>(st.st_dev);
+    inode_ = static_cast<std::uint64_t>(st.st_ino);
+}
+
+int NamedFile::reopenSame(std::string& why) const {
+    // The file services have no call that cuts a file; this opens the same
+    // file beside them, without waiting on whatever may be at the name.
+    const int fd = host::OpenExisting(hostPath_, O_WRONLY | O_NONBLOCK);
+    if (fd < 0) {
+        why = host::ErrnoInWords(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != device_ ||
+        static_cast<std::uint64_t>(st.st_ino) != inode_) {
+        ::close(fd);
+        why = "another file is at its name now";
+        return -1;
+    }
+    return fd;
+}
+
+std::string NamedFile::cutBack(long size) {
+    closeUnchecked();
+    std::string why;
+    const int fd = reopenSame(why);
+    if (fd < 0) return why;
+    const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (!cut) why = host::ErrnoInWords(errno);
+    ::close(fd);
+    return why;
+}
+
+std::string NamedFile::removeCreated() {
+    closeUnchecked();
+    std::string why;
+    const int fd = reopenSame(why);
+    if (fd < 0) return why;
+    ::close(fd);
+    if (::unlink(hostPath_.c_str()) != 0) return host::ErrnoInWords(errno);
+    return "";
 }
 
 bool NamedFile::readAt(long offset, std::uint8_t* into, long count) {

@@ -41,15 +41,32 @@ public:
     // to write them is told.
     bool close();
 
+    // For a write that failed part-way. Each gives what is wrong, or
+    // nothing when it is done, and leaves failure() the write's.
+    // Closes a file open() opened and cuts it back to `size` bytes, so that
+    // a failed append leaves it as it was.
+    std::string cutBack(long size);
+    // Closes a file create() made and removes it again.
+    std::string removeCreated();
+
     const std::string& name() const { return name_; }
     // The host path the name leads to, for a line under the failure.
     std::string where() const;
     const std::string& failure() const { return failure_; }
+    // The failure's reason alone: "the disk is full".
+    const std::string& reason() const { return reason_; }
 
 private:
     bool fail(const std::string& operation, const std::string& reason);
     // The failure the file services noted for the last call.
     bool failFromTable(const std::string& operation, lib::FileError err);
+    // Notes which file the name led to once it is open, so that a later
+    // cut or removal reaches that file and no other put there meanwhile.
+    void noteIdentity();
+    // The system's reason when the name no longer leads to that file, or
+    // when its open failed; a descriptor otherwise.
+    int reopenSame(std::string& why) const;
+    void closeUnchecked();
 
     Kestrum& k_;
     std::string name_;
@@ -58,6 +75,10 @@ private:
     bool created_ = false;
     long size_ = 0;
     std::string failure_;
+    std::string reason_;
+    std::string hostPath_;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
 };
 
 // The name of a file beside `name` with another extension:

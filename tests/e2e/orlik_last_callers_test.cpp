@@ -1,9 +1,14 @@
 // The companion's LAS screen through the built programs: today's callers
 // listed, a record edited in place and a made-up one appended with the
-// exact bytes written, and the files it refuses.
+// exact bytes written, the files it refuses, and writes that find the disk
+// full part-way, which leave the file as it was and say so.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <functional>
@@ -254,6 +259,95 @@ TEST_F(OrlikLastCallers, AReadOnlyFileIsListedButNotWritten) {
     EXPECT_EQ(testkit::NoticeText(run), "Opening C:\\RA\\LASTCALL.BBS: access is denied Press A Key!");
     EXPECT_EQ(Now(), original);
     EXPECT_FALSE(testkit::Exists(backup));
+}
+
+// Room for LASTCALL.BAK but for only 84 bytes of the new record: the part
+// that was written goes again.
+TEST_F(OrlikLastCallers, AnAppendThatFindsTheDiskFullLeavesTheFileAsItWas) {
+    std::vector<LastCallFixture> many;
+    for (int i = 0; i < 100; ++i) many.push_back(Caller(1, "Caller " + std::to_string(i + 1), "X", 2400, i, "01:00", "01:05"));
+    original = Bytes(many);
+    testkit::WriteBytes(lastcall, original);
+    const long limit = static_cast<long>(original.size()) + 84;
+    const testkit::Run run = Las("a " + Enters(9) + " y", kLastCall, testkit::FileSizeLimitWrapper(limit));
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::string said = "Writing C:\\RA\\LASTCALL.BBS: the disk is full. The caller was not added: "
+                             "C:\\RA\\LASTCALL.BBS is cut back to its 100 callers (11800 bytes), as it was.";
+    EXPECT_EQ(testkit::NoticeText(run), said + " Press A Key!") << run.dump;
+    EXPECT_EQ(run.stderrText, "orlik: " + said + "\n");
+    EXPECT_EQ(Now(), original);
+    EXPECT_EQ(testkit::ReadBytes(backup), original);
+}
+
+// A small tmpfs of its own on drive C as C:\FULL, filled up to a number of
+// free pages; mounting needs root.
+class OrlikLastCallersOnFullDisk : public OrlikLastCallers {
+protected:
+    std::string full = drive + "/FULL";
+    std::string fullCall = full + "/LASTCALL.BBS";
+    std::string fullBackup = full + "/LASTCALL.BAK";
+    bool mounted = false;
+
+    void SetUp() override {
+        OrlikLastCallers::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+        fs::create_directories(full);
+        if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=256k") != 0) {
+            GTEST_SKIP() << "no tmpfs can be mounted here: errno " << errno;
+        }
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) ::umount2(full.c_str(), MNT_DETACH);
+    }
+    // Fills the tmpfs, then frees `pages` pages of 4096 bytes again.
+    void FillLeaving(long pages) const {
+        const std::string filler = full + "/FILLER";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size())) {
+        }
+        struct stat st {};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        ASSERT_EQ(::ftruncate(fd, st.st_size / 4096 * 4096 - pages * 4096), 0);
+        ::close(fd);
+    }
+};
+
+// Caller 35 lies across the file's first page and a hole after it: with
+// the disk full, only the part on the first page can be written, and that
+// part is put back.
+TEST_F(OrlikLastCallersOnFullDisk, ARewriteThatFailsHalfWayPutsTheOldBytesBack) {
+    std::vector<LastCallFixture> many;
+    for (int i = 0; i < 34; ++i) many.push_back(Caller(1, "Caller " + std::to_string(i + 1), "X", 2400, i, "01:00", "01:05"));
+    original = Bytes(many) + std::string(84, '\0');
+    ASSERT_EQ(original.size(), 4096u);
+    testkit::WriteBytes(fullCall, original);
+    ASSERT_EQ(::truncate(fullCall.c_str(), 40 * 118), 0);
+    original.resize(40 * 118, '\0');
+    FillLeaving(2);  // LASTCALL.BAK's 4720 bytes, and nothing more
+    std::string keys;
+    for (int i = 0; i < 34; ++i) keys += "<Down> ";
+    keys += "<Enter> <Enter> " + Retype("Zed Zulu") + Enters(4) + Retype("10:00") + Retype("10:30") + "<Enter> y";
+    const testkit::Run run = Las(keys, "C:\\FULL\\LASTCALL.BBS");
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::string said = "Writing C:\\FULL\\LASTCALL.BBS: the disk is full. Caller 35's old bytes were put back: "
+                             "C:\\FULL\\LASTCALL.BBS is as it was.";
+    EXPECT_EQ(testkit::NoticeText(run), said + " Press A Key!") << run.dump;
+    EXPECT_EQ(run.stderrText, "orlik: " + said + "\n");
+    EXPECT_EQ(testkit::ReadBytes(fullCall), original);
+    EXPECT_EQ(testkit::ReadBytes(fullBackup), original);
+}
+
+TEST_F(OrlikLastCallersOnFullDisk, AFirstCallerThatCannotBeWrittenLeavesNoFile) {
+    FillLeaving(0);
+    const testkit::Run run = Las("a " + Enters(9) + " y", "C:\\FULL\\LASTCALL.BBS");
+    EXPECT_EQ(run.exitStatus, 1);
+    const std::string said = "Writing C:\\FULL\\LASTCALL.BBS: the disk is full. The caller was not added: there is "
+                             "no C:\\FULL\\LASTCALL.BBS, as before.";
+    EXPECT_EQ(testkit::NoticeText(run), said + " Press A Key!") << run.dump;
+    EXPECT_FALSE(testkit::Exists(fullCall));
 }
 
 TEST_F(OrlikLastCallers, KestrumsLastCallItemRunsIt) {
