@@ -35,6 +35,18 @@ def user_record(name, handle, security, birth="07-14-68"):
     return bytes(record)
 
 
+def useron_record(name, line, handle="", city="Oslo", status=0):
+    record = bytearray(214)
+    record[0:36] = text_field(name, 35)
+    record[36:72] = text_field(handle, 35)
+    record[72] = line
+    record[73:75] = struct.pack("<H", 28800)
+    record[75:101] = text_field(city, 25)
+    record[101] = status
+    record[103:114] = text_field("browsing", 10)
+    return bytes(record)
+
+
 def image(fill):
     cells = bytearray()
     for i in range(2000):
@@ -79,6 +91,20 @@ SEEDS = {
         "ra_prefix_first.env": b"RAMDISK=D:\\\x00ra=C:\\RA\\X\x00RA=C:\\OTHER",
         "line_end_in_value.env": b"FOO=x\rRA=C:\\ELSEWHERE\x00BAR=y\r\nRA=D:\\\x00RA=C:\\RA",
         "no_ra.env": b"HOME=/root\x00TERM=xterm",
+    },
+    "where_expression": {
+        "typical.txt": b"security>=100 and (hidden or A3) and lastcall<2025-01-01",
+        "age_and_not.txt": b"not deleted and age>40 or credits!=0 and D8",
+        "nested.txt": b"(" * 60 + b"not " * 39 + b"all" + b")" * 60,
+        "unclosed.txt": b"(hidden or (A1 and security<10)",
+        "operators.txt": b"age=<5 or hidden ! deleted",
+    },
+    "useron_bbs": {
+        "two_and_a_free_line.bbs": useron_record("Vic Kestrum", 1, "Sysop")
+        + useron_record("", 0)
+        + useron_record("Ann Berg", 3, "Annie", status=2),
+        "overlong_name.bbs": bytes([200]) + b"N" * 213,
+        "part_record.bbs": useron_record("Bo Brown", 2)[:150],
     },
 }
 

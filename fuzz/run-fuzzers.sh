@@ -11,7 +11,8 @@ seeds=$(cd "$(dirname "$0")" && pwd)/corpus
 
 # target and the longest input it is given: the screen library holds 13
 # images of 4000 bytes; the line readers and the listing cross their
-# 4096-byte read-ahead.
+# 4096-byte read-ahead; an expression reaches past the nesting limit;
+# USERON.BBS goes one record past its 255.
 targets=(
   "config_ra 4096"
   "users_bbs 8192"
@@ -19,6 +20,8 @@ targets=(
   "text_lines 12288"
   "key_script 4096"
   "environment 12288"
+  "where_expression 4096"
+  "useron_bbs 55000"
 )
 
 pids=()
