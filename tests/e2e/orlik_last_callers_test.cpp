@@ -4,6 +4,7 @@
 // full part-way, which leave the file as it was and say so.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -292,7 +293,10 @@ protected:
         OrlikLastCallers::SetUp();
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
         fs::create_directories(full);
-        if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        // In a mount namespace of this process (and the programs it runs),
+        // so the mount goes with the process however it ends.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=256k") != 0) {
             GTEST_SKIP() << "no tmpfs can be mounted here: errno " << errno;
         }
         mounted = true;
