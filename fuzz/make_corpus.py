@@ -106,6 +106,17 @@ SEEDS = {
         "overlong_name.bbs": bytes([200]) + b"N" * 213,
         "part_record.bbs": useron_record("Bo Brown", 2)[:150],
     },
+    "change_journal": {
+        "two_changes.log": b"2026-12-20 10:00:00 BEGIN #1 where all: credits = 9\r\n"
+        b"RECORD 0 OFFSET 440 OLD 00000000 NEW 09000000 NAME Ann Able\r\n"
+        b"2026-12-20 10:00:01 END #1 1 record changed\r\n"
+        b"2026-12-20 10:01:00 BEGIN #2 undo #1 where all: credits = 9\r\n"
+        b"RECORD 0 OFFSET 440 OLD 09000000 NEW 00000000 NAME Ann Able\r\n"
+        b"2026-12-20 10:01:01 END #2 1 record changed\r\n",
+        "cut_short.log": b"2026-12-20 10:00:00 BEGIN #3 flag A1 on\r\nRECORD 5 OFFSET 5516 OLD 00 NEW 01 NA",
+        "glued.log": b"2026-12-20 10:00:00 BEGIN #4 x\r\nRECORD 5 OFF2026-12-21 10:00:00 BEGIN #5 y\r\n"
+        b"RECORD 6 OFFSET -1 OLD -1 NEW 02 NAME B\r\n",
+    },
 }
 
 

@@ -12,7 +12,8 @@ seeds=$(cd "$(dirname "$0")" && pwd)/corpus
 # target and the longest input it is given: the screen library holds 13
 # images of 4000 bytes; the line readers and the listing cross their
 # 4096-byte read-ahead; an expression reaches past the nesting limit;
-# USERON.BBS goes one record past its 255.
+# USERON.BBS goes one record past its 255; a journal crosses the 64 KB
+# blocks the next number is read back in.
 targets=(
   "config_ra 4096"
   "users_bbs 8192"
@@ -22,6 +23,7 @@ targets=(
   "environment 12288"
   "where_expression 4096"
   "useron_bbs 55000"
+  "change_journal 70000"
 )
 
 pids=()

@@ -74,7 +74,9 @@ std::optional<int> IdAfter(const std::string& line, const std::string& word) {
     if (at != 19) return std::nullopt;  // the stamp is 19 characters
     char* end = nullptr;
     const long id = std::strtol(line.c_str() + at + marker.size(), &end, 10);
-    if (end == line.c_str() + at + marker.size() || id <= 0) return std::nullopt;
+    // A number no journal reaches is not one of its lines; it would also
+    // overflow the next one.
+    if (end == line.c_str() + at + marker.size() || id <= 0 || id > 999999999) return std::nullopt;
     return static_cast<int>(id);
 }
 

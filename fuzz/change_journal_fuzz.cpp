@@ -1,0 +1,55 @@
+// KESTRUM.LOG of any content: ReadJournal reads it without a crash and
+// keeps only well-formed records; and whatever the journal held, the next
+// change starts on a line of its own and reads back whole as the last
+// change.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/scratch_files.h"
+#include "massedit/change_journal.h"
+#include "tests/testkit/testkit.h"
+
+namespace {
+
+using kestrum::fuzz::Require;
+namespace massedit = kestrum::massedit;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool inScratch = ::chdir(kestrum::fuzz::ScratchFolder().c_str()) == 0;
+    Require(inScratch, "the journal is read in a scratch folder");
+    kestrum::fuzz::RewriteFile(kestrum::fuzz::ScratchFolder() + "/" + massedit::kJournalFile, data, size);
+    kestrum::testkit::HeadlessContext ctx("", {}, kestrum::host::Date{12, 22, 2026});
+
+    for (const massedit::JournalledChange& c : massedit::ReadJournal(ctx.k)) {
+        Require(c.id > 0, "a change's number is positive");
+        for (const massedit::JournalledRecord& r : c.records) {
+            Require(r.oldBytes.size() == r.newBytes.size(), "old and new bytes are as many");
+            Require(r.record >= 0 && r.offset >= 0, "no record or offset is negative");
+        }
+    }
+    (void)massedit::JournalProblem(ctx.k);
+    (void)massedit::LastUndoableChange(ctx.k);
+
+    auto journal = massedit::ChangeJournal::Begin(ctx.k, "fuzzed next");
+    Require(journal.has_value(), "a journal file can always be appended to");
+    const std::uint8_t oldBytes[] = {1, 2}, newBytes[] = {3, 4};
+    journal->record(7, "Ann Able", 7 * 1016 + 450, oldBytes, newBytes, 2);
+    Require(journal->end(1), "the change is written whole");
+    const int id = journal->id();
+    Require(id > 0, "the next number is positive");
+
+    const std::vector<massedit::JournalledChange> after = massedit::ReadJournal(ctx.k);
+    Require(!after.empty(), "the change just made is read back");
+    const massedit::JournalledChange& last = after.back();
+    Require(last.id == id && last.description == "fuzzed next", "it is the last change");
+    Require(last.closed && last.count == 1, "with its END line");
+    Require(last.records.size() == 1 && last.records[0].name == "Ann Able", "and its record");
+    Require(last.unreadableLines == 0, "nothing of the bytes before it is taken into it");
+    return 0;
+}
