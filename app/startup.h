@@ -12,11 +12,18 @@ namespace kestrum::app {
 
 void StartUp(Kestrum& k);
 
+// How RA's folder is found when none is given: through the environment
+// listing in the working folder, as the full-screen program's start does,
+// or read from the environment in place, for a command that is to write
+// nothing it was not asked to.
+enum class RaLookup { ThroughListing, InPlace };
+
 // The part of start-up that finds the installation and shows nothing but
 // its messages: RA's folder (the one given, else from the environment as
 // below), CONFIG.RA, and a user-base directory on a mapped drive holding a
 // user file that can be one. Ends the run (ProgramEnd) where it cannot.
-void FindInstallation(Kestrum& k, const std::optional<std::string>& raDirectory = std::nullopt);
+void FindInstallation(Kestrum& k, const std::optional<std::string>& raDirectory = std::nullopt,
+                      RaLookup lookup = RaLookup::ThroughListing);
 
 // The pieces, for tests.
 // Writes the environment listing to KESTRUM.$$$ and reads the RA directory

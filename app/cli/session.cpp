@@ -76,7 +76,10 @@ Session::Session(const CommonOptions& options, std::string programDir)
 }
 
 void Session::findInstallation() {
-    FindInstallation(k_, options_.raDirectory.empty() ? std::nullopt : std::optional(options_.raDirectory));
+    // A command writes nothing it was not asked to: no environment listing
+    // in the working folder.
+    FindInstallation(k_, options_.raDirectory.empty() ? std::nullopt : std::optional(options_.raDirectory),
+                     RaLookup::InPlace);
 }
 
 std::string FileFailureInWords(Kestrum& k, const std::string& operation, const std::string& name,

@@ -189,14 +189,27 @@ TEST(CommandLineRun, ABadKeyTokenStopsBeforeTheProgramStarts) {
 // The environment listing on a full working folder: what failed is said, not
 // that there is no installation.
 TEST_F(StartUp, AFullWorkingFolderIsSaidAsSuch) {
-    testkit::RunOptions options({}, work, Environment());
-    options.environment.push_back("PADDING=" + std::string(600, 'x'));
-    options.wrapper = testkit::FileSizeLimitWrapper(300);
+    WriteConfig(config);
+    RunOptions options({}, work, Environment());
+    options.environment.push_back("PADDING=" + std::string(4000, 'x'));
+    // Room for the dump of the fatal screen, not for the listing.
+    options.wrapper = testkit::FileSizeLimitWrapper(3000);
+    const testkit::Run run = RunKestrum(options);
+    EXPECT_EQ(run.trace.back(), "END fatal 39");
+    EXPECT_NE(run.dump.find("Writing KESTRUM.$$$: the disk is full"), std::string::npos) << run.dump;
+}
+
+// A command finds the installation from a working folder where nothing can
+// be written: it writes no listing there.
+TEST_F(StartUp, ACommandWritesNoListingInTheWorkingFolder) {
+    WriteConfig(config);
+    RunOptions options({}, work, Environment());
+    options.wrapper = testkit::FileSizeLimitWrapper(0);
     options.arguments = std::vector<std::string>{"users", "--fields", "name"};
-    const testkit::Run run = testkit::RunKestrum(options);
-    EXPECT_EQ(run.exitStatus, 3);
-    EXPECT_NE(run.stderrText.find("Writing KESTRUM.$$$: the disk is full"), std::string::npos) << run.stderrText;
-    EXPECT_EQ(run.stderrText.find("no RemoteAccess installation"), std::string::npos) << run.stderrText;
+    options.stdoutPath = "/dev/null";
+    const testkit::Run run = RunKestrum(options);
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
 }
 
 }  // namespace
