@@ -1,5 +1,6 @@
 #include "massedit/restore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -65,7 +66,7 @@ void RestoreStartCopy(Kestrum& k) {
 }
 
 void Undo(Kestrum& k, const JournalledChange& change) {
-    const std::string what = "\"" + change.description + "\" (" + std::to_string(change.count) + " records)";
+    const std::string what = "\"" + change.description + "\" (" + ChangeSize(change) + ")";
     if (!console::AskInMessageBox(k, "UNDO THE LAST CHANGE",
                                   {"The last change, " + what + ", is undone: each record it wrote gets its old "
                                    "bytes back where it still holds what the change wrote.", "",
@@ -75,15 +76,39 @@ void Undo(Kestrum& k, const JournalledChange& change) {
     }
     const auto outcome = UndoChange(k, change);
     if (!outcome) return;
-    console::ShowMessageBox(k, "UNDONE",
-                            {std::to_string(outcome->putBack) + " writes put back; " +
-                             std::to_string(outcome->leftAlone) + " left alone, changed since."});
+    console::ShowMessageBox(k, "UNDONE", {UndoneInWords(*outcome) + "."});
+}
+
+// A journal that cannot be read offers no undo; saying nothing would look
+// like no change was ever made.
+void NoUndo(Kestrum& k, const std::string& problem) {
+    std::error_code ec;
+    const std::string host = std::filesystem::absolute(k.con.hostPath(kJournalFile), ec).lexically_normal().string();
+    console::ShowMessageBox(k, "NO UNDO",
+                            {problem + ".", "",
+                             "Every change is told in it; until it can be read, no change can be undone from here. (" +
+                                 std::string(kJournalFile) + " = " + host + ")",
+                             "", k.ra.usersBbs() + " has not been touched."});
 }
 
 void RestoreDated(Kestrum& k, const lib::DatedBackup& backup) {
     if (!ConfirmReplace(k, "the backup of " + backup.shownAs)) return;
     CopyBack(k, backup.hostPath,
              std::string(lib::kBackupFolder) + "/" + std::filesystem::path(backup.hostPath).filename().string());
+}
+
+// What the list shows of a line (its box is the screen's width).
+constexpr std::size_t kListWidth = 74;
+
+// The description is shortened rather than the change's size, which says
+// whether the change was cut short.
+std::string UndoLine(const JournalledChange& change) {
+    const std::string head = "Undo the last change: ";
+    const std::string tail = " (" + ChangeSize(change) + ")";
+    std::string description = change.description;
+    const std::size_t room = kListWidth - std::min(kListWidth, head.size() + tail.size());
+    if (description.size() > room) description = description.substr(0, room > 3 ? room - 3 : 0) + "...";
+    return head + description + tail;
 }
 
 struct RestorePoint {
@@ -96,9 +121,11 @@ std::vector<RestorePoint> RestorePoints(Kestrum& k) {
     points.push_back({k.backupFailure ? "The copy made at this start: none, the backup failed"
                                       : "The copy made at this start (USERS.VEK)",
                       RestoreStartCopy});
-    if (auto last = LastUndoableChange(k)) {
-        points.push_back({"Undo the last change: " + last->description + " (" + std::to_string(last->count) + " records)",
-                          [change = *last](Kestrum& kk) { Undo(kk, change); }});
+    if (auto problem = JournalProblem(k)) {
+        points.push_back({"Undo the last change: none, " + std::string(kJournalFile) + " cannot be read",
+                          [problem = *problem](Kestrum& kk) { NoUndo(kk, problem); }});
+    } else if (auto last = LastUndoableChange(k)) {
+        points.push_back({UndoLine(*last), [change = *last](Kestrum& kk) { Undo(kk, change); }});
     }
     for (const lib::DatedBackup& backup : lib::ListDatedBackups(k)) {
         points.push_back({"The backup of " + backup.shownAs, [backup](Kestrum& kk) { RestoreDated(kk, backup); }});
@@ -114,6 +141,17 @@ std::vector<std::string> NotRestoredWords(Kestrum& k, const lib::CopyOutcome& ou
     return {userFile + " was not restored from " + from + ":", outcome.inWords() + ".",
             "(" + userFile + " = " + (host.empty() ? "its drive has no folder on this host" : host) + ")", "",
             userFile + " has not been touched."};
+}
+
+std::string UndoneInWords(const UndoOutcome& outcome) {
+    std::string words = std::to_string(outcome.putBack) + (outcome.putBack == 1 ? " write" : " writes") + " put back";
+    auto add = [&words](long n, const char* what) {
+        if (n != 0) words += "; " + std::to_string(n) + " " + what;
+    };
+    add(outcome.leftAlone, "left alone, changed since");
+    add(outcome.otherUser, "left alone, now another user's");
+    add(outcome.neverWritten, "still as before the change");
+    return words;
 }
 
 void RestoreUserFile(Kestrum& k) {

@@ -1,4 +1,5 @@
-// The restore: USERS.VEK copied back over USERS.BBS by the program itself.
+// The restore: USERS.VEK copied back over USERS.BBS by the program itself,
+// and the undo among its restore points, which says what it found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +119,67 @@ TEST(Restore, ACopyThatFailsWhileWritingEndsInTheFatalHandlerNotInTheBox) {
     }
     EXPECT_EQ(ended, "fatal 39");
     EXPECT_EQ(inst.ctx().rowText(4).substr(0, 30), "Restoring USERS.BBS: the disk ") << inst.ctx().dump();
+}
+
+}  // namespace
+}  // namespace kestrum::massedit
+
+namespace kestrum::massedit {
+namespace {
+
+std::string Hex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+// Change #1 gave Ann and Cal 9 credits; the user file is then found as the
+// case leaves it. Ann's record is put back in every case.
+TEST(Restore, TheUndoneBoxCountsEachKindOfRecordTheUndoFound) {
+    const std::string original = rig::EncodeFile(Users());
+    const std::string nine("\x09\x00\x00\x00", 4);
+    auto credits = [&](long r) { return original.substr(static_cast<std::size_t>(rig::At(r, rig::R::credits)), 4); };
+    auto line = [&](long r, const std::string& name) {
+        return "RECORD " + std::to_string(r) + " OFFSET " + std::to_string(rig::At(r, rig::R::credits)) + " OLD " +
+               Hex(credits(r)) + " NEW " + Hex(nine) + " NAME " + name + "\r\n";
+    };
+    auto cal = [&](const std::string& file, int field, const std::string& bytes) {
+        return rig::WithBytes(file, rig::At(2, field), bytes);
+    };
+    const std::string annNine = rig::WithBytes(original, rig::At(0, rig::R::credits), nine);
+    const std::string seven("\x07\x00\x00\x00", 4);
+    const std::string cy = std::string(1, '\x08') + "Cy Newer";
+    struct Case {
+        const char* what;
+        bool ended;
+        std::string found;  // the user file when the undo begins
+        std::string after;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"both as the change left them", true, cal(annNine, rig::R::credits, nine), original, "2 writes put back."},
+        {"Cal's written since", true, cal(annNine, rig::R::credits, seven), cal(original, rig::R::credits, seven),
+         "1 write put back; 1 left alone, changed since."},
+        {"Cal's record now another user's", true, cal(cal(annNine, rig::R::credits, nine), rig::R::name, cy),
+         cal(cal(original, rig::R::credits, nine), rig::R::name, cy), "1 write put back; 1 left alone, now another user's."},
+        {"cut short before Cal's bytes were stored", false, annNine, original,
+         "1 write put back; 1 still as before the change."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig::Installation inst("<Down> <Enter> y", c.found);
+        testkit::WriteBytes(inst.site().work + "/KESTRUM.LOG",
+                            "2026-12-22 08:25:30 BEGIN #1 security equal to 10: credits = 9\r\n" + line(0, "Ann Able") +
+                                line(2, "Cal Cole") + (c.ended ? "2026-12-22 08:25:31 END #1 2 records changed\r\n" : ""));
+        EXPECT_EQ(inst.Run(3), "keys-exhausted") << "the box waits for a key";
+        EXPECT_NE(inst.ctx().dump().find("UNDONE"), std::string::npos) << inst.ctx().dump();
+        EXPECT_EQ(BoxWords(inst.ctx()), c.words + " Press A Key!") << inst.ctx().dump();
+        EXPECT_EQ(rig::Difference(c.after, inst.Users()), "");
+    }
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 #include "app/cli/safety_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/write_gate.h"
+#include "host/error_words.h"
 #include "lib/copy_file.h"
 #include "lib/dated_backups.h"
 #include "massedit/change_journal.h"
@@ -48,32 +56,133 @@ int BackUp(Session& s) {
 struct RestoreOptions {
     std::string from;
     bool list = false;
+    bool force = false;
     WriteOptions write;
     OutputOptions output;
 };
 
 struct RestoreSource {
-    std::string name;  // for CopyIntoFile: a DOS name or a host path
+    std::string name;  // a DOS name or a host path, for the words of a failure
+    std::string hostPath;
     std::string description;
-    bool isStartCopy = false;
+    bool given = false;  // named by --from
 };
 
 RestoreSource SourceOf(Session& s, const std::string& from) {
     Kestrum& k = s.k();
-    if (from.empty()) return {k.ra.usersVek(), "USERS.VEK", true};
+    if (from.empty()) return {k.ra.usersVek(), k.con.hostPath(k.ra.usersVek()), "USERS.VEK", false};
     for (const lib::DatedBackup& backup : lib::ListDatedBackups(k)) {
         const std::string file = fs::path(backup.hostPath).filename().string();
         if (from == file || from == backup.shownAs) {
-            return {backup.hostPath, std::string(lib::kBackupFolder) + "/" + file, false};
+            return {backup.hostPath, backup.hostPath, std::string(lib::kBackupFolder) + "/" + file, true};
         }
     }
-    const std::string host = k.con.hostPath(from);
-    std::error_code ec;
-    if (!fs::is_regular_file(host, ec)) {
-        throw CommandFailure{kCannotUse, "--from: " + from + " is neither a dated copy in " + lib::kBackupFolder +
-                                             " nor a file (" + host + ")"};
+    return {from, k.con.hostPath(from), from, true};
+}
+
+// The source opened once, without waiting on a FIFO at its name, and held
+// to the end: the checks, the comparison with USERS.BBS and USERS.VEK and
+// the copy all see the one file, even when the backup taken first replaces
+// the name (USERS.VEK) or lets it go (the oldest dated copy).
+class HeldSource {
+public:
+    explicit HeldSource(const std::string& hostPath)
+        : fd_(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+        error_ = fd_ < 0 ? errno : 0;
+        if (fd_ >= 0 && ::fstat(fd_, &stat_) != 0) error_ = errno;
     }
-    return {from, from, host == k.con.hostPath(k.ra.usersVek())};
+    ~HeldSource() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldSource(const HeldSource&) = delete;
+    HeldSource& operator=(const HeldSource&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+    const struct stat& stat() const { return stat_; }
+    // The same file as the one at `hostPath`, whatever it is called.
+    bool is(const std::string& hostPath) const {
+        struct stat other {};
+        return error_ == 0 && ::stat(hostPath.c_str(), &other) == 0 && other.st_dev == stat_.st_dev &&
+               other.st_ino == stat_.st_ino;
+    }
+
+private:
+    int fd_;
+    int error_ = 0;
+    struct stat stat_ {};
+};
+
+std::string Kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "of another kind";
+}
+
+// The held source's bytes written into the user file in place, as the
+// program's own restore writes them (its owner, mode and links stay), never
+// more than the source held when it was checked. Traces as the other copies.
+lib::CopyOutcome CopyIntoUserFile(Kestrum& k, const HeldSource& source, const std::string& sourceName, off_t& written) {
+    lib::CopyOutcome outcome;
+    const std::string userFile = k.ra.usersBbs();
+    auto fail = [&](const std::string& step, const std::string& name, int error, const std::string& reason = "") {
+        outcome.ok = false;
+        outcome.error = error;
+        outcome.step = step;
+        outcome.path = name;
+        outcome.reason = reason.empty() ? host::ErrnoInWords(error) : reason;
+        return false;
+    };
+    written = 0;
+    bool ok = true;
+    const int out = ::open(k.con.hostPath(userFile).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (out < 0) {
+        ok = fail("opening", userFile, errno);
+    } else if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ok = fail("opening", userFile, EINVAL, "it is not a regular file");
+    } else {
+        ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
+        std::vector<char> buffer(1 << 16);
+        const off_t size = source.stat().st_size;
+        while (ok && written < size) {
+            const auto want = static_cast<std::size_t>(std::min<off_t>(size - written, static_cast<off_t>(buffer.size())));
+            const ssize_t r = ::pread(source.fd(), buffer.data(), want, written);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) {
+                ok = fail("reading", sourceName, errno);
+                break;
+            }
+            if (r == 0) break;  // the source shrank: what it holds
+            outcome.targetTouched = true;
+            for (ssize_t done = 0; ok && done < r;) {
+                const ssize_t w = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(r - done), written + done);
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) ok = fail("writing", userFile, w < 0 ? errno : EIO);
+                done += w > 0 ? w : 0;
+            }
+            if (ok) written += r;
+        }
+        // Cut to the source's size (an empty one, too, given --force).
+        outcome.targetTouched = outcome.targetTouched || ok;
+        if (ok && ::ftruncate(out, written) != 0) ok = fail("writing", userFile, errno);
+        if (ok && ::fsync(out) != 0) ok = fail("writing", userFile, errno);
+    }
+    if (out >= 0 && ::close(out) != 0 && ok) ok = fail("writing", userFile, errno);
+    outcome.ok = ok;
+    k.backend.trace("COPY " + sourceName + " " + userFile + (ok ? " ok" : " failed"));
+    return outcome;
+}
+
+// "812 records", or "0 records and 3 bytes" for a file that is not whole
+// records.
+std::string SizeInRecords(off_t bytes) {
+    const long records = static_cast<long>(bytes / userbase::kRecordSize);
+    const long over = static_cast<long>(bytes % userbase::kRecordSize);
+    return Records(records) + (over == 0 ? "" : " and " + std::to_string(over) + (over == 1 ? " byte" : " bytes"));
 }
 
 int ListRestorePoints(Session& s, const RestoreOptions& options) {
@@ -92,54 +201,125 @@ int ListRestorePoints(Session& s, const RestoreOptions& options) {
     return kDone;
 }
 
+// The paragraphs of the screen's box, on one line.
+std::string OnOneLine(const std::vector<std::string>& paragraphs) {
+    std::string words;
+    for (const std::string& paragraph : paragraphs) {
+        if (!paragraph.empty()) words += (words.empty() ? "" : " ") + paragraph;
+    }
+    return words;
+}
+
+// What the held source is to this user base.
+struct SourceKind {
+    bool startCopy = false;  // USERS.VEK under any name: a path of its own, a hard link of it
+    bool datedCopy = false;
+};
+
+// Refuses (CommandFailure, 3) a source that cannot be opened, is no file,
+// is the user file itself or, unless --force, is not whole records; before
+// anything is written, backed up or journalled.
+SourceKind CheckSource(Kestrum& k, const RestoreSource& source, const HeldSource& held, bool force) {
+    const std::string userFile = k.ra.usersBbs();
+    const std::string named = (source.given ? "--from: " : "") + source.description;
+    const std::string untouched = "; " + userFile + " has not been touched";
+    std::error_code ec;
+    const std::string where = fs::absolute(source.hostPath, ec).lexically_normal().string();
+    const std::string shownWhere = where == source.description ? "" : " (" + where + ")";
+    if (held.error() == ENOENT && source.given) {
+        throw CommandFailure{kCannotUse, named + " is neither a dated copy in " + lib::kBackupFolder + " nor a file (" +
+                                             where + ")"};
+    }
+    if (held.error() != 0) {
+        lib::CopyOutcome failed;
+        failed.error = held.error();
+        failed.step = "reading";
+        failed.path = source.name;
+        failed.reason = host::ErrnoInWords(held.error());
+        throw CommandFailure{kCannotUse, OnOneLine(massedit::NotRestoredWords(k, failed, source.description))};
+    }
+    if (!S_ISREG(held.stat().st_mode)) {
+        throw CommandFailure{kCannotUse, named + " is not a regular file (" + Kind(held.stat().st_mode) + ")" +
+                                             shownWhere + untouched};
+    }
+    if (held.is(k.con.hostPath(userFile))) {
+        throw CommandFailure{kCannotUse, named + " is " + userFile + " itself" + shownWhere +
+                                             ": there is nothing to restore from" + untouched};
+    }
+    SourceKind kind;
+    kind.startCopy = held.is(k.con.hostPath(k.ra.usersVek()));
+    for (const lib::DatedBackup& backup : lib::ListDatedBackups(k)) kind.datedCopy = kind.datedCopy || held.is(backup.hostPath);
+    // A user file is whole records; anything else (an empty file, a file of
+    // another kind) would leave the BBS a user base it cannot read. The
+    // program's own copies hold what the user file held, a torn last record
+    // and all.
+    const off_t size = held.stat().st_size;
+    if (!force && !kind.startCopy && !kind.datedCopy && (size == 0 || size % userbase::kRecordSize != 0)) {
+        const std::string what = size == 0 ? " is empty"
+                                           : " is " + std::to_string(size) + " bytes, not a whole number of " +
+                                                 std::to_string(userbase::kRecordSize) + "-byte records";
+        throw CommandFailure{kCannotUse, named + what + ", so it is not a user file" + shownWhere + untouched +
+                                             " (--force restores it anyway)"};
+    }
+    return kind;
+}
+
 int Restore(Session& s, const RestoreOptions& options) {
     s.findInstallation();
     if (options.list) return ListRestorePoints(s, options);
     Kestrum& k = s.k();
     const RestoreSource source = SourceOf(s, options.from);
     const std::string userFile = k.ra.usersBbs();
+    const HeldSource held(source.hostPath);
+    const SourceKind kind = CheckSource(k, source, held, options.force);
+    // Named otherwise, the start copy is said to be one.
+    const std::string also = kind.startCopy && source.description != "USERS.VEK" ? "USERS.VEK, " : "";
+    const std::string what = source.description + " (" + also + SizeInRecords(held.stat().st_size) + ")";
     if (options.write.dryRun) {
-        std::cout << userFile << " would be replaced by " << source.description << "; nothing written.\n";
+        std::cout << userFile << " would be replaced by " << what << "; nothing written.\n";
         return kDone;
     }
     // The user file as it stands is kept first, unless the start copy
-    // itself is what comes back (a backup would overwrite it).
-    auto change = OpenWrite(s, options.write, "Replace " + userFile + " by " + source.description,
-                            massedit::kRestoreDescription + source.description, !source.isStartCopy);
+    // itself is what comes back (the backup would replace it).
+    auto change = OpenWrite(s, options.write, "Replace " + userFile + " by " + what,
+                            massedit::kRestoreDescription + source.description, !kind.startCopy);
     if (!change) return kDone;
-    const auto outcome = lib::CopyIntoFile(k, source.name, userFile);
+    off_t written = 0;
+    const auto outcome = CopyIntoUserFile(k, held, source.name, written);
     if (!outcome.ok) {
         EndChange(*change, 0);
         if (outcome.targetTouched) {
             throw CommandFailure{kCannotUse, outcome.inWords() + "; " + userFile + " is part old, part new: restore it again"};
         }
-        // The words of the screen's box, on one line.
-        std::string words;
-        for (const std::string& paragraph : massedit::NotRestoredWords(k, outcome, source.description)) {
-            if (!paragraph.empty()) words += (words.empty() ? "" : " ") + paragraph;
-        }
-        throw CommandFailure{kCannotUse, words};
+        throw CommandFailure{kCannotUse, OnOneLine(massedit::NotRestoredWords(k, outcome, source.description))};
     }
-    std::error_code ec;
-    const auto size = fs::file_size(k.con.hostPath(userFile), ec);
-    const long records = ec ? 0 : static_cast<long>(size / userbase::kRecordSize);
-    EndChange(*change, records);
-    std::cout << userFile << " restored from " << source.description << " (" << Records(records) << ")\n";
+    EndChange(*change, static_cast<long>(written / userbase::kRecordSize));
+    std::cout << userFile << " restored from " << source.description << " (" << also << SizeInRecords(written) << ")\n";
     return kDone;
 }
 
 // ---- undo ------------------------------------------------------------------------
 
+// A journal that cannot be read is said, never taken for an empty one.
+void RequireReadableJournal(Kestrum& k, const std::string& then = "") {
+    if (auto problem = massedit::JournalProblem(k)) throw CommandFailure{kCannotUse, *problem + then};
+}
+
 int Undo(Session& s, const WriteOptions& options) {
     s.findInstallation();
     Kestrum& k = s.k();
+    RequireReadableJournal(k, ": no change can be undone until it can be read; " + k.ra.usersBbs() +
+                                  " has not been touched");
     const auto last = massedit::LastUndoableChange(k);
     if (!last) {
         std::cout << massedit::kJournalFile << " holds no change to undo.\n";
         return kDone;
     }
     const std::string what = "#" + std::to_string(last->id) + " \"" + last->description + "\" (" +
-                             Records(last->count) + ", " + last->begun + ")";
+                             massedit::ChangeSize(*last) + ", " + last->begun + ")";
+    // A pack by another tool since: the change's records hold other users.
+    const massedit::UndoCheck check = massedit::CheckUndo(k, *last);
+    if (check.reordered()) throw CommandFailure{kCannotUse, massedit::ReorderedInWords(k, check)};
     if (options.dryRun) {
         std::cout << "The last change, " << what << ", would be undone; nothing written.\n";
         return kDone;
@@ -148,8 +328,7 @@ int Undo(Session& s, const WriteOptions& options) {
     if (!change) return kDone;
     const massedit::UndoOutcome outcome = massedit::PutBackChange(k, *last, *change);
     EndChange(*change, outcome.putBack);
-    std::cout << "Undid " << what << ": " << outcome.putBack << " writes put back; " << outcome.leftAlone
-              << " left alone, changed since.\n";
+    std::cout << "Undid " << what << ": " << massedit::UndoneInWords(outcome) << ".\n";
     return kDone;
 }
 
@@ -172,6 +351,7 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 
 int Log(Session& s, const LogOptions& options) {
     Kestrum& k = s.k();
+    RequireReadableJournal(k);
     const std::vector<massedit::JournalledChange> changes = massedit::ReadJournal(k);
     std::map<int, int> undoneBy;
     for (const auto& c : changes) {
@@ -187,12 +367,15 @@ int Log(Session& s, const LogOptions& options) {
             }
         }
     } else {
-        table.columns = {"change", "begun", "records", "ended", "undone-by", "description"};
+        // "written" counts the RECORD lines on disk, which for a change cut
+        // short is all there is; "unreadable" the lines in it that are not
+        // the journal's.
+        table.columns = {"change", "begun", "records", "ended", "undone-by", "description", "written", "unreadable"};
         for (const auto& c : changes) {
             const auto undone = undoneBy.find(c.id);
             table.rows.push_back({Cell(static_cast<long>(c.id)), Cell(c.begun), c.closed ? Cell(c.count) : Cell(),
                                   Cell(c.closed), undone == undoneBy.end() ? Cell() : Cell(static_cast<long>(undone->second)),
-                                  Cell(c.description)});
+                                  Cell(c.description), Cell(c.recordLines), Cell(c.unreadableLines)});
         }
     }
     Output output(options.output);
@@ -212,6 +395,8 @@ void AddSafetyCommands(CLI::App& app, Command& chosen) {
     restoreCommand->add_option("--from", restore->from, "a dated copy (USERS-YYYYMMDD-HHMMSS.BBS) or a file")
         ->type_name("FILE");
     restoreCommand->add_flag("--list", restore->list, "list the backups that can be restored");
+    restoreCommand->add_flag("--force", restore->force,
+                             "restore a file that is empty or not whole 1016-byte records (never USERS.BBS itself)");
     AddWriteOptions(*restoreCommand, restore->write);
     AddOutputOptions(*restoreCommand, restore->output);
     restoreCommand->callback([&chosen, restore] { chosen = [restore](Session& s) { return Restore(s, *restore); }; });

@@ -1,7 +1,10 @@
 // The user file's safety from the command line, as the full-screen program
 // keeps it: `backup` takes the start-up backup, `restore` writes a backup
-// back into USERS.BBS (USERS.VEK, or --from a dated copy or a file), `undo`
-// puts back the journal's last change, and `log` lists the journal.
+// back into USERS.BBS (USERS.VEK, or --from a dated copy or a file: whole
+// records unless --force, never USERS.BBS itself, told apart by identity),
+// `undo` puts back the journal's last change (refused on a user base
+// reordered since), and `log` lists the journal. A journal that cannot be
+// read stops `undo` and `log` with its reason.
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -1,11 +1,13 @@
 // The restore that asks: the list of restore points, the undo of the last
-// change from the journal, a dated backup brought back, their rotation, and
-// Escape or No at every step writing nothing.
+// change from the journal (one cut short offered as such, a journal that
+// cannot be read said in its place), a dated backup brought back, their
+// rotation, and Escape or No at every step writing nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "massedit/fixture_records.h"
 #include "tests/testkit/testkit.h"
@@ -51,6 +53,16 @@ protected:
     std::string before;
 };
 
+std::string Hex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
 TEST_F(RestorePoints, UndoPutsBackWhatTheChangeWroteAndLeavesARecordChangedSince) {
     Start(kCreditsForAll);
     const std::string changed = Now();
@@ -72,6 +84,62 @@ TEST_F(RestorePoints, UndoPutsBackWhatTheChangeWroteAndLeavesARecordChangedSince
     EXPECT_NE(journal.find(" END #2 2 records changed\r\n"), std::string::npos) << journal;
     const testkit::Run again = Start(kRestore);
     EXPECT_EQ(again.dump.find("Undo the last change"), std::string::npos) << "an undone change is not offered again";
+}
+
+// Killed after two RECORD lines, the second one's bytes never stored.
+TEST_F(RestorePoints, AChangeCutShortIsOfferedAsSuchAndUndoneAsFarAsItWent) {
+    const std::string credits500("\xF4\x01\x00\x00", 4);
+    auto was = [&](long r) { return before.substr(static_cast<std::size_t>(At(r, R::credits)), 4); };
+    auto line = [&](long r, const char* name) {
+        return "RECORD " + std::to_string(r) + " OFFSET " + std::to_string(At(r, R::credits)) + " OLD " + Hex(was(r)) +
+               " NEW " + Hex(credits500) + " NAME " + name + "\r\n";
+    };
+    testkit::WriteBytes(work + "/KESTRUM.LOG", "2026-12-22 08:25:30 BEGIN #1 security greater than 0: Credits = 500\r\n" +
+                                                   line(0, "Al One") + line(1, "Bo Two"));
+    WriteUsers(WithBytes(before, At(0, R::credits), credits500));
+
+    const testkit::Run listed = Start(kRestore);
+    // The description gives way to the size: the line must say it was cut short.
+    EXPECT_NE(listed.dump.find("│ Undo the last change: security greater t... (cut short: 2 records written) │"),
+              std::string::npos)
+        << listed.dump;
+    const testkit::Run asked = Start(kRestore + "<Down> <Enter>");
+    EXPECT_EQ(testkit::NoticeText(asked),
+              "The last change, \"security greater than 0: Credits = 500\" (cut short: 2 records written), is undone: "
+              "each record it wrote gets its old bytes back where it still holds what the change wrote. A record "
+              "changed since is left alone. Undo it (y/N)?")
+        << asked.dump;
+    const testkit::Run undone = Start(kRestore + "<Down> <Enter> y");
+    EXPECT_EQ(testkit::NoticeText(undone), "1 write put back; 1 still as before the change. Press A Key!") << undone.dump;
+    EXPECT_EQ(Now(), before);
+}
+
+TEST_F(RestorePoints, AJournalThatCannotBeReadIsSaidWhereTheUndoWouldBe) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }, "KESTRUM.LOG is a folder, not a file"},
+        {"binary garbage", [](const std::string& p) { testkit::WriteBytes(p, std::string("\x7F" "ELF\x02\x01\x01\x00", 8)); },
+         "KESTRUM.LOG is not a change journal of KESTRUM's (it does not begin with a change)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(work + "/KESTRUM.LOG");
+        c.plant(work + "/KESTRUM.LOG");
+        const testkit::Run listed = Start(kRestore);
+        EXPECT_NE(listed.dump.find("Undo the last change: none, KESTRUM.LOG cannot be read"), std::string::npos)
+            << listed.dump;
+        const testkit::Run told = Start(kRestore + "<Down> <Enter>");
+        EXPECT_NE(told.dump.find("NO UNDO"), std::string::npos) << told.dump;
+        EXPECT_EQ(testkit::NoticeText(told), c.problem + ". Every change is told in it; until it can be read, no change "
+                                              "can be undone from here. (KESTRUM.LOG = " + work +
+                                              "/KESTRUM.LOG) C:\\RA\\MSGBASE\\USERS.BBS has not been touched. Press A Key!")
+            << told.dump;
+        EXPECT_EQ(Now(), before);
+    }
 }
 
 TEST_F(RestorePoints, ADatedBackupIsWrittenIntoTheUserFileItself) {
