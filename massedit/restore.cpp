@@ -12,6 +12,7 @@
 #include "lib/dated_backups.h"
 #include "lib/fatal.h"
 #include "massedit/change_journal.h"
+#include "massedit/journal_files.h"
 #include "massedit/undo_change.h"
 #include "massedit/user_file_change.h"
 #include "userbase/user_record.h"
@@ -83,7 +84,7 @@ void Undo(Kestrum& k, const JournalledChange& change) {
 // like no change was ever made.
 void NoUndo(Kestrum& k, const std::string& problem) {
     std::error_code ec;
-    const std::string host = std::filesystem::absolute(k.con.hostPath(kJournalFile), ec).lexically_normal().string();
+    const std::string host = std::filesystem::absolute(JournalHostPath(k), ec).lexically_normal().string();
     console::ShowMessageBox(k, "NO UNDO",
                             {problem + ".", "",
                              "Every change is told in it; until it can be read, no change can be undone from here. (" +

@@ -172,7 +172,7 @@ TEST(Restore, TheUndoneBoxCountsEachKindOfRecordTheUndoFound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rig::Installation inst("<Down> <Enter> y", c.found);
-        testkit::WriteBytes(inst.site().work + "/KESTRUM.LOG",
+        testkit::WriteBytes(inst.site().journalPath,
                             "2026-12-22 08:25:30 BEGIN #1 security equal to 10: credits = 9\r\n" + line(0, "Ann Able") +
                                 line(2, "Cal Cole") + (c.ended ? "2026-12-22 08:25:31 END #1 2 records changed\r\n" : ""));
         EXPECT_EQ(inst.Run(3), "keys-exhausted") << "the box waits for a key";

@@ -140,11 +140,12 @@ std::string RunReadOnly(rig::Installation& inst, int item) {
     for (const std::string& dir : {inst.site().root.path(), inst.site().drive, inst.site().userDir}) {
         ::chmod(dir.c_str(), 0755);
     }
-    // The working folder takes the change journal, which comes first; the
-    // writer lock beside the user file is there, as a sysop's first change
-    // left it.
+    // The writer lock and the change journal beside the user file are
+    // there, as a sysop's first change left them, the journal open to all.
     ::chmod(inst.site().work.c_str(), 0777);
     testkit::WriteBytes(inst.site().userDir + "/KESTRUM.LCK", "");
+    testkit::WriteBytes(inst.site().journalPath, "");
+    ::chmod(inst.site().journalPath.c_str(), 0666);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&

@@ -7,6 +7,7 @@
 #include "console/ui/message_box.h"
 #include "host/dos_error.h"
 #include "lib/fatal.h"
+#include "massedit/journal_files.h"
 #include "userbase/callers_online.h"
 #include "userbase/user_record.h"
 
@@ -43,8 +44,8 @@ std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::strin
     if (!journal) {
         const int err = errno;
         console::ShowMessageBox(k, "THE CHANGE JOURNAL CANNOT BE WRITTEN",
-                                {std::string("KESTRUM keeps every change in ") + kJournalFile +
-                                     " in the working folder, and cannot write it there.",
+                                {std::string("KESTRUM keeps every change in ") + kJournalFile + " in " +
+                                     StateFolder(k) + ", and cannot write it there.",
                                  JournalNotWritable(k, err) + ".", "", k.ra.usersBbs() + " has not been touched."});
         return std::nullopt;
     }
@@ -148,7 +149,7 @@ void UserFileChange::storeBatchOrStop() {
     failure.operation = "Stopped the change after " + std::to_string(journal_.recordsWritten()) +
                         " journalled records: writing";
     failure.name = kJournalFile;
-    failure.hostPath = k_->con.hostPath(kJournalFile);
+    failure.hostPath = JournalHostPath(*k_);
     failure.systemError = err;
     lib::Fatal(*k_, host::DosErrorFromErrno(err), failure);
 }

@@ -350,6 +350,8 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 int Log(Session& s, const LogOptions& options) {
+    // The journal stands beside the user file: the installation says where.
+    s.findInstallation();
     Kestrum& k = s.k();
     RequireReadableJournal(k);
     const std::vector<massedit::JournalledChange> changes = massedit::ReadJournal(k);

@@ -76,7 +76,7 @@ protected:
         }
         return names;
     }
-    std::string Journal() const { return testkit::ReadBytes(work + "/KESTRUM.LOG"); }
+    std::string Journal() const { return testkit::ReadBytes(journalPath); }
 };
 
 TEST_F(CliSafety, BackupKeepsUsersVekAndOneDatedCopyOfTheSameBytes) {
@@ -132,7 +132,7 @@ TEST_F(CliSafety, UndoOfAChangeCutShortSaysSoAndCountsEachRecordItFound) {
     before = EncodeFile({{"Al Hundred", 100}, {"Bea Above", 101}, {"Cy High", 5000}, {"Di Four", 7}});
     const std::string nine("\x09\x00\x00\x00", 4);
     auto credits = [&](long r) { return before.substr(static_cast<std::size_t>(At(r, R::credits)), 4); };
-    testkit::WriteBytes(work + "/KESTRUM.LOG",
+    testkit::WriteBytes(journalPath,
                         "2026-12-22 08:25:30 BEGIN #1 where all: credits = 9\r\n" +
                             RecordLine(0, At(0, R::credits), credits(0), nine, "Al Hundred") +
                             RecordLine(1, At(1, R::credits), credits(1), nine, "Bea Above") +
@@ -169,7 +169,7 @@ TEST_F(CliSafety, UndoRefusesAUserBaseReorderedSinceTheChangeAndWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(work + "/KESTRUM.LOG");
+        fs::remove_all(journalPath);
         WriteUsers(before);
         ASSERT_EQ(Cli({"set", "credits=9", "--where", "all", "--yes"}).exitStatus, 0);
         const std::string since = c.since(ReadUsers());
@@ -208,8 +208,8 @@ TEST_F(CliSafety, LogAndUndoSayAJournalThatCannotBeReadAndWriteNothing) {
     const std::string vek = testkit::ReadBytes(backupPath);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(work + "/KESTRUM.LOG");
-        c.plant(work + "/KESTRUM.LOG");
+        fs::remove_all(journalPath);
+        c.plant(journalPath);
         const testkit::Run log = CliWith({"log"});
         EXPECT_EQ(log.exitStatus, 3);
         EXPECT_EQ(log.stderrText, "kestrum: " + c.words + "\n");
@@ -227,7 +227,7 @@ TEST_F(CliSafety, LogAndUndoSayAJournalThatCannotBeReadAndWriteNothing) {
 // that cannot be read; #2 was cut short after three RECORD lines.
 TEST_F(CliSafety, LogTellsAChangeCutShortAndHowManyOfItsLinesCannotBeRead) {
     const std::string zero(4, '\0'), nine("\x09\x00\x00\x00", 4);
-    testkit::WriteBytes(work + "/KESTRUM.LOG",
+    testkit::WriteBytes(journalPath,
                         "2026-12-22 08:00:00 BEGIN #1 where all: credits = 9\r\n" +
                             RecordLine(0, At(0, R::credits), zero, nine, "Al Hundred") +
                             "a line of something else\r\n"
@@ -306,7 +306,7 @@ TEST_F(CliSafety, RestoreFromAFileThatIsNotThereWritesNothing) {
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_NE(run.stderrText.find("--from: NOSUCH.BBS is neither a dated copy"), std::string::npos) << run.stderrText;
     EXPECT_EQ(Difference(before, ReadUsers()), "");
-    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+    EXPECT_FALSE(testkit::Exists(journalPath));
 }
 
 TEST_F(CliSafety, RestoreRefusesASourceThatIsNotAUserFileOrIsTheUserFileAndWritesNothing) {
@@ -370,7 +370,7 @@ TEST_F(CliSafety, RestoreRefusesASourceThatIsNotAUserFileOrIsTheUserFileAndWrite
         EXPECT_EQ(Difference(before, ReadUsers()), "");
         EXPECT_FALSE(testkit::Exists(backupPath)) << "no backup taken";
         EXPECT_TRUE(DatedCopies().empty());
-        EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG")) << "nothing journalled";
+        EXPECT_FALSE(testkit::Exists(journalPath)) << "nothing journalled";
     }
     // --force lets no such file through but one of any size.
     const testkit::Run itself = CliWith({"restore", "--from", "C:\\RA\\MSGBASE\\users.bbs", "--force", "--yes"});

@@ -113,7 +113,7 @@ TEST_F(CliOnATerminal, AWriteIsAskedAndOnlyYesWrites) {
         EXPECT_EQ(ExitStatus(), 0);
         EXPECT_TRUE(WaitFor("Nothing written.")) << Pane();
         EXPECT_EQ(Difference(before, ReadUsers()), "");
-        EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+        EXPECT_FALSE(testkit::Exists(journalPath));
     }
     Start("set credits=77 --where all");
     ASSERT_TRUE(WaitFor("(y/N)?")) << Pane();

@@ -85,6 +85,7 @@ protected:
         std::filesystem::remove_all(work);
         MakeWorkFolder(work);
         std::filesystem::remove(backupPath);
+        std::filesystem::remove(journalPath);
         WriteUsers(before);
     }
     // The menus' runs are dated 12-22-2026; so are these.
@@ -92,7 +93,7 @@ protected:
         command.insert(command.end(), {"--today", "12-22-2026"});
         return Command(command);
     }
-    std::string Journal() const { return testkit::ReadBytes(work + "/KESTRUM.LOG"); }
+    std::string Journal() const { return testkit::ReadBytes(journalPath); }
 };
 
 class CliWritesLikeTheMenus : public CliWrites, public ::testing::WithParamInterface<SameChange> {};
@@ -173,7 +174,7 @@ TEST_P(CliWritesLikeTheMenus, ADryRunNamesWhomTheChangeWritesAndWritesNothing) {
     EXPECT_EQ(Listed(dry.stdoutText), written) << dry.stdoutText;
     EXPECT_EQ(Difference(before, ReadUsers()), "");
     EXPECT_FALSE(testkit::Exists(backupPath));
-    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+    EXPECT_FALSE(testkit::Exists(journalPath));
     EXPECT_FALSE(testkit::Exists(work + "/BACKUPS"));
 }
 
@@ -247,7 +248,7 @@ TEST_F(CliWrites, NothingIsWrittenUnaskedOrWhileACallerIsOnLine) {
     EXPECT_NE(online.stderrText.find("line 2: Zed Zulu"), std::string::npos) << online.stderrText;
     EXPECT_NE(online.stderrText.find("--force-online"), std::string::npos) << online.stderrText;
     EXPECT_EQ(Difference(before, ReadUsers()), "");
-    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+    EXPECT_FALSE(testkit::Exists(journalPath));
     EXPECT_FALSE(testkit::Exists(backupPath));
 
     testkit::WriteBytes(drive + "/RA/USERON.BBS", std::string(215, '\0'));  // not whole records
@@ -272,7 +273,7 @@ TEST_F(CliWrites, ABackupThatFailsStopsTheWrite) {
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_NE(run.stderrText.find("the backup of the user file failed"), std::string::npos) << run.stderrText;
     EXPECT_EQ(Difference(before, ReadUsers()), "");
-    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG"));
+    EXPECT_FALSE(testkit::Exists(journalPath));
 }
 
 TEST_F(CliWrites, BadValuesAndNamesExitTwoAndWriteNothing) {

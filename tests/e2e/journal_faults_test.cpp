@@ -89,13 +89,13 @@ protected:
         for (std::size_t i = 0; i < users.size(); ++i) users[i].name = "User " + std::to_string(i);
         before = massedit::fixture::EncodeFile(users);
     }
-    std::string Journal() const { return testkit::ReadBytes(work + "/KESTRUM.LOG"); }
+    std::string Journal() const { return testkit::ReadBytes(journalPath); }
     // Waits until the journal holds at least `bytes`, or the run has ended.
     void WaitForJournal(std::size_t bytes, pid_t pid) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
             std::error_code ec;
-            const auto size = std::filesystem::file_size(work + "/KESTRUM.LOG", ec);
+            const auto size = std::filesystem::file_size(journalPath, ec);
             if (!ec && size >= bytes) return;
             if (::kill(pid, 0) != 0) return;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -117,6 +117,7 @@ TEST_F(JournalUnderFaults, EveryChangedRecordHasItsLineWhereverTheChangeIsStoppe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(work);
+        std::filesystem::remove(journalPath);
         MakeWorkFolder(work);
         WriteUsers(before);
 

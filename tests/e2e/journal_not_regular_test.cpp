@@ -39,7 +39,7 @@ TEST_F(JournalNotRegular, AChangeSaysWhyAndWritesNothing) {
     const std::vector<std::string> bounded{"/usr/bin/timeout", "20"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string journal = work + "/KESTRUM.LOG";
+        const std::string journal = journalPath;
         std::filesystem::remove_all(journal);
         c.make(journal);
 

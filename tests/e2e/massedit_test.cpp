@@ -158,7 +158,7 @@ JournalBytes ReadJournalBytes(const std::string& text) {
 TEST_P(MassEditChanges, AreJournalledByteForByte) {
     const ChangeCase& c = GetParam();
     Start(c.keys);
-    const JournalBytes journal = ReadJournalBytes(testkit::ReadBytes(work + "/KESTRUM.LOG"));
+    const JournalBytes journal = ReadJournalBytes(testkit::ReadBytes(journalPath));
     ASSERT_TRUE(journal.begun);
     std::map<long, std::pair<char, char>> wanted;
     for (const auto& [record, write] : c.writes) {
@@ -195,7 +195,7 @@ TEST_P(MassEditChanges, WriteNothingWhileACallerIsOnLineUnlessTheSysopSaysYes) {
     EXPECT_EQ(Now(), before) << "nothing before the answer";
     Start(c.keys + " n");
     EXPECT_EQ(Now(), before);
-    EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.LOG")) << "no change begun";
+    EXPECT_FALSE(testkit::Exists(journalPath)) << "no change begun";
     Start(c.keys + " y");
     std::string expected = before;
     for (const auto& [record, write] : c.writes) expected = WithBytes(expected, At(record, write.first), write.second);

@@ -79,7 +79,7 @@ TEST_F(RestorePoints, UndoPutsBackWhatTheChangeWroteAndLeavesARecordChangedSince
     std::string expected = WithBytes(before, At(1, R::credits), std::string("\x09\x00\x00\x00", 4));
     EXPECT_EQ(Now(), expected);
 
-    const std::string journal = testkit::ReadBytes(work + "/KESTRUM.LOG");
+    const std::string journal = testkit::ReadBytes(journalPath);
     EXPECT_NE(journal.find(" BEGIN #2 undo #1 security greater than 0: Credits = 500\r\n"), std::string::npos) << journal;
     EXPECT_NE(journal.find(" END #2 2 records changed\r\n"), std::string::npos) << journal;
     const testkit::Run again = Start(kRestore);
@@ -94,7 +94,7 @@ TEST_F(RestorePoints, AChangeCutShortIsOfferedAsSuchAndUndoneAsFarAsItWent) {
         return "RECORD " + std::to_string(r) + " OFFSET " + std::to_string(At(r, R::credits)) + " OLD " + Hex(was(r)) +
                " NEW " + Hex(credits500) + " NAME " + name + "\r\n";
     };
-    testkit::WriteBytes(work + "/KESTRUM.LOG", "2026-12-22 08:25:30 BEGIN #1 security greater than 0: Credits = 500\r\n" +
+    testkit::WriteBytes(journalPath, "2026-12-22 08:25:30 BEGIN #1 security greater than 0: Credits = 500\r\n" +
                                                    line(0, "Al One") + line(1, "Bo Two"));
     WriteUsers(WithBytes(before, At(0, R::credits), credits500));
 
@@ -127,16 +127,16 @@ TEST_F(RestorePoints, AJournalThatCannotBeReadIsSaidWhereTheUndoWouldBe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(work + "/KESTRUM.LOG");
-        c.plant(work + "/KESTRUM.LOG");
+        fs::remove_all(journalPath);
+        c.plant(journalPath);
         const testkit::Run listed = Start(kRestore);
         EXPECT_NE(listed.dump.find("Undo the last change: none, KESTRUM.LOG cannot be read"), std::string::npos)
             << listed.dump;
         const testkit::Run told = Start(kRestore + "<Down> <Enter>");
         EXPECT_NE(told.dump.find("NO UNDO"), std::string::npos) << told.dump;
         EXPECT_EQ(testkit::NoticeText(told), c.problem + ". Every change is told in it; until it can be read, no change "
-                                              "can be undone from here. (KESTRUM.LOG = " + work +
-                                              "/KESTRUM.LOG) C:\\RA\\MSGBASE\\USERS.BBS has not been touched. Press A Key!")
+                                              "can be undone from here. (KESTRUM.LOG = " + journalPath +
+                                              ") C:\\RA\\MSGBASE\\USERS.BBS has not been touched. Press A Key!")
             << told.dump;
         EXPECT_EQ(Now(), before);
     }
@@ -156,7 +156,7 @@ TEST_F(RestorePoints, ADatedBackupIsWrittenIntoTheUserFileItself) {
     struct stat after {};
     ::stat(usersPath.c_str(), &after);
     EXPECT_EQ(after.st_ino, st.st_ino) << "in place, not a new file";
-    EXPECT_NE(testkit::ReadBytes(work + "/KESTRUM.LOG").find("restore of USERS.BBS from BACKUPS/USERS-20200101-000000.BBS"),
+    EXPECT_NE(testkit::ReadBytes(journalPath).find("restore of USERS.BBS from BACKUPS/USERS-20200101-000000.BBS"),
               std::string::npos);
 }
 

@@ -28,7 +28,7 @@ protected:
         WriteUsers(before);
     }
     std::string LockPath() const { return userDir + "/KESTRUM.LCK"; }
-    std::string Journal() const { return testkit::ReadBytes(work + "/KESTRUM.LOG"); }
+    std::string Journal() const { return testkit::ReadBytes(journalPath); }
 };
 
 // The lock as another KESTRUM holds it, for the test's length.

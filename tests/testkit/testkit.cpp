@@ -149,6 +149,7 @@ void Site::PlaceUserBase(const std::string& dosFolder) {
     userDir = demo::HostPathOnDriveC(drive, dosFolder).string();
     usersPath = userDir + "/USERS.BBS";
     backupPath = userDir + "/USERS.VEK";
+    journalPath = userDir + "/KESTRUM.LOG";
 }
 
 std::string Site::ConfigBytes(const demo::ConfigFixture& config) {

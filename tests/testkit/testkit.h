@@ -153,6 +153,9 @@ public:
     std::string userDir = drive + "/RA/MSGBASE";
     std::string usersPath = userDir + "/USERS.BBS";
     std::string backupPath = userDir + "/USERS.VEK";
+    // The change journal: beside the user file, as the user base keeps its
+    // own history.
+    std::string journalPath = userDir + "/KESTRUM.LOG";
     // The context of the last StartInProcess.
     std::unique_ptr<HeadlessContext> ctx;
 
