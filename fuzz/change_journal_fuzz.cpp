@@ -51,5 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(last.closed && last.count == 1, "with its END line");
     Require(last.records.size() == 1 && last.records[0].name == "Ann Able", "and its record");
     Require(last.unreadableLines == 0, "nothing of the bytes before it is taken into it");
+    const std::vector<massedit::JournalledChange> listed = massedit::ReadJournal(ctx.k, massedit::kNoRecords);
+    Require(!listed.empty() && listed.back().id == id && listed.back().closed && listed.back().recordLines == 1,
+            "the list read from the end ends with it too");
     return 0;
 }

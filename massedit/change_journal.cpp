@@ -62,8 +62,10 @@ std::optional<ChangeJournal> ChangeJournal::Begin(Kestrum& k, std::string_view d
     const off_t size = ::lseek(fd, 0, SEEK_END);
     char last = '\n';
     if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n') line = "\r\n";
+    const long long begunAt = static_cast<long long>(size) + static_cast<long long>(line.size());
     line += Now(k) + " BEGIN #" + std::to_string(id) + " " + std::string(description) + "\r\n";
     ChangeJournal journal(k, fd, id);
+    journal.begunAt_ = begunAt;
     if (!journal.append(line) || ::fdatasync(fd) != 0) {
         errno = journal.systemError_ != 0 ? journal.systemError_ : errno;
         return std::nullopt;
@@ -78,6 +80,7 @@ ChangeJournal::ChangeJournal(ChangeJournal&& other) noexcept
       batch_(std::move(other.batch_)),
       batchedRecords_(other.batchedRecords_),
       recordsWritten_(other.recordsWritten_),
+      begunAt_(other.begunAt_),
       failed_(other.failed_),
       systemError_(other.systemError_) {}
 
@@ -156,9 +159,13 @@ bool ChangeJournal::flush() {
 }
 
 bool ChangeJournal::end(long count) {
+    const bool flushed = flush();
+    const long lines = recordsWritten_;
     const std::string line = Now(*k_) + " END #" + std::to_string(id_) + " " + std::to_string(count) +
-                             (count == 1 ? " record changed" : " records changed") + "\r\n";
-    const bool whole = flush() && append(line) && ::fdatasync(fd_) == 0;
+                             (count == 1 ? " record changed" : " records changed") + " (BEGIN at " +
+                             std::to_string(begunAt_) + ", " + std::to_string(lines) + (lines == 1 ? " line)" : " lines)") +
+                             "\r\n";
+    const bool whole = flushed && append(line) && ::fdatasync(fd_) == 0;
     if (!whole && systemError_ == 0) systemError_ = errno;
     ::close(fd_);
     fd_ = -1;

@@ -8,7 +8,11 @@
 //
 //   2026-12-22 08:25:30 BEGIN #3 security equal to 10: credits = 500
 //   RECORD 12 OFFSET 12632 OLD 00000000 NEW F4010000 NAME Ann Able
-//   2026-12-22 08:25:31 END #3 1 record changed
+//   2026-12-22 08:25:31 END #3 1 record changed (BEGIN at 0, 1 line)
+//
+// The END line names where its BEGIN stands and how many RECORD lines lie
+// between, so a listing of the changes jumps from END to BEGIN instead of
+// reading every record ever written.
 //
 // Write-ahead: RECORD lines are gathered in a batch that reaches the disk
 // (written and synced) before any of its bytes are stored in the user file,
@@ -92,6 +96,7 @@ private:
     std::string batch_;
     long batchedRecords_ = 0;
     long recordsWritten_ = 0;
+    long long begunAt_ = 0;  // where the BEGIN line starts, which the END line names
     bool failed_ = false;
     int systemError_ = 0;
 };

@@ -49,7 +49,8 @@ TEST_F(Journal, TellsEachChangeAsLinesAndReadsThemBack) {
                            "RECORD 40 OFFSET 40645 OLD 07 NEW 08 NAME Bob Baker\r\n2026-12-22 "),
               std::string::npos)
         << written;
-    EXPECT_EQ(written.substr(written.size() - 27), " END #1 2 records changed\r\n");
+    const std::string end = " END #1 2 records changed (BEGIN at 0, 2 lines)\r\n";
+    EXPECT_EQ(written.substr(written.size() - end.size()), end) << "it names where its BEGIN stands";
 
     const std::vector<JournalledChange> read = ReadJournal(k());
     ASSERT_EQ(read.size(), 1u);
@@ -162,6 +163,36 @@ TEST_F(Journal, OneThatCannotBeReadIsSaidSoAndNeverWaitedOn) {
             EXPECT_TRUE(ReadJournal(k()).empty()) << "read without blocking";
             EXPECT_FALSE(ChangeJournal::Begin(k(), "x")) << "and never appended to";
         }
+    }
+}
+
+// Listing the changes jumps from each END to the BEGIN it names: the same
+// changes as a reading of every line, also where an END names no BEGIN (an
+// earlier version's) or a wrong place.
+TEST_F(Journal, TheListFromTheEndIsTheListOfEveryLine) {
+    change("first", true);
+    change("second", true);
+    std::string text = this->text();
+    text += "2026-12-22 09:00:00 BEGIN #3 an earlier version's\r\nRECORD 5 OFFSET 5520 OLD 01 NEW 02 NAME A\r\n"
+            "2026-12-22 09:00:01 END #3 1 record changed\r\n"
+            "2026-12-22 09:01:00 BEGIN #4 named wrongly\r\nRECORD 6 OFFSET 6536 OLD 01 NEW 02 NAME B\r\n"
+            "2026-12-22 09:01:01 END #4 1 record changed (BEGIN at 7, 1 line)\r\n";
+    testkit::WriteBytes(dir / kJournalFile, text);
+    change("cut short", false);
+    change("last", true);
+    const std::vector<JournalledChange> listed = ReadJournal(k(), kNoRecords);
+    const std::vector<JournalledChange> every = ReadJournal(k(), kAllRecords);
+    ASSERT_EQ(listed.size(), 6u);
+    ASSERT_EQ(listed.size(), every.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(every[i].description);
+        EXPECT_EQ(listed[i].id, every[i].id);
+        EXPECT_EQ(listed[i].description, every[i].description);
+        EXPECT_EQ(listed[i].begun, every[i].begun);
+        EXPECT_EQ(listed[i].closed, every[i].closed);
+        EXPECT_EQ(listed[i].count, every[i].count);
+        EXPECT_EQ(listed[i].recordLines, every[i].recordLines);
+        EXPECT_TRUE(listed[i].records.empty());
     }
 }
 

@@ -90,6 +90,22 @@ std::optional<JournalledRecord> RecordLine(const std::string& line) {
     return r;
 }
 
+std::optional<BegunAt> BegunAtOf(const std::string& line) {
+    const std::size_t at = line.rfind(" (BEGIN at ");
+    if (at == std::string::npos) return std::nullopt;
+    const char* p = line.c_str() + at + 11;
+    char* end = nullptr;
+    BegunAt b;
+    b.offset = std::strtoll(p, &end, 10);
+    if (end == p || b.offset < 0 || *end != ',' || end[1] != ' ') return std::nullopt;
+    p = end + 2;
+    b.lines = std::strtol(p, &end, 10);
+    if (end == p || b.lines < 0 || (std::string_view(end) != " line)" && std::string_view(end) != " lines)")) {
+        return std::nullopt;
+    }
+    return b;
+}
+
 long EndCount(const std::string& line, int id) {
     return std::atol(line.c_str() + line.find(" #", 19) + 2 + std::to_string(id).size());
 }

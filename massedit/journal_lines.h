@@ -31,6 +31,14 @@ long EndCount(const std::string& line, int id);
 
 std::optional<JournalledRecord> RecordLine(const std::string& line);
 
+// Where an END line says its BEGIN stands, and how many RECORD lines lie
+// between; nothing for an END line without them (an earlier version's).
+struct BegunAt {
+    long long offset = 0;
+    long lines = 0;
+};
+std::optional<BegunAt> BegunAtOf(const std::string& endLine);
+
 // A journal file opened without waiting on a FIFO and never through a link
 // planted at its name; refused when it is not a regular file (errno ENODEV
 // then, or EISDIR for a folder).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +99,12 @@ public:
         }
     }
 
+    // Goes on from `offset` back, as if the file ended there.
+    void jumpTo(off_t offset) {
+        held_.clear();
+        pos_ = offset;
+    }
+
 private:
     bool fill() {
         if (pos_ <= 0) return false;
@@ -121,12 +128,87 @@ private:
     std::string held_;
 };
 
+// The line that starts at `offset`, without its CR LF.
+std::string LineAt(int fd, long long offset) {
+    char text[512];
+    const ssize_t n = ::pread(fd, text, sizeof text, static_cast<off_t>(offset));
+    if (n <= 0) return "";
+    std::string line(text, static_cast<std::size_t>(n));
+    line.erase(std::min(line.find('\n'), line.size()));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+void TakeBegin(const std::string& line, int id, JournalledChange& change) {
+    change.id = id;
+    change.begun = line.substr(0, 19);
+    change.description = Description(line);
+    if (change.description.rfind("undo #", 0) == 0) change.undoes = std::atoi(change.description.c_str() + 6);
+}
+
+// The changes of one journal file without their records, appended to
+// `changes` in file order. Read from the end: an END line that names its
+// BEGIN is followed there at once, past the records between, so listing
+// the changes costs what the changes are, not every record ever written.
+void ListChangesFromTheEnd(const std::string& path, std::vector<JournalledChange>& changes) {
+    const int fd = OpenJournal(path, O_RDONLY);
+    if (fd < 0) return;
+    LinesFromTheEnd lines(fd);
+    std::vector<JournalledChange> newestFirst;
+    JournalledChange walked;
+    int endOf = 0;
+    for (auto line = lines.next(); line; line = lines.next()) {
+        std::size_t dated = DatedStart(*line);
+        if (dated != std::string::npos && dated > 0) {
+            ++walked.unreadableLines;
+            line->erase(0, dated);
+            dated = 0;
+        }
+        if (auto id = dated == 0 ? IdAfter(*line, "BEGIN") : std::nullopt) {
+            TakeBegin(*line, *id, walked);
+            walked.closed = endOf == *id;
+            newestFirst.push_back(std::move(walked));
+            walked = JournalledChange{};
+            endOf = 0;
+        } else if (auto endId = dated == 0 ? IdAfter(*line, "END") : std::nullopt) {
+            walked = JournalledChange{};
+            endOf = *endId;
+            walked.count = EndCount(*line, *endId);
+            const auto begun = BegunAtOf(*line);
+            if (!begun) continue;
+            const std::string begin = LineAt(fd, begun->offset);
+            if (DatedStart(begin) != 0 || IdAfter(begin, "BEGIN") != endId) continue;
+            TakeBegin(begin, *endId, walked);
+            walked.closed = true;
+            walked.recordLines = begun->lines;
+            newestFirst.push_back(std::move(walked));
+            walked = JournalledChange{};
+            endOf = 0;
+            lines.jumpTo(static_cast<off_t>(begun->offset));
+        } else if (line->rfind("RECORD ", 0) == 0) {
+            ++walked.recordLines;
+            if (!RecordLine(*line)) ++walked.unreadableLines;
+        } else if (!line->empty()) {
+            ++walked.unreadableLines;
+        }
+    }
+    ::close(fd);
+    changes.insert(changes.end(), std::make_move_iterator(newestFirst.rbegin()),
+                   std::make_move_iterator(newestFirst.rend()));
+}
+
 }  // namespace
 
 std::vector<JournalledChange> ReadJournal(Kestrum& k, int recordsOf) {
     std::vector<JournalledChange> changes;
     const std::vector<std::string> journals = JournalsToRead(k);
-    for (const std::string& path : journals) ReadJournalFile(path, recordsOf, changes);
+    for (const std::string& path : journals) {
+        if (recordsOf == kNoRecords) {
+            ListChangesFromTheEnd(path, changes);
+        } else {
+            ReadJournalFile(path, recordsOf, changes);
+        }
+    }
     // Journals of other places (an earlier version's working folder) are
     // merged by time.
     if (journals.size() > 1) {

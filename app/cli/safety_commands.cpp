@@ -354,7 +354,9 @@ int Log(Session& s, const LogOptions& options) {
     s.findInstallation();
     Kestrum& k = s.k();
     RequireReadableJournal(k);
-    const std::vector<massedit::JournalledChange> changes = massedit::ReadJournal(k);
+    // Without --records only the changes are read, from the journal's end.
+    const std::vector<massedit::JournalledChange> changes =
+        massedit::ReadJournal(k, options.records ? massedit::kAllRecords : massedit::kNoRecords);
     std::map<int, int> undoneBy;
     for (const auto& c : changes) {
         if (c.undoes && c.closed) undoneBy[*c.undoes] = c.id;

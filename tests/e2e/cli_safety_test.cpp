@@ -152,7 +152,7 @@ TEST_F(CliSafety, UndoOfAChangeCutShortSaysSoAndCountsEachRecordItFound) {
     EXPECT_EQ(undo.stdoutText, "Undid " + what + ": 1 write put back; 1 left alone, changed since; 1 left alone, "
                                "now another user's; 1 still as before the change.\n");
     EXPECT_EQ(Difference(WithBytes(found, At(0, R::credits), credits(0)), ReadUsers()), "");
-    EXPECT_NE(Journal().find(" END #2 1 record changed\r\n"), std::string::npos) << Journal();
+    EXPECT_NE(Journal().find(" END #2 1 record changed ("), std::string::npos) << Journal();
 }
 
 TEST_F(CliSafety, UndoRefusesAUserBaseReorderedSinceTheChangeAndWritesNothing) {
@@ -284,7 +284,7 @@ TEST_F(CliSafety, RestoreBringsBackUsersVekOrADatedCopy) {
     EXPECT_EQ(Difference(before, ReadUsers()), "");
     EXPECT_EQ(Difference(before, testkit::ReadBytes(backupPath)), "") << "USERS.VEK itself is not overwritten first";
     EXPECT_NE(Journal().find(" BEGIN #2 restore of USERS.BBS from USERS.VEK\r\n"), std::string::npos) << Journal();
-    EXPECT_NE(Journal().find(" END #2 3 records changed\r\n"), std::string::npos) << Journal();
+    EXPECT_NE(Journal().find(" END #2 3 records changed ("), std::string::npos) << Journal();
 
     // The dated copy of the first change's backup, by its name.
     ASSERT_EQ(Cli({"set", "security=2", "--where", "all", "--yes"}).exitStatus, 0);

@@ -226,7 +226,7 @@ TEST_F(CliWrites, SeveralFieldsAtOnceAreOneChangeOfEachChosenUser) {
     EXPECT_EQ(Difference(expected, ReadUsers()), "");
     const std::string journal = Journal();
     EXPECT_NE(journal.find(" BEGIN #1 where security=500: credits = 70, security = 11\r\n"), std::string::npos) << journal;
-    EXPECT_NE(journal.find(" END #1 2 records changed\r\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" END #1 2 records changed ("), std::string::npos) << journal;
 }
 
 TEST_F(CliWrites, NothingIsWrittenUnaskedOrWhileACallerIsOnLine) {

@@ -169,7 +169,7 @@ TEST_P(MassEditChanges, AreJournalledByteForByte) {
             }
         }
     }
-    // A write that left a byte as it was (a flag already set) is told too.
+    // Only the bytes a write changed are told.
     std::map<long, std::pair<char, char>> changed;
     for (const auto& [at, oldAndNew] : journal.bytes) {
         EXPECT_EQ(oldAndNew.first, before[static_cast<std::size_t>(at)]) << "old byte at " << at;
@@ -177,8 +177,9 @@ TEST_P(MassEditChanges, AreJournalledByteForByte) {
     }
     EXPECT_EQ(changed, wanted);
     const std::string count = c.endLine.substr(std::string("Changes Made To ").size());
-    EXPECT_EQ(journal.endLine.substr(journal.endLine.find(' ', 6) + 1), count.substr(0, count.find(' ')) +
-              (count.rfind("1 ", 0) == 0 ? " record changed" : " records changed"));
+    const std::string told = count.substr(0, count.find(' ')) +
+                             (count.rfind("1 ", 0) == 0 ? " record changed (BEGIN at " : " records changed (BEGIN at ");
+    EXPECT_EQ(journal.endLine.substr(journal.endLine.find(' ', 6) + 1).rfind(told, 0), 0u) << journal.endLine;
 }
 
 // A caller on line: the guard names them, and No leaves every byte as it was;

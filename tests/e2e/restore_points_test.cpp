@@ -81,7 +81,7 @@ TEST_F(RestorePoints, UndoPutsBackWhatTheChangeWroteAndLeavesARecordChangedSince
 
     const std::string journal = testkit::ReadBytes(journalPath);
     EXPECT_NE(journal.find(" BEGIN #2 undo #1 security greater than 0: Credits = 500\r\n"), std::string::npos) << journal;
-    EXPECT_NE(journal.find(" END #2 2 records changed\r\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(" END #2 2 records changed ("), std::string::npos) << journal;
     const testkit::Run again = Start(kRestore);
     EXPECT_EQ(again.dump.find("Undo the last change"), std::string::npos) << "an undone change is not offered again";
 }
