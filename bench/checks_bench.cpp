@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "checks/check_driver.h"
+#include "checks/check_screen.h"
 #include "checks/check_table.h"
-#include "checks/pair_pass.h"
 #include "checks/plain_pass.h"
 #include "checks/work_file.h"
 #include "host/program_end.h"
@@ -118,7 +117,7 @@ Sample TimeCheck(const Site& site, int item) {
         const testkit::ScopedCwd in(site.work);
         auto ctx = Context(site, "<Esc>");
         const auto start = Clock::now();
-        checks::RunCheck(ctx->k, checks::kChecks[item]);
+        checks::RunCheckOnScreen(ctx->k, checks::kChecks[item]);
         const std::chrono::duration<double> took = Clock::now() - start;
         return ChildResult{took.count(), Findings(site.work + "/" + std::string(checks::kChecks[item].reportFile))};
     });
@@ -127,7 +126,7 @@ Sample TimeCheck(const Site& site, int item) {
 // The check's work file, built as a check builds it, before the clock runs.
 const checks::CheckDefinition& BuildWorkFileFor(Kestrum& k, int item) {
     const checks::CheckDefinition& check = checks::kChecks[item];
-    checks::BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
+    checks::BuildWorkFile(k, "USERS.VEK", check.offset(), check.bytes);
     return check;
 }
 
@@ -153,12 +152,9 @@ Sample TimeUncapped(const Site& site, int item) {
         const checks::CheckDefinition& check = BuildWorkFileFor(ctx->k, item);
         const auto start = Clock::now();
         const checks::WorkImage image = checks::LoadWorkFile(ctx->k, "USERS.VEK", checks::WorkRecordSize(check));
-        const auto rule = checks::MakeRule(check, image);
+        const auto rule = check.makeRule(check, image);
         long found = 0;
-        for (long from = 0; from < image.count() - 1; from += checks::kStretch) {
-            const long to = std::min(from + checks::kStretch, image.count() - 1);
-            found += static_cast<long>(rule->Find(from, to, static_cast<std::size_t>(-1)).size());
-        }
+        rule->Find(0, image.count() - 1, checks::kEveryFinding, [&](const checks::Finding&) { ++found; });
         const std::chrono::duration<double> took = Clock::now() - start;
         return ChildResult{took.count(), found};
     });
@@ -183,10 +179,10 @@ void RunChecksBenchTable() {
         WriteUserBase(site, users);
         for (int item = 0; item < checks::kCheckCount; ++item) {
             fast[static_cast<std::size_t>(item)].push_back(TimeCheck(site, item));
-            if (users == kPlainSize && checks::kChecks[item].kind != checks::CheckKind::Garbage) {
+            if (users == kPlainSize && checks::kChecks[item].pairs()) {
                 plain[static_cast<std::size_t>(item)] = TimePlainPass(site, item);
             }
-            if (users == kSizes[2] && checks::kChecks[item].kind != checks::CheckKind::Garbage) {
+            if (users == kSizes[2] && checks::kChecks[item].pairs()) {
                 uncapped[static_cast<std::size_t>(item)] = TimeUncapped(site, item);
             }
         }
@@ -199,7 +195,7 @@ void RunChecksBenchTable() {
         const auto i = static_cast<std::size_t>(item);
         std::printf("%-11s", std::string(checks::kChecks[item].reportFile).c_str());
         for (const Sample& s : fast[i]) std::printf(" | %s", Cell(s).c_str());
-        if (checks::kChecks[item].kind == checks::CheckKind::Garbage) {
+        if (!checks::kChecks[item].pairs()) {
             std::printf(" | (no pairs)\n");
         } else {
             std::printf(" | %s     | %s\n", Cell(plain[i]).c_str(), Cell(uncapped[i]).c_str());

@@ -28,9 +28,9 @@ constexpr std::size_t kHeaderLines = 5;
 constexpr std::size_t kTitleLine = 2;
 constexpr std::size_t kTrailerLines = 2;
 
-int MenuIndex(checks::CheckKind kind) {
+int MenuIndex(std::string_view name) {
     for (int i = 0; i < checks::kCheckCount; ++i) {
-        if (checks::kChecks[i].kind == kind) return i;
+        if (checks::kChecks[i].name == name) return i;
     }
     throw std::logic_error("no such check in the menu");
 }
@@ -70,20 +70,21 @@ long Findings(const std::string& report, const checks::CheckDefinition& check) {
         throw std::runtime_error(report + " lacks its title");
     }
     if (lines.back().find("END REPORT") == std::string::npos) throw std::runtime_error(report + " lacks its end line");
-    bool ofItsKind = check.entryLabel.empty();
+    const std::string_view entryLabel = check.fields.front().entryLabel;
+    bool ofItsKind = entryLabel.empty();
     for (std::size_t i = kHeaderLines; i < lines.size() - kTrailerLines; ++i) {
         if (lines[i].size() != static_cast<std::size_t>(checks::kReportLineLength)) {
             throw std::runtime_error(report + " has a finding of " + std::to_string(lines[i].size()) + " characters");
         }
-        ofItsKind = ofItsKind || lines[i].find(std::string(check.entryLabel)) != std::string::npos;
+        ofItsKind = ofItsKind || lines[i].find(std::string(entryLabel)) != std::string::npos;
     }
     if (!ofItsKind) throw std::runtime_error(report + " has no finding of its kind");
     return static_cast<long>(lines.size() - kHeaderLines - kTrailerLines);
 }
 
-void BM_ProgramCheck(benchmark::State& state, checks::CheckKind kind, double limit) {
+void BM_ProgramCheck(benchmark::State& state, std::string_view name, double limit) {
     const testkit::Site& site = LargeSite();
-    const int menuIndex = MenuIndex(kind);
+    const int menuIndex = MenuIndex(name);
     const checks::CheckDefinition& check = checks::kChecks[menuIndex];
     const std::string report = site.work + "/" + std::string(check.reportFile);
     const std::string keys = CheckKeys(menuIndex);
@@ -125,24 +126,23 @@ void BM_ProgramCheck(benchmark::State& state, checks::CheckKind kind, double lim
     state.SetLabel(label);
 }
 
-using checks::CheckKind;
 constexpr int kIterations = 3;
 
-BENCHMARK_CAPTURE(BM_ProgramCheck, Password, CheckKind::Password, kExactLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, Password, "password", kExactLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProgramCheck, BirthDate, CheckKind::BirthDate, kExactLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, BirthDate, "dob", kExactLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProgramCheck, Birthday, CheckKind::Birthday, kExactLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, Birthday, "birthday", kExactLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProgramCheck, Garbage, CheckKind::Garbage, kExactLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, Garbage, "garbage", kExactLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProgramCheck, Handles, CheckKind::Handles, kSimilarLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, Handles, "handles", kSimilarLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProgramCheck, Names, CheckKind::Names, kSimilarLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, Names, "names", kSimilarLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProgramCheck, DataPhone, CheckKind::DataPhone, kSimilarLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, DataPhone, "data", kSimilarLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ProgramCheck, VoicePhone, CheckKind::VoicePhone, kSimilarLimit)
+BENCHMARK_CAPTURE(BM_ProgramCheck, VoicePhone, "voice", kSimilarLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST(CheckScreen, ShowsTheCompressingLineAtOnceBeforeTheLongStep) {
         Kestrum k(backend, site.Environment());
         k.ra.userBase = site.userBase;
         const testkit::ScopedCwd in(site.work);
-        RunCheck(k, kChecks[item]);
+        RunCheckOnScreen(k, kChecks[item]);
         const std::string compressing = "     Compressing USER Base For Faster Checking";
         const bool shown = std::any_of(backend.frames.begin(), backend.frames.end(), [&](const auto& f) {
             const auto* cells = reinterpret_cast<const std::uint8_t*>(f.cells.data());
@@ -321,7 +321,7 @@ class GeneratedUserBase : public ::testing::TestWithParam<GeneratedCase> {};
 // The findings lines the plain reference pass gives for a pair check, read
 // back through the byte services as the pass reads them.
 std::vector<std::string> PlainEntries(Kestrum& k, const CheckDefinition& check, std::size_t& findings) {
-    BuildWorkFile(k, "PLAIN.WRK", check.offset, check.bytes);
+    BuildWorkFile(k, "PLAIN.WRK", check.offset(), check.bytes);
     const std::vector<Finding> plain = PlainPairFindings(k, check, "PLAIN.WRK");
     findings = plain.size();
     OpenedWorkFile opened = OpenWorkFile(k, "PLAIN.WRK");
@@ -331,10 +331,10 @@ std::vector<std::string> PlainEntries(Kestrum& k, const CheckDefinition& check, 
     std::vector<std::string> entries;
     for (std::size_t f = 0; f < plain.size() && f < static_cast<std::size_t>(kReportCapacity); ++f) {
         const auto [first, second] = plain[f];
-        const std::string label = check.entryLabel.empty()
+        const std::string label = check.fields[0].entryLabel.empty()
                                       ? PhoneLabel(ComparisonForm(shown(first, kNameBytes)),
                                                    ComparisonForm(shown(second, kNameBytes)))
-                                      : std::string(check.entryLabel);
+                                      : std::string(check.fields[0].entryLabel);
         entries.push_back(ReportLine(shown(first, 0), label, shown(second, 0)));
     }
     userbase::CloseUserFileUnchecked(k, opened.file);
@@ -343,25 +343,19 @@ std::vector<std::string> PlainEntries(Kestrum& k, const CheckDefinition& check, 
 
 // The garbage check's findings the plain way: each user's three fields read
 // from USERS.BBS one after another.
-std::vector<std::string> PlainGarbageEntries(Kestrum& k, std::size_t& findings) {
-    struct Field {
-        int offset;
-        GarbageField field;
-        std::string label;
-    };
-    const Field fields[] = {{userbase::UserRecord::name, GarbageField::Name, kBadName},
-                            {userbase::UserRecord::handle, GarbageField::Handle, kBadHandle},
-                            {userbase::UserRecord::location, GarbageField::Location, kBadLocation}};
+std::vector<std::string> PlainGarbageEntries(Kestrum& k, const CheckDefinition& check, std::size_t& findings) {
     k.silentNames = true;
     userbase::UserFile file = userbase::OpenUserFile(k, 0);
     std::vector<std::string> entries;
     findings = 0;
     for (long u = 0; u < userbase::UserCount(k, file); ++u) {
         const text::Text name = userbase::ShowName(k, file, userbase::RecordOffset(u, 0));
-        for (const Field& f : fields) {
-            if (CleanText(userbase::ShowName(k, file, userbase::RecordOffset(u, f.offset)), f.field)) continue;
+        for (const CheckedField& f : check.fields) {
+            if (CleanText(userbase::ShowName(k, file, userbase::RecordOffset(u, f.offset)), f)) continue;
             ++findings;
-            if (entries.size() < static_cast<std::size_t>(kReportCapacity)) entries.push_back(ReportLine(name, f.label, ""));
+            if (entries.size() < static_cast<std::size_t>(kReportCapacity)) {
+                entries.push_back(ReportLine(name, f.entryLabel, ""));
+            }
         }
     }
     userbase::CloseUserFileUnchecked(k, file);
@@ -379,7 +373,7 @@ TEST_P(GeneratedUserBase, ReportIsThePlainPassesByteForByte) {
     {
         Kestrum& k = site.Start("");
         const testkit::ScopedCwd in(site.work);
-        expected = check.kind == CheckKind::Garbage ? PlainGarbageEntries(k, findings) : PlainEntries(k, check, findings);
+        expected = check.pairs() ? PlainEntries(k, check, findings) : PlainGarbageEntries(k, check, findings);
     }
     if (c.users >= 3000) {
         ASSERT_GT(findings, 0u) << "the planted duplicates give findings";
@@ -397,8 +391,7 @@ TEST_P(GeneratedUserBase, ReportIsThePlainPassesByteForByte) {
     // A report at its limit ends with what it left out, counted as the
     // plain pass counts every finding.
     // (The similarity checks do not count them.)
-    const bool similarity = check.kind == CheckKind::Names || check.kind == CheckKind::Handles ||
-                            check.kind == CheckKind::DataPhone || check.kind == CheckKind::VoicePhone;
+    const bool similarity = check.makeRule == MakeSimilarityRule;
     if (findings >= static_cast<std::size_t>(kReportCapacity) && similarity) {
         report += "... list stops at 801 findings; any more are not listed\r\n";
     } else if (findings > static_cast<std::size_t>(kReportCapacity)) {

@@ -1,61 +1,175 @@
-// What each of the eight checks of the checks menu is made of: its report
-// title and file, the field copied into the work file, and the texts of its
-// status line and report entries.
+// Every check, one entry each, in the order the checks menu lists them
+// (and `kestrum check all` runs them): its names, its report, its fields and
+// its rule. A check of another field is one more entry here and its rows in
+// the check screen's design.
 #pragma once
 
 #include <iterator>
+#include <optional>
 #include <string_view>
 
+#include "checks/check_definition.h"
+#include "checks/exact_checks.h"
+#include "checks/garbage_check.h"
+#include "checks/similarity_checks.h"
+#include "checks/work_file.h"
 #include "userbase/user_record.h"
 
 namespace kestrum::checks {
 
-enum class CheckKind { VoicePhone, BirthDate, Birthday, DataPhone, Names, Handles, Garbage, Password };
+// ---- what `kestrum check` prints as a user's compared value ----------------
 
-struct CheckDefinition {
-    CheckKind kind;
-    std::string_view title;       // followed by the report date in the report
-    std::string_view reportFile;  // in the current directory
-    int offset;                   // of the copied field in the user record
-    int bytes;                    // copied behind the name in each work record
-    std::string_view statusLabel;
-    std::string_view entryLabel;  // empty for the telephone checks (built per pair)
-};
+// The password's CRC is no one's to read.
+inline std::optional<text::Text> NoValue(const WorkImage&, long) { return std::nullopt; }
+// The copied field's text.
+inline std::optional<text::Text> FieldText(const WorkImage& image, long user) {
+    return image.textAt(image.fieldAt(user));
+}
+inline std::optional<text::Text> NameText(const WorkImage& image, long user) {
+    return image.textAt(image.nameAt(user));
+}
+// A date's eight places, copied without their length byte.
+inline std::optional<text::Text> DatePlaces(const WorkImage& image, long user) {
+    const std::uint8_t* date = image.bytesAt(image.fieldAt(user), 8);
+    if (date == nullptr) return text::Text();
+    return text::Make(std::string_view(reinterpret_cast<const char*>(date), 8));
+}
 
-// A work record: the 36 bytes of the name, then the copied field.
-constexpr int kNameBytes = 36;
-constexpr int WorkRecordSize(const CheckDefinition& check) { return kNameBytes + check.bytes; }
+// ---- the checks ----------------------------------------------------------------
 
 namespace R = userbase::UserRecord;
 
-inline constexpr CheckDefinition kVoicePhoneCheck{CheckKind::VoicePhone,
-    "Users With similar VOICE Ph. #          Report Generated ", "VOICE.DUP", R::voicePhone, 16,
-    "Dupe Checking VOICE PHONE:- ", ""};
-inline constexpr CheckDefinition kBirthDateCheck{CheckKind::BirthDate,
-    "Users With Same DATE of BIRTH         Report Generated ", "DOB.DUP", R::birthDate, 9,
-    "Dupe (D.O.B.) CHECKING:- ", " Dupe (D.O.B.) "};
-inline constexpr CheckDefinition kBirthdayCheck{CheckKind::Birthday,
-    "Users Who Have Same BIRTHDAY          Report Generated ", "BIRTH.DUP", R::birthDate, 9,
-    "Users Shareing The Same BIRTHDAY!:- ", " Dupe (BIRTHDAY) "};
-inline constexpr CheckDefinition kDataPhoneCheck{CheckKind::DataPhone,
-    "Users With similar DATA Ph. #         Report Generated ", "DATA.DUP", R::dataPhone, 16,
-    "Dupe Checking DATA PHONE:- ", ""};
-inline constexpr CheckDefinition kNamesCheck{CheckKind::Names,
-    "Users With similar NAMES              Report Generated ", "NAME.DUP", R::name, 36,
-    "Dupe Checking NAMES:- ", " Similar (NAME) As "};
-inline constexpr CheckDefinition kHandlesCheck{CheckKind::Handles,
-    "Users With similar Handles            Report Generated ", "HANDLE.DUP", R::handle, 36,
-    "Dupe Checking HANDLES:- ", " Similar (HANDLE) As "};
-inline constexpr CheckDefinition kGarbageCheck{CheckKind::Garbage,
-    "Those With GARBAGE CHARECTERS         Report Generated ", "GARBLE.DUP", 0, 0, "", ""};
-inline constexpr CheckDefinition kPasswordCheck{CheckKind::Password,
-    "Users With Same PASSWORDS             Report Generated ", "PASS.DUP", R::passwordCrc, 5,
-    "DUPLICATE PASSWORD CHECKING:- ", " Dupe (PASSWORD)  "};
+inline constexpr int kPasswordPositions[] = {0, 1, 2, 3};
+inline constexpr int kBirthDatePositions[] = {0, 1, 3, 4, 6, 7};  // MM-DD-YY without its separators
+inline constexpr int kBirthdayPositions[] = {0, 1, 3, 4};         // MM-DD
 
-// Every check, in the order the checks menu lists them (tests and
-// benchmarks walk them all).
-inline constexpr CheckDefinition kChecks[] = {kVoicePhoneCheck, kBirthDateCheck, kBirthdayCheck, kDataPhoneCheck,
-                                              kNamesCheck,      kHandlesCheck,   kGarbageCheck,  kPasswordCheck};
+inline constexpr CheckedField kVoicePhoneField[] = {
+    {"voice-phone", R::voicePhone, "Dupe Checking VOICE PHONE:- ", ""}};
+inline constexpr CheckedField kBirthDateField[] = {
+    {"birth-date", R::birthDate, "Dupe (D.O.B.) CHECKING:- ", " Dupe (D.O.B.) "}};
+inline constexpr CheckedField kBirthdayField[] = {
+    {"birth-date", R::birthDate, "Users Shareing The Same BIRTHDAY!:- ", " Dupe (BIRTHDAY) "}};
+inline constexpr CheckedField kDataPhoneField[] = {
+    {"data-phone", R::dataPhone, "Dupe Checking DATA PHONE:- ", ""}};
+inline constexpr CheckedField kNameField[] = {{"name", R::name, "Dupe Checking NAMES:- ", " Similar (NAME) As "}};
+inline constexpr CheckedField kHandleField[] = {
+    {"handle", R::handle, "Dupe Checking HANDLES:- ", " Similar (HANDLE) As "}};
+// The location's label is the longest: its status line, drawn last, covers
+// the other two.
+inline constexpr CheckedField kGarbageFields[] = {
+    {"name", R::name, "GARBAGE Charecters In NAME CHECKING:- ", " (NAME) contains garbage charectors!", AllowedInName},
+    {"handle", R::handle, "GARBAGE Charecters In HANDLE CHECKING:- ", " (HANDLE) contains garbage charectors!",
+     AllowedInName},
+    {"location", R::location, "GARBAGE Charecters In LOCATION CHECKING:- ",
+     " (LOCATION) contains garbage charectors!", AllowedInLocation},
+};
+inline constexpr CheckedField kPasswordField[] = {
+    {"password", R::passwordCrc, "DUPLICATE PASSWORD CHECKING:- ", " Dupe (PASSWORD)  "}};
+
+inline constexpr CheckDefinition kChecks[] = {
+    {.name = "voice",
+     .menuText = " VOICE Phone    ",
+     .menuDescription = "      Look For Users That Share Same Or Similar VOICE Phone Number      ",
+     .title = "Users With similar VOICE Ph. #          Report Generated ",
+     .reportFile = "VOICE.DUP",
+     .fields = kVoicePhoneField,
+     .bytes = 16,
+     .makeRule = MakeSimilarityRule,
+     .valueOf = FieldText,
+     .likeness = Likeness::Phones},
+    {.name = "dob",
+     .menuText = " Birth Date     ",
+     .menuDescription = "            Look For Users That Have The EXACT SAME Birth Date          ",
+     .title = "Users With Same DATE of BIRTH         Report Generated ",
+     .reportFile = "DOB.DUP",
+     .fields = kBirthDateField,
+     .bytes = 9,  // the eight places and the byte after them
+     .makeRule = MakeExactRule,
+     .valueOf = DatePlaces,
+     .compared = kBirthDatePositions,
+     .absent = DateAbsent},
+    {.name = "birthday",
+     .menuText = " DOB MM/DD Only ",
+     .menuDescription = "         Look For User's That Have Their Birthday On The Same Day       ",
+     .title = "Users Who Have Same BIRTHDAY          Report Generated ",
+     .reportFile = "BIRTH.DUP",
+     .fields = kBirthdayField,
+     .bytes = 9,
+     .makeRule = MakeExactRule,
+     .valueOf = DatePlaces,
+     .compared = kBirthdayPositions,
+     .absent = DateAbsent},
+    {.name = "data",
+     .menuText = " DATA Phone     ",
+     .menuDescription = "      Look For Users That Share Same Or Similar DATA  Phone Number      ",
+     .title = "Users With similar DATA Ph. #         Report Generated ",
+     .reportFile = "DATA.DUP",
+     .fields = kDataPhoneField,
+     .bytes = 16,
+     .makeRule = MakeSimilarityRule,
+     .valueOf = FieldText,
+     .likeness = Likeness::Phones},
+    {.name = "names",
+     .menuText = " Names          ",
+     .menuDescription = "      Find Users With Similar Names Or Have (.) Added To Name etc       ",
+     .title = "Users With similar NAMES              Report Generated ",
+     .reportFile = "NAME.DUP",
+     .fields = kNameField,
+     .bytes = 36,  // a second copy of the name
+     .makeRule = MakeSimilarityRule,
+     .valueOf = NameText,
+     .likeness = Likeness::Names,
+     .comparesName = true},
+    {.name = "handles",
+     .menuText = " Handles        ",
+     .menuDescription = " Look For Duplicate Or Similar HANDLES ie HELL666 and HL666 Would Match ",
+     .title = "Users With similar Handles            Report Generated ",
+     .reportFile = "HANDLE.DUP",
+     .fields = kHandleField,
+     .bytes = 36,
+     .makeRule = MakeSimilarityRule,
+     .valueOf = FieldText,
+     .likeness = Likeness::Handles},
+    {.name = "garbage",
+     .menuText = " Garbage CHR's  ",
+     .menuDescription = "Show Users That Have Unusual Characters/Numbers In Name/Handle/Location ",
+     .title = "Those With GARBAGE CHARECTERS         Report Generated ",
+     .reportFile = "GARBLE.DUP",
+     .fields = kGarbageFields},
+    {.name = "password",
+     .menuText = " Password       ",
+     .menuDescription = "              Look For User's That Have Identical PASSWORDS             ",
+     .title = "Users With Same PASSWORDS             Report Generated ",
+     .reportFile = "PASS.DUP",
+     .fields = kPasswordField,
+     .bytes = 5,  // the four bytes of the CRC and the byte after them
+     .makeRule = MakeExactRule,
+     .valueOf = NoValue,
+     .compared = kPasswordPositions,
+     .absent = PasswordAbsent},
+};
 constexpr int kCheckCount = static_cast<int>(std::size(kChecks));
+
+// The check of that name on the command line (any case), or nothing.
+const CheckDefinition* CheckNamed(std::string_view name);
+
+// A work record's copied field lies in the user record, and an exact
+// rule's compared positions in the copied field.
+constexpr bool SoundDefinitions() {
+    for (const CheckDefinition& c : kChecks) {
+        if (c.fields.empty()) return false;
+        if (c.pairs() && (c.bytes <= 0 || c.offset() + c.bytes > static_cast<int>(userbase::kRecordSize))) return false;
+        for (const int p : c.compared) {
+            if (p < 0 || p >= c.bytes || p >= 8) return false;
+        }
+        if (!c.pairs()) {
+            for (const CheckedField& f : c.fields) {
+                if (f.allowed == nullptr) return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(SoundDefinitions());
 
 }  // namespace kestrum::checks

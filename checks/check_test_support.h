@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "checks/check_driver.h"
+#include "checks/check_screen.h"
+#include "checks/check_table.h"
 #include "host/headless_backend.h"
 #include "host/key_script.h"
 #include "host/program_end.h"
@@ -76,7 +77,7 @@ public:
         Kestrum& k = Start(keys);
         const testkit::ScopedCwd in(cwd.empty() ? work : cwd);
         try {
-            RunCheck(k, kChecks[item]);
+            RunCheckOnScreen(k, kChecks[item]);
         } catch (const host::ProgramEnd& end) {
             return end.reason;
         }

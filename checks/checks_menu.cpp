@@ -1,26 +1,30 @@
 #include "checks/checks_menu.h"
 
-#include "checks/check_driver.h"
+#include <array>
+#include <utility>
+
+#include "checks/check_screen.h"
+#include "checks/check_table.h"
 
 namespace kestrum::checks {
 
 namespace {
 
-template <const CheckDefinition& C>
-void Run(Kestrum& k) { RunCheck(k, C); }
+constexpr int kFirstRow = 5;
 
-constexpr auto kAgain = console::AfterItem::MenuAgain;
+template <int I>
+void Run(Kestrum& k) {
+    RunCheckOnScreen(k, kChecks[I]);
+}
 
-constexpr console::MenuItem kItems[] = {
-    {5, " VOICE Phone    ", "      Look For Users That Share Same Or Similar VOICE Phone Number      ", Run<kVoicePhoneCheck>, kAgain},
-    {6, " Birth Date     ", "            Look For Users That Have The EXACT SAME Birth Date          ", Run<kBirthDateCheck>, kAgain},
-    {7, " DOB MM/DD Only ", "         Look For User's That Have Their Birthday On The Same Day       ", Run<kBirthdayCheck>, kAgain},
-    {8, " DATA Phone     ", "      Look For Users That Share Same Or Similar DATA  Phone Number      ", Run<kDataPhoneCheck>, kAgain},
-    {9, " Names          ", "      Find Users With Similar Names Or Have (.) Added To Name etc       ", Run<kNamesCheck>, kAgain},
-    {10, " Handles        ", " Look For Duplicate Or Similar HANDLES ie HELL666 and HL666 Would Match ", Run<kHandlesCheck>, kAgain},
-    {11, " Garbage CHR's  ", "Show Users That Have Unusual Characters/Numbers In Name/Handle/Location ", Run<kGarbageCheck>, kAgain},
-    {12, " Password       ", "              Look For User's That Have Identical PASSWORDS             ", Run<kPasswordCheck>, kAgain},
-};
+// One item per check, in the table's order, one row each.
+template <int... I>
+constexpr std::array<console::MenuItem, sizeof...(I)> ItemsOf(std::integer_sequence<int, I...>) {
+    return {console::MenuItem{kFirstRow + I, kChecks[I].menuText, kChecks[I].menuDescription, Run<I>,
+                              console::AfterItem::MenuAgain}...};
+}
+
+constexpr auto kItems = ItemsOf(std::make_integer_sequence<int, kCheckCount>());
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "checks/exact_checks.h"
 
-#include <span>
-#include <string>
+#include <vector>
 
 namespace kestrum::checks {
 
@@ -9,32 +8,16 @@ namespace {
 
 constexpr int kSpace = 32;
 
-std::span<const int> ComparedPositions(CheckKind kind) {
-    static constexpr int kPassword[] = {0, 1, 2, 3};
-    static constexpr int kBirthDate[] = {0, 1, 3, 4, 6, 7};
-    static constexpr int kBirthday[] = {0, 1, 3, 4};
-    switch (kind) {
-        case CheckKind::Password: return kPassword;
-        case CheckKind::BirthDate: return kBirthDate;
-        default: return kBirthday;
-    }
-}
-
 std::size_t Spread(std::uint64_t key) {
     key ^= key >> 29;
     key *= 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(key ^ (key >> 32));
 }
 
-bool Absent(CheckKind kind, const std::uint8_t* field) {
-    if (kind == CheckKind::Password) return field[0] + field[1] + field[2] + field[3] == 1020;
-    return field[0] == kSpace;
-}
-
 class ExactRule : public PairRule {
 public:
-    ExactRule(CheckKind kind, const WorkImage& image, std::string_view label)
-        : label_(label), next_(static_cast<std::size_t>(image.count()), kNone) {
+    ExactRule(const CheckDefinition& check, const WorkImage& image)
+        : label_(check.fields.front().entryLabel), next_(static_cast<std::size_t>(image.count()), kNone) {
         // From the last user back, the table keeps the latest user seen with
         // each key: the next member of a user's group. Open addressing keeps
         // key and user side by side.
@@ -46,11 +29,10 @@ public:
             std::uint32_t latest = kNone;
         };
         std::vector<Slot> table(capacity);
-        const long fieldBytes = image.recordSize() - kNameBytes;
         // Every record of the image is whole, so its field lies in it.
         for (long u = image.count() - 1; u >= 0; --u) {
-            const std::uint8_t* field = image.bytesAt(u * image.recordSize() + kNameBytes, fieldBytes);
-            const auto key = ExactKey(kind, field);
+            const std::uint8_t* field = image.bytesAt(image.fieldAt(u), check.bytes);
+            const auto key = ExactKey(check, field);
             if (!key) continue;
             std::size_t slot = Spread(*key) & mask;
             while (table[slot].latest != kNone && table[slot].key != *key) slot = (slot + 1) & mask;
@@ -59,20 +41,21 @@ public:
         }
     }
 
-    std::vector<Finding> Find(long from, long to, std::size_t limit) override {
-        std::vector<Finding> found;
-        for (long i = from; i < to && found.size() < limit; ++i) {
-            for (std::uint32_t j = next_[static_cast<std::size_t>(i)]; j != kNone && found.size() < limit;
-                 j = next_[j]) {
-                found.push_back({i, static_cast<long>(j)});
+    void Find(long from, long to, std::size_t limit, const TakeFinding& take) override {
+        std::size_t left = limit;
+        for (long i = from; i < to && left > 0; ++i) {
+            for (std::uint32_t j = next_[static_cast<std::size_t>(i)]; j != kNone && left > 0; j = next_[j]) {
+                take({i, static_cast<long>(j)});
+                --left;
             }
         }
-        return found;
     }
+
+    bool CountsCheaply() const override { return true; }
 
     // A user's findings are the later members of its group: counted once
     // from the last user back.
-    std::optional<long> Count(long from, long to) override {
+    long Count(long from, long to) override {
         if (later_.empty()) {
             later_.assign(next_.size(), 0);
             for (std::size_t u = next_.size(); u-- > 0;) {
@@ -88,31 +71,34 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> later_;
     text::Text label_;
     std::vector<std::uint32_t> next_;
+    std::vector<std::uint32_t> later_;
 };
 
 }  // namespace
 
-std::optional<std::uint64_t> ExactKey(CheckKind kind, const std::uint8_t* field) {
-    if (Absent(kind, field)) return std::nullopt;
+bool PasswordAbsent(const std::uint8_t* field) { return field[0] + field[1] + field[2] + field[3] == 1020; }
+
+bool DateAbsent(const std::uint8_t* field) { return field[0] == kSpace; }
+
+std::optional<std::uint64_t> ExactKey(const CheckDefinition& check, const std::uint8_t* field) {
+    if (check.absent(field)) return std::nullopt;
     std::uint64_t key = 0;
-    for (const int p : ComparedPositions(kind)) key = key << 8 | field[p];
+    for (const int p : check.compared) key = key << 8 | field[p];
     return key;
 }
 
-bool ExactPairMatches(CheckKind kind, const std::uint8_t* first, const std::uint8_t* second) {
-    const std::span<const int> positions = ComparedPositions(kind);
+bool ExactPairMatches(const CheckDefinition& check, const std::uint8_t* first, const std::uint8_t* second) {
     std::size_t equal = 0;
-    for (const int p : positions) {
+    for (const int p : check.compared) {
         if (first[p] == second[p]) ++equal;
     }
-    return equal == positions.size() && !Absent(kind, first);
+    return equal == check.compared.size() && !check.absent(first);
 }
 
-std::unique_ptr<PairRule> MakeExactRule(CheckKind kind, const WorkImage& image, std::string_view label) {
-    return std::make_unique<ExactRule>(kind, image, label);
+std::unique_ptr<PairRule> MakeExactRule(const CheckDefinition& check, const WorkImage& image) {
+    return std::make_unique<ExactRule>(check, image);
 }
 
 }  // namespace kestrum::checks

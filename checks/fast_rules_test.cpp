@@ -7,7 +7,6 @@
 
 #include "checks/check_table.h"
 #include "checks/check_test_support.h"
-#include "checks/pair_pass.h"
 #include "checks/plain_pass.h"
 #include "checks/similarity_checks.h"
 
@@ -47,6 +46,13 @@ std::vector<demo::UserFixture> RandomUsers(unsigned seed, int count) {
     return users;
 }
 
+// The findings a rule hands on for [from, to), at most `limit`.
+std::vector<Finding> Found(PairRule& rule, long from, long to, std::size_t limit) {
+    std::vector<Finding> found;
+    rule.Find(from, to, limit, [&](const Finding& f) { found.push_back(f); });
+    return found;
+}
+
 class FastRules : public ::testing::TestWithParam<int> {};
 
 TEST_P(FastRules, GiveThePlainLoopsFindingsInTheSameOrder) {
@@ -57,23 +63,27 @@ TEST_P(FastRules, GiveThePlainLoopsFindingsInTheSameOrder) {
         site.WriteUsers(RandomUsers(seed, 260));
         Kestrum& k = site.Start("");
         const testkit::ScopedCwd in(site.work);
-        BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
+        BuildWorkFile(k, "USERS.VEK", check.offset(), check.bytes);
         const std::vector<Finding> plain = PlainPairFindings(k, check, "USERS.VEK");
         const WorkImage image = LoadWorkFile(k, "USERS.VEK", WorkRecordSize(check));
-        const bool exact = check.kind == CheckKind::Password || check.kind == CheckKind::BirthDate ||
-                           check.kind == CheckKind::Birthday;
-        const auto rule = exact ? MakeRule(check, image) : MakeSimilarityRule(check.kind, image, check.entryLabel, 2);
+        // Two threads: the shared-out stretches are taken apart and put
+        // together again even on a machine of one core.
+        const auto rule = check.makeRule == MakeSimilarityRule ? MakeSimilarityRuleOn(check, image, 2)
+                                                               : check.makeRule(check, image);
         std::vector<Finding> fast;
+        long counted = 0;
         for (long from = 0; from < image.count() - 1; from += 100) {
-            const auto part = rule->Find(from, std::min(from + 100, image.count() - 1), 1000000);
+            const long to = std::min(from + 100, image.count() - 1);
+            const auto part = Found(*rule, from, to, kEveryFinding);
             fast.insert(fast.end(), part.begin(), part.end());
+            counted += rule->Count(from, to);
         }
         ASSERT_GT(plain.size(), 20u) << "the base should give findings";
         ASSERT_LT(plain.size(), 260u * 259u / 2u) << "and leave pairs out";
         EXPECT_EQ(fast, plain) << "seed " << seed;
+        EXPECT_EQ(counted, static_cast<long>(plain.size())) << "seed " << seed;
         // A limit keeps the first findings.
-        const auto first = rule->Find(0, image.count() - 1, 17);
-        EXPECT_EQ(first, std::vector<Finding>(plain.begin(), plain.begin() + 17));
+        EXPECT_EQ(Found(*rule, 0, image.count() - 1, 17), std::vector<Finding>(plain.begin(), plain.begin() + 17));
     }
 }
 

@@ -62,7 +62,7 @@ TEST_P(FullDisk, SaysWhatFailedInsteadOfAResultAndEndsAfterAKey) {
     {
         std::optional<testkit::ScopedFileSizeLimit> full;
         if (c.limit > 0) full.emplace(c.limit);
-        RunCheck(k, kChecks[c.item]);
+        RunCheckOnScreen(k, kChecks[c.item]);
     }
     const std::string screen = site.ctx->dump();
     EXPECT_EQ(site.ctx->rowText(8).substr(2, c.message.size()), c.message) << screen;

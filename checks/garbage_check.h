@@ -1,21 +1,25 @@
-// The garbage-character check: every user by itself, straight from
-// USERS.BBS. A name or handle may hold letters and spaces; a location also
-// digits, full stops and commas. Each field with any other character gives
-// one entry, in the order name, handle, location.
+// The garbage-character check's test of a field: a name or handle may hold
+// letters and spaces; a location also digits, full stops and commas. A
+// field with any other character is reported once.
 #pragma once
 
-#include <string>
+#include <cstdint>
 #include <string_view>
 
-#include "lib/context.h"
+#include "checks/check_definition.h"
 
 namespace kestrum::checks {
 
-enum class GarbageField { Name, Handle, Location };
+bool AllowedInName(unsigned char c);
+bool AllowedInLocation(unsigned char c);
 
 // Whether every character of the text is allowed in the field.
-bool CleanText(std::string_view text, GarbageField field);
+bool CleanText(std::string_view text, const CheckedField& field);
 
-void RunGarbageCheck(Kestrum& k, std::string_view title, const std::string& workFileName);
+// Whether the field's text, as the name display reads it from the record
+// (zero bytes add nothing, the first 80 characters count), holds a
+// character the field does not allow. The record must hold the 256 bytes
+// from the field's offset on.
+bool FieldHasGarbage(const std::uint8_t* record, const CheckedField& field);
 
 }  // namespace kestrum::checks

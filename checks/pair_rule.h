@@ -1,11 +1,12 @@
 // What a pair check contributes to the pair pass: which pairs of users it
 // reports and the label of each entry. A rule may compute its findings any
-// way it likes; the pass shows them in (first user, second user) order.
+// way it likes; it hands them on in (first user, second user) order, as
+// they are found, without gathering more than a few first users' worth.
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <vector>
+#include <functional>
+#include <limits>
 
 #include "console/text.h"
 
@@ -17,16 +18,22 @@ struct Finding {
     bool operator==(const Finding&) const = default;
 };
 
+using TakeFinding = std::function<void(const Finding&)>;
+
+// No limit on the findings handed on.
+constexpr std::size_t kEveryFinding = std::numeric_limits<std::size_t>::max();
+
 class PairRule {
 public:
     virtual ~PairRule() = default;
-    // The findings whose first user lies in [from, to), in order, at most
-    // `limit` of them (only the first ones a report can hold matter).
-    virtual std::vector<Finding> Find(long from, long to, std::size_t limit) = 0;
-    // How many findings have their first user in [from, to), with no limit:
-    // what a full report says it leaves out. Nothing from a rule that
-    // cannot count them at much less than the cost of finding them all.
-    virtual std::optional<long> Count(long from, long to) = 0;
+    // Hands the findings whose first user lies in [from, to) to `take`, in
+    // order, at most `limit` of them.
+    virtual void Find(long from, long to, std::size_t limit, const TakeFinding& take) = 0;
+    // Whether counting costs much less than finding them all: only then
+    // does a full report say how many it left out.
+    virtual bool CountsCheaply() const = 0;
+    // How many findings have their first user in [from, to), with no limit.
+    virtual long Count(long from, long to) = 0;
     // The label of the entry for a reported pair.
     virtual text::Text Label(const Finding& finding) const = 0;
 };

@@ -1,7 +1,8 @@
 #include "checks/pass_status.h"
 
+#include <algorithm>
+
 #include "checks/progress.h"
-#include "host/program_end.h"
 
 namespace kestrum::checks {
 
@@ -13,17 +14,10 @@ void DrawStatusLine(Kestrum& k, std::string_view label, std::string_view name) {
     k.con.PUTLINE(name);
 }
 
-PassStatus::PassStatus(Kestrum& k, long last, std::function<void(long)> drawStatus)
+PassStatus::PassStatus(Kestrum& k, long last, std::function<void(std::string_view)> drawStatus)
     : k_(k), last_(last), drawStatus_(std::move(drawStatus)) {}
 
 void PassStatus::Start(long user) {
-    try {
-        k_.safePoint();
-    } catch (const host::ProgramEnd&) {
-        // The pass ends here; the screen shows where it got to.
-        Flush();
-        throw;
-    }
     if (user < nextBlockAt_) return;
     // The block of this step is drawn over the screen the previous user left.
     Flush();
@@ -43,19 +37,22 @@ void PassStatus::Start(long user) {
     nextBlockAt_ = low;
 }
 
-bool PassStatus::PutOff(long user, int reach) {
+bool PassStatus::PutOff(std::string_view shownName) {
     if (!started_) {
         started_ = true;
         return false;
     }
+    const std::size_t reach = std::min(shownName.size(), text::kMaxLength);
     // An earlier name that reaches no further is drawn over whole.
     while (!putOff_.empty() && putOff_.back().reach <= reach) putOff_.pop_back();
-    putOff_.push_back({user, reach});
+    PutOffUser& p = putOff_.emplace_back();
+    std::copy_n(shownName.begin(), reach, p.name.begin());
+    p.reach = reach;
     return true;
 }
 
 void PassStatus::Flush() {
-    for (const PutOffUser& p : putOff_) drawStatus_(p.user);
+    for (const PutOffUser& p : putOff_) drawStatus_(p.view());
     putOff_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "checks/check_screen.h"
 #include "checks/check_test_support.h"
 #include "checks/pass_status.h"
 #include "checks/progress.h"
@@ -50,7 +51,6 @@ const Labels kThreeLines{"GARBAGE Charecters In NAME CHECKING:- ", "GARBAGE Char
 struct Drawing {
     RecordingBackend backend;
     Kestrum k{backend, {}};
-    Report report{"TEST.DUP", "TEST.WRK", 0, std::nullopt};
     // The screen after each user, for the full drawing.
     std::vector<std::string> after;
 
@@ -61,7 +61,7 @@ struct Drawing {
     void DrawWithFindings(const Labels& labels, const std::string& name) {
         for (const std::string& label : labels) {
             DrawStatusLine(k, label, name);
-            AddReportEntry(k, report, name, " Similar (NAME) As ", "Somebody");
+            ShowReportLine(k, ReportLine(name, " Similar (NAME) As ", "Somebody"));
         }
     }
 };
@@ -80,20 +80,20 @@ void DrawEveryUser(Drawing& d, const Pass& pass, const Labels& labels) {
     }
 }
 
-// As the passes draw: users without findings put off. `stopAt`: the user
-// before whose start a termination signal arrives.
+// As the check screen draws: users without findings put off. `stopAt`: the
+// user before whose start the pass stops (a termination signal), when the
+// screen is brought up to the users before it.
 void DrawPuttingOff(Drawing& d, const Pass& pass, const Labels& labels, long stopAt = -1) {
     const long last = static_cast<long>(pass.names.size()) - 1;
-    PassStatus status(d.k, last,
-                      [&](long u) { DrawStatusLine(d.k, labels.back(), pass.names[static_cast<std::size_t>(u)]); });
+    PassStatus status(d.k, last, [&](std::string_view name) { DrawStatusLine(d.k, labels.back(), name); });
     for (long u = 0; u <= last; ++u) {
-        if (u == stopAt) d.backend.requestTermination();
+        if (u == stopAt) break;
         status.Start(u);
         const std::string& name = pass.names[static_cast<std::size_t>(u)];
         if (pass.findings[static_cast<std::size_t>(u)]) {
             status.Flush();
             d.DrawWithFindings(labels, name);
-        } else if (!status.PutOff(u, static_cast<int>(name.size()))) {
+        } else if (!status.PutOff(name)) {
             for (const std::string& label : labels) DrawStatusLine(d.k, label, name);
         }
     }
@@ -137,12 +137,7 @@ TEST_P(PuttingOff, StopsOnTheScreenThePreviousUserLeft) {
     DrawEveryUser(full, pass, *c.labels);
     for (const long stopAt : {1L, 77L, static_cast<long>(c.users) - 1}) {
         Drawing putOff;
-        try {
-            DrawPuttingOff(putOff, pass, *c.labels, stopAt);
-            FAIL() << "the pass went on past the signal";
-        } catch (const host::ProgramEnd& end) {
-            EXPECT_EQ(end.reason, "signal");
-        }
+        DrawPuttingOff(putOff, pass, *c.labels, stopAt);
         EXPECT_EQ(putOff.screen(), full.after[static_cast<std::size_t>(stopAt - 1)]) << "stopped at " << stopAt;
     }
 }

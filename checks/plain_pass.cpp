@@ -1,5 +1,6 @@
 #include "checks/plain_pass.h"
 
+#include <algorithm>
 #include <array>
 
 #include "checks/exact_checks.h"
@@ -39,25 +40,24 @@ std::vector<Finding> PlainPairFindings(Kestrum& k, const CheckDefinition& check,
     auto [file, size] = OpenWorkFile(k, workFileName);
     const long s = WorkRecordSize(check);
     const long n = size / s;
-    const bool exact =
-        check.kind == CheckKind::Password || check.kind == CheckKind::BirthDate || check.kind == CheckKind::Birthday;
-    const int compared = check.kind == CheckKind::BirthDate ? 8 : 5;
-    const Likeness likeness = LikenessOf(check.kind);
-    const long textAt = check.kind == CheckKind::Names ? 0 : kNameBytes;
+    const bool exact = !check.compared.empty();
+    // Read up to the last compared position, as the check was first written.
+    const int compared = exact ? 1 + *std::max_element(check.compared.begin(), check.compared.end()) : 0;
+    const long textAt = check.comparesName ? 0 : kNameBytes;
     std::vector<Finding> found;
     for (long i = 0; i < n - 1; ++i) {
         if (exact) {
             const auto a = ReadField(k, file, i * s + kNameBytes, compared);
             for (long j = i + 1; j < n; ++j) {
                 const auto b = ReadField(k, file, j * s + kNameBytes, compared);
-                if (ExactPairMatches(check.kind, a.data(), b.data())) found.push_back({i, j});
+                if (ExactPairMatches(check, a.data(), b.data())) found.push_back({i, j});
             }
             continue;
         }
         if (userbase::ReadByte(k, file, i * s + kNameBytes) == 0) continue;
         const text::Text a = FormAt(k, file, i * s + textAt);
         for (long j = i + 1; j < n; ++j) {
-            if (SimilarPair(a, FormAt(k, file, j * s + textAt), likeness)) found.push_back({i, j});
+            if (SimilarPair(a, FormAt(k, file, j * s + textAt), check.likeness)) found.push_back({i, j});
         }
     }
     userbase::CloseUserFileUnchecked(k, file);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/check_table.h"
+#include "checks/check_definition.h"
 #include "checks/pair_rule.h"
 #include "lib/context.h"
 

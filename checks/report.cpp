@@ -4,15 +4,12 @@
 #include <cstring>
 #include <optional>
 
-#include "checks/report_viewer.h"
 
 namespace kestrum::checks {
 
 namespace {
 
 constexpr int kSlot = 1;
-constexpr int kWindowTop = 4;
-constexpr int kWindowBottom = 10;
 constexpr int kRuleLength = 76;
 
 const std::string kBanner = "======Report Created By KESTRUM v1.02" + std::string(39, '=');
@@ -58,19 +55,6 @@ private:
     std::optional<FileTrouble> trouble_;
 };
 
-// Moves rows 5-10 up by one row; column 75 stays. The cells are moved in
-// place and the screen is told once: the window never shows a half-moved
-// state, which a cell-by-cell copy would pass through frame by frame.
-void ScrollWindow(Kestrum& k) {
-    constexpr std::size_t kRowBytes = 2 * console::kCols;
-    std::uint8_t* screen = k.con.screen();
-    for (int r = kWindowTop; r < kWindowBottom; ++r) {
-        const auto to = static_cast<std::size_t>(r) * kRowBytes;
-        std::memmove(screen + to, screen + to + kRowBytes, 2 * kReportLineLength);
-    }
-    k.con.touched();
-}
-
 }  // namespace
 
 text::Text ReportLine(std::string_view first, std::string_view label, std::string_view second) {
@@ -83,8 +67,8 @@ text::Text ReportLine(std::string_view first, std::string_view label, std::strin
     return line;
 }
 
-Report StartReport(Kestrum& k, std::string_view title, std::string fileName, std::string workFileName) {
-    Report report{std::move(fileName), std::move(workFileName), 0, std::nullopt};
+Report StartReport(Kestrum& k, std::string_view title, std::string fileName) {
+    Report report{std::move(fileName), 0, std::nullopt};
     k.con.DELFILE(report.fileName);
     ReportWriter file(k, report.fileName, console::TextMode::Output);
     std::string heading = "    ";
@@ -101,45 +85,25 @@ Report StartReport(Kestrum& k, std::string_view title, std::string fileName, std
     return report;
 }
 
-void AddReportEntry(Kestrum& k, Report& report, std::string_view first, std::string_view label,
-                    std::string_view second) {
+void AddReportLine(Kestrum& k, Report& report, std::string_view line) {
     if (report.full()) return;
-    const text::Text line = ReportLine(first, label, second);
     k.con.SETAREA(console::Area::Report);
     const int base = report.entries * kReportSlotBytes;
     for (int c = 0; c < kReportLineLength; ++c) {
-        k.con.POKEB(static_cast<std::uint16_t>(base + c), static_cast<unsigned char>(line[c]));
+        const auto byte = static_cast<unsigned char>(c < static_cast<int>(line.size()) ? line[c] : ' ');
+        k.con.POKEB(static_cast<std::uint16_t>(base + c), byte);
     }
     k.con.POKEB(static_cast<std::uint16_t>(base + kReportLineLength), 13);
     k.con.POKEB(static_cast<std::uint16_t>(base + kReportLineLength + 1), 10);
     k.con.SETAREA(console::Area::Screen);
     ++report.entries;
-
-    ScrollWindow(k);
-    k.con.MOVETO(kWindowBottom, 1);
-    k.con.SETCOLOR(14, 1);
-    k.con.PUTLINE(line);
 }
 
-void FinishReport(Kestrum& k, Report& report) {
-    if (report.trouble) {
-        AbandonReport(k, report, *report.trouble);
-        return;
-    }
-    k.con.DELFILE(report.workFileName);
-    if (report.entries == 0) {
-        k.con.MOVETO(8, 24);
-        k.con.SETCOLOR(14, 9);
-        k.con.PUTSTR("NO DUPES DETECTED ");
-        k.con.SETCOLOR(14, 1);
-        k.con.PUTLINE("PRESS ANY KEY");
-        while (k.con.POLLKEY().empty()) {
-        }
-        return;
-    }
+std::optional<FileTrouble> FinishReport(Kestrum& k, const Report& report, const std::string& limitLine) {
+    if (report.entries == 0) return std::nullopt;
     ReportWriter file(k, report.fileName, console::TextMode::Append);
     std::string lines;
-    lines.reserve(static_cast<std::size_t>(report.entries + 2) * (kRuleLength + k.CRLF.size()));
+    lines.reserve(static_cast<std::size_t>(report.entries + 3) * (kRuleLength + k.CRLF.size()));
     k.con.SETAREA(console::Area::Report);
     for (int e = 0; e < report.entries; ++e) {
         for (int c = 0; c < kReportLineLength; ++c) {
@@ -154,27 +118,16 @@ void FinishReport(Kestrum& k, Report& report) {
     lines += k.CRLF;
     // A full report says what it left out; one below the limit stays as it
     // always was, to the byte.
-    const std::string limitLine = LimitLine(report);
     if (!limitLine.empty()) lines += limitLine + k.CRLF;
     file.write(lines);
-    if (const std::optional<FileTrouble> trouble = file.close()) {
-        AbandonReport(k, report, *trouble);
-        return;
-    }
-    ViewReport(k, report.fileName, report.entries + (limitLine.empty() ? 0 : 1), report.workFileName, limitLine);
+    return file.close();
 }
 
-std::string LimitLine(const Report& report) {
-    if (!report.full() || (report.notListed <= 0 && !report.notCounted)) return "";
+std::string LimitLine(int entries, long leftOut, bool counted) {
+    if (entries < kReportCapacity || (counted && leftOut <= 0)) return "";
     const std::string lead = "... list stops at " + std::to_string(kReportCapacity) + " findings; ";
-    if (report.notCounted) return lead + "any more are not listed";
-    return lead + std::to_string(report.notListed) + " more not listed";
-}
-
-void AbandonReport(Kestrum& k, const Report& report, const FileTrouble& trouble) {
-    k.con.DELFILE(report.workFileName);
-    k.con.DELFILE(report.fileName);
-    ShowFileTrouble(k, trouble);
+    if (!counted) return lead + "any more are not listed";
+    return lead + std::to_string(leftOut) + " more not listed";
 }
 
 }  // namespace kestrum::checks

@@ -1,7 +1,6 @@
-// The report of a running check: the file with its fixed header and end
-// line, the buffer of at most 801 report lines kept in the report area, and
-// the seven-row window on the check screen where each finding appears as it
-// is made.
+// The report file of a running check: its fixed header, written when the
+// check starts, and the buffer of at most 801 report lines kept in the
+// report area, appended with the end line when the pass is over.
 #pragma once
 
 #include <optional>
@@ -21,18 +20,11 @@ constexpr int kReportSlotBytes = 77;
 
 struct Report {
     std::string fileName;
-    // The check's work file, which the end of the report deletes.
-    std::string workFileName;
     int entries = 0;
     // Why the header could not be written whole; the check then stops.
     std::optional<FileTrouble> trouble;
-    // Findings past the limit, counted but not kept: said at the end;
-    // notCounted when the check could not count them.
-    long notListed = 0;
-    bool notCounted = false;
 
     bool full() const { return entries >= kReportCapacity; }
-    int room() const { return kReportCapacity - entries; }
 };
 
 // The 75-character line of one finding: 20 characters of the first name,
@@ -41,25 +33,19 @@ text::Text ReportLine(std::string_view first, std::string_view label, std::strin
 
 // Writes the five header lines (the title followed by its date) and empties
 // the buffer; a header not written whole is told in `trouble`.
-Report StartReport(Kestrum& k, std::string_view title, std::string fileName, std::string workFileName);
+Report StartReport(Kestrum& k, std::string_view title, std::string fileName);
 
-// Stores and shows one finding; from the 802nd on, nothing happens.
-void AddReportEntry(Kestrum& k, Report& report, std::string_view first, std::string_view label,
-                    std::string_view second);
+// Stores one report line; from the 802nd on, nothing happens.
+void AddReportLine(Kestrum& k, Report& report, std::string_view line);
 
-// Deletes the work file; then either shows the "nothing found" notice and
-// waits for a key, or completes the report file and runs the viewer. When
-// the findings cannot be written whole, the check is abandoned instead.
-void FinishReport(Kestrum& k, Report& report);
+// Appends the buffered lines, the blank line and the end line, and then
+// `limitLine` when it is not empty; a report without entries is left as
+// its header. What kept the lines from the file is given back.
+std::optional<FileTrouble> FinishReport(Kestrum& k, const Report& report, const std::string& limitLine);
 
 // "... list stops at 801 findings; N more not listed" for a report that
 // reached its limit with findings left out ("any more are not listed" when
 // they were not counted); empty otherwise.
-std::string LimitLine(const Report& report);
-
-// Ends a check that has no complete result: deletes its work file and its
-// report file (whose header alone would read as "nothing found"), shows
-// what failed and waits for a key.
-void AbandonReport(Kestrum& k, const Report& report, const FileTrouble& trouble);
+std::string LimitLine(int entries, long leftOut, bool counted);
 
 }  // namespace kestrum::checks

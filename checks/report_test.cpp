@@ -1,7 +1,8 @@
-// The report line, the report file's bytes, the 801-line buffer and the
-// scrolling window of findings.
+// The report line, the report file's bytes, the 801-line buffer, its last
+// line when full, and the check screen's scrolling window of findings.
 #include <gtest/gtest.h>
 
+#include "checks/check_screen.h"
 #include "checks/check_test_support.h"
 #include "checks/report.h"
 #include "console/ui/screen_library.h"
@@ -35,12 +36,12 @@ protected:
     Kestrum& k() { return site.ctx->k; }
 };
 
-TEST_F(ReportFile, WithoutFindingsHoldsTheFiveHeaderLinesAndShowsTheNotice) {
+TEST_F(ReportFile, WithoutFindingsHoldsTheFiveHeaderLines) {
     const testkit::ScopedCwd in(site.work);
-    testkit::WriteBytes(site.work + "/USERS.VEK", "old work file");
     Report report = StartReport(k(), "Users With Same PASSWORDS             Report Generated 05 Mar 1996",
-                                "PASS.DUP", "USERS.VEK");
-    FinishReport(k(), report);
+                                "PASS.DUP");
+    EXPECT_FALSE(report.trouble);
+    EXPECT_FALSE(FinishReport(k(), report, "... a limit line that no report without entries has"));
     const std::string bytes = site.ReportBytes("PASS.DUP");
     EXPECT_EQ(bytes.size(), 388u);
     const auto lines = SplitLines(bytes);
@@ -51,7 +52,10 @@ TEST_F(ReportFile, WithoutFindingsHoldsTheFiveHeaderLinesAndShowsTheNotice) {
     EXPECT_EQ(lines[3], std::string(76, '='));
     EXPECT_EQ(lines[4], std::string(76, ' '));
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    EXPECT_FALSE(testkit::Exists(site.work + "/USERS.VEK")) << "the work file goes first";
+}
+
+TEST_F(ReportFile, TheNoticeOfNothingFoundWaitsForOneKey) {
+    ShowNothingFound(k());
     EXPECT_EQ(site.ctx->rowText(8).substr(24, 31), "NO DUPES DETECTED PRESS ANY KEY");
     EXPECT_EQ(site.ctx->attrAt(8, 24), 14 + 16 * 9);
     EXPECT_EQ(site.ctx->attrAt(8, 42), 14 + 16 * 1);
@@ -63,9 +67,9 @@ TEST_F(ReportFile, GrowsBy77BytesAFindingWithTheBlankAndEndLines) {
     for (const int count : {1, 3}) {
         site.Start("<Esc>");
         Report report = StartReport(k(), "Users With similar VOICE Ph. #          Report Generated 05 Mar 1996",
-                                    "VOICE.DUP", "USERS.VEK");
-        for (int e = 0; e < count; ++e) AddReportEntry(k(), report, Padded("Ann"), "1/1  ", Padded("Bob"));
-        FinishReport(k(), report);
+                                    "VOICE.DUP");
+        for (int e = 0; e < count; ++e) AddReportLine(k(), report, ReportLine(Padded("Ann"), "1/1  ", Padded("Bob")));
+        EXPECT_FALSE(FinishReport(k(), report, ""));
         const std::string bytes = site.ReportBytes("VOICE.DUP");
         EXPECT_EQ(bytes.size(), 546u + 77u * static_cast<unsigned>(count)) << "the voice title is two longer";
         const auto lines = SplitLines(bytes);
@@ -77,21 +81,37 @@ TEST_F(ReportFile, GrowsBy77BytesAFindingWithTheBlankAndEndLines) {
     }
 }
 
-TEST_F(ReportFile, Keeps801FindingsAndDropsTheRestSilently) {
+TEST_F(ReportFile, Keeps801FindingsAndEndsWithItsLimitLine) {
     const testkit::ScopedCwd in(site.work);
-    Report report = StartReport(k(), "T", "NAME.DUP", "USERS.VEK");
+    Report report = StartReport(k(), "T", "NAME.DUP");
     for (int e = 1; e <= 802; ++e) {
-        AddReportEntry(k(), report, Padded("First " + std::to_string(e)), " L ", Padded("Second"));
+        AddReportLine(k(), report, ReportLine(Padded("First " + std::to_string(e)), " L ", Padded("Second")));
     }
     EXPECT_EQ(report.entries, 801);
-    EXPECT_EQ(site.ctx->rowText(10).substr(1, 9), "First 801") << "the 801st shows, the 802nd does not";
-    EXPECT_EQ(site.ctx->rowText(9).substr(1, 9), "First 800");
-    FinishReport(k(), report);
+    EXPECT_FALSE(FinishReport(k(), report, "... list stops at 801 findings; 1 more not listed"));
     const std::string bytes = site.ReportBytes("NAME.DUP");
     const auto lines = SplitLines(bytes);
-    ASSERT_EQ(lines.size(), 808u);
+    ASSERT_EQ(lines.size(), 809u);
     EXPECT_EQ(lines[805].substr(0, 9), "First 801");
-    EXPECT_EQ(bytes.size(), 4 * 78u + 11u + 77u * 801u + 2u * 78u) << "a title line of 9 characters";
+    EXPECT_EQ(lines[808], "... list stops at 801 findings; 1 more not listed");
+    EXPECT_EQ(bytes.size(), 4 * 78u + 11u + 77u * 801u + 2u * 78u + 51u) << "a title line of 9 characters";
+}
+
+TEST(LimitLine, SaysWhatAFullReportLeftOut) {
+    struct Case {
+        int entries;
+        long leftOut;
+        bool counted;
+        std::string line;
+    };
+    const Case cases[] = {
+        {800, 5, true, ""},
+        {800, 0, false, ""},
+        {801, 0, true, ""},
+        {801, 19, true, "... list stops at 801 findings; 19 more not listed"},
+        {801, 0, false, "... list stops at 801 findings; any more are not listed"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LimitLine(c.entries, c.leftOut, c.counted), c.line) << c.entries;
 }
 
 TEST_F(ReportFile, WindowScrollsUpAndKeepsColumn75OfTheCheckScreen) {
@@ -100,11 +120,10 @@ TEST_F(ReportFile, WindowScrollsUpAndKeepsColumn75OfTheCheckScreen) {
     const std::uint8_t* screen = k().con.screen();
     std::string column75;
     for (int r = 4; r <= 10; ++r) column75 += static_cast<char>(screen[(r * 80 + 75) * 2]);
-    Report report = StartReport(k(), "T", "NAME.DUP", "USERS.VEK");
     for (int e = 1; e <= 8; ++e) {
         // The 75th character of each line tells the lines apart in column 75.
-        AddReportEntry(k(), report, Padded("Entry " + std::to_string(e)), std::string(33, '-'),
-                       std::string(20, static_cast<char>('0' + e)));
+        ShowReportLine(k(), ReportLine(Padded("Entry " + std::to_string(e)), std::string(33, '-'),
+                                       std::string(20, static_cast<char>('0' + e))));
     }
     for (int r = 4; r <= 10; ++r) {
         EXPECT_EQ(site.ctx->rowText(r).substr(1, 7), "Entry " + std::to_string(r - 2)) << r;

@@ -21,13 +21,14 @@ protected:
         Kestrum& k = site.Start(keys);
         const testkit::ScopedCwd in(site.work);
         Report report = StartReport(k, "Users With similar NAMES              Report Generated 05 Mar 1996",
-                                    "NAME.DUP", "USERS.VEK");
+                                    "NAME.DUP");
         for (int e = 1; e <= entries; ++e) {
-            AddReportEntry(k, report, "Entry " + std::to_string(e) + std::string(16, ' '), " As ",
-                           std::string(24, ' '));
+            AddReportLine(k, report,
+                          ReportLine("Entry " + std::to_string(e) + std::string(16, ' '), " As ", std::string(24, ' ')));
         }
+        EXPECT_FALSE(FinishReport(k, report, ""));
         try {
-            FinishReport(k, report);
+            ViewReport(k, "NAME.DUP", entries, "USERS.VEK");
         } catch (const host::ProgramEnd& end) {
             return end.reason;
         }

@@ -74,10 +74,18 @@ private:
     std::size_t mask_ = 0;
 };
 
+// The texts a first user's text is alike with, found together for a
+// stretch of first users; everyone: every later user with a text.
+struct Matches {
+    bool everyone = false;
+    std::vector<std::uint32_t> texts;
+};
+
 class SimilarityRule : public PairRule {
 public:
-    SimilarityRule(CheckKind kind, const WorkImage& image, std::string_view label, unsigned threads)
-        : likeness_(LikenessOf(kind)), label_(label), threads_(threads == 0 ? CoreCount() : threads) {
+    SimilarityRule(const CheckDefinition& check, const WorkImage& image, unsigned threads)
+        : likeness_(check.likeness), label_(check.fields.front().entryLabel),
+          threads_(threads == 0 ? CoreCount() : threads) {
         const auto n = static_cast<std::size_t>(image.count());
         textOf_.assign(n, kNoText);
         skipped_.assign(n, false);
@@ -87,11 +95,12 @@ public:
             const long user = static_cast<long>(u);
             // The first user is passed over when its copied field's length
             // byte is 0, whatever its text reads as.
-            skipped_[u] = image.byteAt(user * image.recordSize() + kNameBytes) == 0;
-            const std::string_view form = FormAt(image, ComparedTextOffset(kind, image, user), buffer);
+            skipped_[u] = image.byteAt(image.fieldAt(user)) == 0;
+            const std::string_view form = FormAt(image, ComparedTextOffset(check, image, user), buffer);
             if (!form.empty()) textOf_[u] = distinct.IdOf(form);
         }
-        // The users of each text, in file order.
+        // The users of each text, in file order; and how many users after
+        // each one have a text at all.
         firstUser_.assign(distinct.size() + 1, 0);
         for (const std::uint32_t t : textOf_) {
             if (t != kNoText) ++firstUser_[t + 1];
@@ -99,35 +108,67 @@ public:
         for (std::size_t t = 0; t < distinct.size(); ++t) firstUser_[t + 1] += firstUser_[t];
         users_.resize(firstUser_.back());
         std::vector<std::uint32_t> fill(firstUser_.begin(), firstUser_.end() - 1);
+        withTextFrom_.assign(n + 1, 0);
+        for (std::size_t u = n; u-- > 0;) {
+            withTextFrom_[u] = withTextFrom_[u + 1] + (textOf_[u] != kNoText ? 1 : 0);
+        }
         for (std::size_t u = 0; u < n; ++u) {
             if (textOf_[u] != kNoText) users_[fill[textOf_[u]]++] = static_cast<std::uint32_t>(u);
         }
         index_ = std::make_unique<TextIndex>(distinct.texts(), threads);
     }
 
-    std::vector<Finding> Find(long from, long to, std::size_t limit) override {
-        const auto span = static_cast<std::size_t>(std::max(0L, to - from));
-        std::vector<std::vector<std::uint32_t>> seconds(span);
-        const auto work = [&](unsigned part, unsigned parts) {
-            std::vector<std::uint32_t> scratch;
-            for (std::size_t p = part; p < span; p += parts) {
-                seconds[p] = SecondsOf(from + static_cast<long>(p), limit, scratch);
+    void Find(long from, long to, std::size_t limit, const TakeFinding& take) override {
+        std::size_t left = limit;
+        // With a limit each first user's matches serve at most that many
+        // findings, and the stretch is found at once. With none, the first
+        // users are taken a few at a time, fewer while their matches are
+        // many, so that the matches held stay within kHeldMatches.
+        const bool unlimited = limit == kEveryFinding;
+        for (long at = from; at < to && left > 0;) {
+            const long end = unlimited ? std::min(to, at + batch_) : to;
+            const auto span = static_cast<std::size_t>(end - at);
+            matches_.resize(std::max(matches_.size(), span));
+            RunShared(span, [&](unsigned part, unsigned parts) {
+                std::vector<std::uint32_t> scratch;
+                for (std::size_t p = part; p < span; p += parts) MatchesOf(at + static_cast<long>(p), matches_[p], scratch);
+            });
+            std::size_t held = 0;
+            for (std::size_t p = 0; p < span; ++p) {
+                held += matches_[p].texts.size();
+                if (left > 0) Emit(at + static_cast<long>(p), matches_[p], left, take);
             }
-        };
-        RunShared(work, span);
-        std::vector<Finding> found;
-        for (std::size_t p = 0; p < span && found.size() < limit; ++p) {
-            for (const std::uint32_t j : seconds[p]) {
-                if (found.size() == limit) break;
-                found.push_back({from + static_cast<long>(p), static_cast<long>(j)});
+            if (unlimited) {
+                if (held > kHeldMatches && batch_ > 1) batch_ /= 2;
+                if (held < kHeldMatches / 4 && batch_ < kStretchUsers) batch_ *= 2;
             }
+            at = end;
         }
-        return found;
     }
 
-    // Counting every similar pair costs as much as finding them all, which
-    // would take several times the whole check at 65,535 users.
-    std::optional<long> Count(long, long) override { return std::nullopt; }
+    // Counting needs every first user's matches, which a report that has
+    // filled no longer asks for: several times the whole check at 65,535
+    // users.
+    bool CountsCheaply() const override { return false; }
+
+    long Count(long from, long to) override {
+        const auto span = static_cast<std::size_t>(std::max(0L, to - from));
+        std::vector<long> counts(threads_, 0);
+        RunShared(span, [&](unsigned part, unsigned parts) {
+            std::vector<std::uint32_t> scratch;
+            Matches m;
+            long count = 0;
+            for (std::size_t p = part; p < span; p += parts) {
+                const long i = from + static_cast<long>(p);
+                MatchesOf(i, m, scratch);
+                count += LaterUsers(i, m);
+            }
+            counts[part] = count;
+        });
+        long total = 0;
+        for (const long c : counts) total += c;
+        return total;
+    }
 
     text::Text Label(const Finding& f) const override {
         if (likeness_ != Likeness::Phones) return label_;
@@ -135,31 +176,34 @@ public:
     }
 
 private:
+    static constexpr std::size_t kHeldMatches = std::size_t{1} << 20;
+    static constexpr long kStretchUsers = 1024;
+
     std::string_view TextOf(long user) const {
         const std::uint32_t t = textOf_[static_cast<std::size_t>(user)];
         return t == kNoText ? std::string_view() : index_->text(t);
     }
 
+    // work(part, parts) for every part; one part for a short span, whose
+    // threads would cost more than they save.
     template <typename Work>
-    void RunShared(const Work& work, std::size_t span) {
+    void RunShared(std::size_t span, const Work& work) {
         const unsigned parts = span < 64 ? 1u : threads_;
         RunParts(parts, [&](unsigned part) { work(part, parts); });
     }
 
-    // The second users reported with first user i, in order, at most limit.
-    std::vector<std::uint32_t> SecondsOf(long i, std::size_t limit, std::vector<std::uint32_t>& candidates) const {
-        std::vector<std::uint32_t> seconds;
+    // The texts whose users are reported with first user i (those after it).
+    void MatchesOf(long i, Matches& m, std::vector<std::uint32_t>& candidates) const {
+        m.everyone = false;
+        m.texts.clear();
         const auto first = static_cast<std::size_t>(i);
-        if (skipped_[first] || textOf_[first] == kNoText) return seconds;
+        if (skipped_[first] || textOf_[first] == kNoText) return;
         const std::string_view a = index_->text(textOf_[first]);
-        const std::size_t n = textOf_.size();
         const int k = likeness_ == Likeness::Handles ? -1 : PartLength(static_cast<int>(a.size()), likeness_);
         if (k == 0) {
             // An empty part is found in anything: every later user with a text.
-            for (std::size_t j = first + 1; j < n && seconds.size() < limit; ++j) {
-                if (textOf_[j] != kNoText) seconds.push_back(static_cast<std::uint32_t>(j));
-            }
-            return seconds;
+            m.everyone = true;
+            return;
         }
         candidates.clear();
         index_->AddContainedIn(a, candidates);
@@ -174,15 +218,62 @@ private:
         std::sort(candidates.begin(), candidates.end());
         candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         for (const std::uint32_t t : candidates) {
-            if (!SimilarPair(a, index_->text(t), likeness_)) continue;
-            const auto begin = users_.begin() + firstUser_[t];
-            const auto end = users_.begin() + firstUser_[t + 1];
-            seconds.insert(seconds.end(), std::upper_bound(begin, end, static_cast<std::uint32_t>(i)), end);
+            if (SimilarPair(a, index_->text(t), likeness_)) m.texts.push_back(t);
         }
-        std::sort(seconds.begin(), seconds.end());
-        if (seconds.size() > limit) seconds.resize(limit);
-        return seconds;
     }
+
+    // The users of text t after user i.
+    std::pair<const std::uint32_t*, const std::uint32_t*> UsersAfter(std::uint32_t t, long i) const {
+        const std::uint32_t* begin = users_.data() + firstUser_[t];
+        const std::uint32_t* end = users_.data() + firstUser_[t + 1];
+        return {std::upper_bound(begin, end, static_cast<std::uint32_t>(i)), end};
+    }
+
+    long LaterUsers(long i, const Matches& m) const {
+        if (m.everyone) return withTextFrom_[static_cast<std::size_t>(i) + 1];
+        long count = 0;
+        for (const std::uint32_t t : m.texts) {
+            const auto [begin, end] = UsersAfter(t, i);
+            count += end - begin;
+        }
+        return count;
+    }
+
+    // Hands on first user i's findings in order: the users of its matched
+    // texts merged (each user has one text, so none comes twice).
+    void Emit(long i, const Matches& m, std::size_t& left, const TakeFinding& take) {
+        if (m.everyone) {
+            for (std::size_t j = static_cast<std::size_t>(i) + 1; j < textOf_.size() && left > 0; ++j) {
+                if (textOf_[j] == kNoText) continue;
+                take({i, static_cast<long>(j)});
+                --left;
+            }
+            return;
+        }
+        heads_.clear();
+        for (const std::uint32_t t : m.texts) {
+            const auto [begin, end] = UsersAfter(t, i);
+            if (begin != end) heads_.push_back({begin, end});
+        }
+        const auto later = [](const Head& a, const Head& b) { return *a.next > *b.next; };
+        std::make_heap(heads_.begin(), heads_.end(), later);
+        while (!heads_.empty() && left > 0) {
+            std::pop_heap(heads_.begin(), heads_.end(), later);
+            Head& h = heads_.back();
+            take({i, static_cast<long>(*h.next)});
+            --left;
+            if (++h.next == h.end) {
+                heads_.pop_back();
+            } else {
+                std::push_heap(heads_.begin(), heads_.end(), later);
+            }
+        }
+    }
+
+    struct Head {
+        const std::uint32_t* next;
+        const std::uint32_t* end;
+    };
 
     Likeness likeness_;
     text::Text label_;
@@ -191,13 +282,17 @@ private:
     std::vector<bool> skipped_;          // by user, as a first user
     std::vector<std::uint32_t> firstUser_;
     std::vector<std::uint32_t> users_;
+    std::vector<std::uint32_t> withTextFrom_;  // users from u on with a text
     std::unique_ptr<TextIndex> index_;
+    std::vector<Matches> matches_;
+    std::vector<Head> heads_;
+    long batch_ = 64;
 };
 
 }  // namespace
 
-long ComparedTextOffset(CheckKind kind, const WorkImage& image, long user) {
-    return user * image.recordSize() + (kind == CheckKind::Names ? 0 : kNameBytes);
+long ComparedTextOffset(const CheckDefinition& check, const WorkImage& image, long user) {
+    return check.comparesName ? image.nameAt(user) : image.fieldAt(user);
 }
 
 text::Text PhoneLabel(std::string_view a, std::string_view b) {
@@ -208,9 +303,13 @@ text::Text PhoneLabel(std::string_view a, std::string_view b) {
     return text::Make(label);
 }
 
-std::unique_ptr<PairRule> MakeSimilarityRule(CheckKind kind, const WorkImage& image, std::string_view label,
-                                             unsigned threads) {
-    return std::make_unique<SimilarityRule>(kind, image, label, threads);
+std::unique_ptr<PairRule> MakeSimilarityRuleOn(const CheckDefinition& check, const WorkImage& image,
+                                               unsigned threads) {
+    return std::make_unique<SimilarityRule>(check, image, threads);
+}
+
+std::unique_ptr<PairRule> MakeSimilarityRule(const CheckDefinition& check, const WorkImage& image) {
+    return MakeSimilarityRuleOn(check, image, 0);
 }
 
 }  // namespace kestrum::checks

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "checks/check_table.h"
+#include "checks/check_definition.h"
 #include "checks/pair_rule.h"
 #include "checks/similarity_rule.h"
 #include "checks/work_file.h"
@@ -17,13 +17,14 @@ namespace kestrum::checks {
 
 // Where a user's compared text stands in its work record: the name at the
 // record's start for the names check, the copied field otherwise.
-long ComparedTextOffset(CheckKind kind, const WorkImage& image, long user);
+long ComparedTextOffset(const CheckDefinition& check, const WorkImage& image, long user);
 
 // The label of a telephone entry: the two numbers, "/", and two spaces.
 text::Text PhoneLabel(std::string_view a, std::string_view b);
 
+std::unique_ptr<PairRule> MakeSimilarityRule(const CheckDefinition& check, const WorkImage& image);
 // threads: how many to share a stretch over (0: one per core).
-std::unique_ptr<PairRule> MakeSimilarityRule(CheckKind kind, const WorkImage& image, std::string_view label,
-                                             unsigned threads = 0);
+std::unique_ptr<PairRule> MakeSimilarityRuleOn(const CheckDefinition& check, const WorkImage& image,
+                                               unsigned threads);
 
 }  // namespace kestrum::checks

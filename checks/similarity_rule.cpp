@@ -10,14 +10,6 @@ constexpr Decimal kNameFactor = Decimal::fromUnits(410000);   // 4.1
 constexpr Decimal kPhoneFactor = Decimal::fromUnits(350000);  // 3.5
 }  // namespace
 
-Likeness LikenessOf(CheckKind kind) {
-    switch (kind) {
-        case CheckKind::Handles: return Likeness::Handles;
-        case CheckKind::Names: return Likeness::Names;
-        default: return Likeness::Phones;
-    }
-}
-
 text::Text ComparisonForm(std::string_view shown) { return text::StripTrailing(text::Upper(shown)); }
 
 int PartLength(int length, Likeness likeness) {

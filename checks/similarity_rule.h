@@ -7,15 +7,11 @@
 
 #include <string_view>
 
-#include "checks/check_table.h"
+#include "checks/check_definition.h"
 #include "console/numbers.h"
 #include "console/text.h"
 
 namespace kestrum::checks {
-
-enum class Likeness { Handles, Names, Phones };
-
-Likeness LikenessOf(CheckKind kind);
 
 // a-z to A-Z, nothing else changed, then the trailing spaces removed.
 text::Text ComparisonForm(std::string_view shown);

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "checks/check_table.h"
+#include "checks/check_definition.h"
 #include "checks/record_block.h"
 #include "lib/fatal.h"
 #include "userbase/user_record.h"
@@ -41,6 +41,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 FileTrouble WorkFileTrouble(std::string_view action, const std::string& workFileName, lib::FileError err,
                             int systemError) {
     return FileTrouble{action, "the work file", workFileName, FileErrorInWords(err, systemError)};
+}
+
+AlignedBytes CopyOf(std::string_view bytes) {
+    AlignedBytes copy(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.data());
+    return copy;
 }
 
 }  // namespace
@@ -127,12 +133,36 @@ WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int off
 }
 
 WorkImage::WorkImage(AlignedBytes bytes, int recordSize)
-    : bytes_(std::move(bytes)),
-      recordSize_(recordSize),
-      count_(recordSize > 0 ? static_cast<long>(bytes_.size()) / recordSize : 0) {}
+    : WorkImage(std::make_shared<const AlignedBytes>(std::move(bytes)), 0, recordSize, kNameBytes, recordSize) {}
 
-WorkImage::WorkImage(std::string_view bytes, int recordSize) : WorkImage(AlignedBytes(bytes.size()), recordSize) {
-    std::copy(bytes.begin(), bytes.end(), bytes_.data());
+WorkImage::WorkImage(std::string_view bytes, int recordSize) : WorkImage(CopyOf(bytes), recordSize) {}
+
+WorkImage::WorkImage(std::shared_ptr<const AlignedBytes> records, long count, int stride, int fieldAt, int recordSize)
+    : bytes_(std::move(records)),
+      recordSize_(recordSize),
+      stride_(stride),
+      fieldAt_(fieldAt),
+      plain_(stride == recordSize && fieldAt == kNameBytes) {
+    // A work file as it stands holds as many whole records as its size
+    // gives, and reads byte for byte up to its very end.
+    if (plain_) {
+        size_ = static_cast<long>(bytes_->size());
+        count_ = recordSize > 0 ? size_ / recordSize : 0;
+    } else {
+        count_ = count;
+        size_ = count * recordSize;
+    }
+}
+
+const std::uint8_t* WorkImage::bytesAt(long offset, long count) const {
+    if (offset < 0 || count < 0 || offset + count > size_) return nullptr;
+    if (plain_) return bytes_->data() + offset;
+    const long user = offset / recordSize_;
+    const long at = offset - user * recordSize_;
+    const bool inName = at + count <= kNameBytes;
+    const bool inField = at >= kNameBytes && at + count <= recordSize_;
+    if (!inName && !inField) return nullptr;
+    return bytes_->data() + Stored(offset);
 }
 
 text::Text WorkImage::textAt(long offset) const {
@@ -146,6 +176,18 @@ text::Text WorkImage::shownAt(long offset) const {
     text::Text t = textAt(offset);
     if (t.size() < 24) t.append(24 - t.size(), ' ');
     return t;
+}
+
+std::string_view WorkImage::shownInto(long offset, ShownText& shown) const {
+    const int length = byteAt(offset);
+    const std::uint8_t* text = bytesAt(offset + 1, length);
+    shown.size = 0;
+    for (int i = 0; i < length && shown.size < shown.chars.size(); ++i) {
+        const std::uint8_t c = text != nullptr ? text[i] : byteAt(offset + 1 + i);
+        if (c != 0) shown.chars[shown.size++] = static_cast<char>(c);
+    }
+    while (shown.size < 24) shown.chars[shown.size++] = ' ';
+    return shown.view();
 }
 
 int WorkImage::shownLengthAt(long offset) const {

@@ -10,12 +10,15 @@
 // deletes, overwrites or reads the backup.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "checks/aligned_bytes.h"
+#include "checks/check_definition.h"
 #include "checks/file_trouble.h"
 #include "console/text.h"
 #include "lib/context.h"
@@ -40,39 +43,65 @@ struct WorkFileBuild {
 // is known to have reached the file, or the result says why not.
 WorkFileBuild BuildWorkFile(Kestrum& k, const std::string& workFileName, int offset, int bytes);
 
-// The work file's bytes in memory.
+// The text a name display shows, written into a buffer of its own so that
+// a pass showing every user makes no text value per user.
+struct ShownText {
+    std::array<char, text::kMaxLength> chars{};
+    std::size_t size = 0;
+    std::string_view view() const { return {chars.data(), size}; }
+};
+
+// A work file's bytes in memory. Offsets are those of the work file; what
+// lies past its end reads as 0, as a read there gives.
 class WorkImage {
 public:
+    // A work file as it stands: its records one after another.
     WorkImage(std::string_view bytes, int recordSize);
     WorkImage(AlignedBytes bytes, int recordSize);
+    // Records kept `stride` bytes apart, each the 36 bytes of a name at its
+    // start and a check's copied bytes at `fieldAt`, read as that check's
+    // work file of `count` records of `recordSize` bytes would be: byte for
+    // byte, a text that runs past its field running on into what the file
+    // holds there. Several checks' views share one copy of the records.
+    WorkImage(std::shared_ptr<const AlignedBytes> records, long count, int stride, int fieldAt, int recordSize);
 
     long count() const { return count_; }
     int recordSize() const { return recordSize_; }
-    // A byte of the file; past its end 0, as a read there gives.
+    // Where a user's name and copied field start.
+    long nameAt(long user) const { return user * recordSize_; }
+    long fieldAt(long user) const { return user * recordSize_ + kNameBytes; }
+
     std::uint8_t byteAt(long offset) const {
-        return offset >= 0 && static_cast<std::size_t>(offset) < bytes_.size()
-                   ? bytes_.data()[static_cast<std::size_t>(offset)]
-                   : 0;
+        if (offset < 0 || offset >= size_) return 0;
+        return bytes_->data()[static_cast<std::size_t>(plain_ ? offset : Stored(offset))];
     }
     // The `count` bytes from `offset` in place, or nothing when they do not
-    // all lie in the file.
-    const std::uint8_t* bytesAt(long offset, long count) const {
-        return offset >= 0 && count >= 0 && static_cast<std::size_t>(offset + count) <= bytes_.size()
-                   ? bytes_.data() + offset
-                   : nullptr;
-    }
+    // all lie in the file, or not side by side in memory (then byteAt
+    // reads them).
+    const std::uint8_t* bytesAt(long offset, long count) const;
     // The length-prefixed text at `offset` as the name display reads it:
     // zero bytes add nothing, the first 80 characters are kept.
     text::Text textAt(long offset) const;
     // The same, padded with spaces to 24 characters as it is shown.
     text::Text shownAt(long offset) const;
+    std::string_view shownInto(long offset, ShownText& shown) const;
     // The length of shownAt(offset), found without making it.
     int shownLengthAt(long offset) const;
 
 private:
-    AlignedBytes bytes_;
+    long Stored(long offset) const {
+        const long user = offset / recordSize_;
+        const long at = offset - user * recordSize_;
+        return user * stride_ + (at < kNameBytes ? at : fieldAt_ + at - kNameBytes);
+    }
+
+    std::shared_ptr<const AlignedBytes> bytes_;
     int recordSize_;
+    int stride_;
+    int fieldAt_;
     long count_;
+    long size_;  // of the work file it reads as
+    bool plain_;  // stored as the work file holds it
 };
 
 // Opens the work file for reading as the user file and gives its size; a

@@ -32,7 +32,7 @@ TEST(WorkFile, HoldsTheNameAndTheCopiedFieldOfEveryWholeRecord) {
         Kestrum& k = site.Start("");
         const testkit::ScopedCwd in(site.work);
         const CheckDefinition& check = kChecks[c.item];
-        const WorkFileBuild build = BuildWorkFile(k, "USERS.VEK", check.offset, check.bytes);
+        const WorkFileBuild build = BuildWorkFile(k, "USERS.VEK", check.offset(), check.bytes);
         EXPECT_FALSE(build.trouble) << c.item;
         EXPECT_EQ(build.bytes, static_cast<std::int32_t>(c.size)) << c.item;
         const std::string work = testkit::ReadBytes(site.work + "/USERS.VEK");
@@ -40,7 +40,7 @@ TEST(WorkFile, HoldsTheNameAndTheCopiedFieldOfEveryWholeRecord) {
         const std::size_t s = c.size / 3;
         for (std::size_t u = 0; u < 3; ++u) {
             EXPECT_EQ(work.substr(u * s, 36), userFile.substr(u * 1016, 36));
-            EXPECT_EQ(work.substr(u * s + 36, s - 36), userFile.substr(u * 1016 + check.offset, s - 36));
+            EXPECT_EQ(work.substr(u * s + 36, s - 36), userFile.substr(u * 1016 + check.offset(), s - 36));
         }
     }
 }

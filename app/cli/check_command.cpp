@@ -1,38 +1,23 @@
 #include "app/cli/check_command.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/cli/progress_bar.h"
 #include "app/cli/user_fields.h"
-#include "checks/check_driver.h"
-#include "checks/check_findings.h"
+#include "checks/check_engine.h"
+#include "checks/check_table.h"
 #include "checks/report.h"
-#include "checks/work_file.h"
-#include "host/error_words.h"
-#include "host/screen_text.h"
+#include "checks/work_images.h"
 
 namespace kestrum::app::cli {
 
 namespace {
 
-struct NamedCheck {
-    std::string_view name;
-    const checks::CheckDefinition* check;
-};
-
-// In the checks menu's order, which `all` runs them in.
-constexpr NamedCheck kNamedChecks[] = {
-    {"voice", &checks::kVoicePhoneCheck}, {"dob", &checks::kBirthDateCheck},  {"birthday", &checks::kBirthdayCheck},
-    {"data", &checks::kDataPhoneCheck},   {"names", &checks::kNamesCheck},    {"handles", &checks::kHandlesCheck},
-    {"garbage", &checks::kGarbageCheck},  {"password", &checks::kPasswordCheck},
-};
+using checks::CheckDefinition;
 
 struct CheckOptions {
     std::vector<std::string> names;
@@ -42,179 +27,305 @@ struct CheckOptions {
     OutputOptions output;
 };
 
-std::vector<NamedCheck> ChecksNamed(const std::vector<std::string>& names) {
-    std::vector<NamedCheck> chosen;
+// The names the checks go by, in the table's order, which `all` runs them in.
+std::string CheckNames() {
+    std::string names;
+    for (const CheckDefinition& c : checks::kChecks) names += (names.empty() ? "" : " ") + std::string(c.name);
+    return names;
+}
+
+std::vector<const CheckDefinition*> ChecksNamed(const std::vector<std::string>& names) {
+    std::vector<const CheckDefinition*> chosen;
+    const auto add = [&](const CheckDefinition* c) {
+        if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) chosen.push_back(c);
+    };
     for (const std::string& name : names) {
         if (SameName(name, "all")) {
-            chosen.assign(std::begin(kNamedChecks), std::end(kNamedChecks));
+            for (const CheckDefinition& c : checks::kChecks) add(&c);
             continue;
         }
-        const auto* found = std::find_if(std::begin(kNamedChecks), std::end(kNamedChecks),
-                                         [&](const NamedCheck& c) { return SameName(c.name, name); });
-        if (found == std::end(kNamedChecks)) {
-            throw CommandFailure{kBadCommandLine, "check: unknown check \"" + name +
-                                                      "\" (password dob birthday names handles data voice garbage, "
-                                                      "or all)"};
+        const CheckDefinition* found = checks::CheckNamed(name);
+        if (found == nullptr) {
+            throw CommandFailure{kBadCommandLine,
+                                 "check: unknown check \"" + name + "\" (" + CheckNames() + ", or all)"};
         }
-        if (std::none_of(chosen.begin(), chosen.end(), [&](const NamedCheck& c) { return c.check == found->check; })) {
-            chosen.push_back(*found);
-        }
+        add(found);
     }
     return chosen;
 }
 
-// What stands at a host path: enough to tell a file written since.
-struct Stamp {
-    bool exists = false;
-    bool regular = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const Stamp& o) const {
-        return exists == o.exists && regular == o.regular && device == o.device && inode == o.inode &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
+const std::vector<std::string> kColumns = {"check",  "field",       "first",       "first-name",
+                                           "first-value", "second", "second-name", "second-value"};
+
+// ---- the findings as rows, in the three forms ------------------------------------
+
+class Rows {
+public:
+    virtual ~Rows() = default;
+    virtual void Add(std::vector<Cell> row) = 0;
 };
 
-Stamp StampOf(const std::string& hostPath) {
-    struct stat st {};
-    if (::lstat(hostPath.c_str(), &st) != 0) return {};
-    return {true, S_ISREG(st.st_mode), st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+// Kept, for the table written at the end: at most the reports' 801 a
+// check, so that what a check that fails prints is nothing.
+class HeldRows : public Rows {
+public:
+    HeldRows() { table_.columns = kColumns; }
+    void Add(std::vector<Cell> row) override { table_.rows.push_back(std::move(row)); }
+    void Write(std::ostream& out, OutputFormat format) const { WriteTable(out, table_, format); }
+
+private:
+    Table table_;
+};
+
+std::string Plain(const Cell& cell) {
+    if (const auto* n = std::get_if<long>(&cell)) return std::to_string(*n);
+    if (const auto* b = std::get_if<bool>(&cell)) return *b ? "yes" : "no";
+    if (const auto* s = std::get_if<std::string>(&cell)) return *s;
+    return "";
 }
 
-// Why no report could be written at a name, as far as what stands there tells.
-std::string WhyNotWritten(const std::string& hostPath) {
-    struct stat st {};
-    if (::lstat(hostPath.c_str(), &st) != 0) return "it was not written";
-    if (S_ISDIR(st.st_mode)) return host::ErrnoInWords(EISDIR);
-    if (S_ISLNK(st.st_mode)) return host::ErrnoInWords(ELOOP);
-    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
-    if (::access(hostPath.c_str(), W_OK) != 0) return host::ErrnoInWords(errno);
-    return "it was not written";
+// Columns on a terminal: one per code point.
+std::size_t Width(const std::string& utf8) {
+    std::size_t n = 0;
+    for (const unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
 }
 
-// Whether the pass stopped on a file it could not use: it says so on row 6.
-bool PassStopped(Kestrum& k) {
-    return host::ScreenRowText(k.con.screen(), 6).compare(2, 21, " CHECK NOT COMPLETED ") == 0;
-}
-
-// The words a pass that stopped left under "CHECK NOT COMPLETED" (row 8:
-// "Cannot write the report file NAME.DUP: it is a folder"), told with where
-// the file is; nothing when they name none of `files`.
-std::optional<std::string> PassTrouble(Kestrum& k, const std::vector<std::string>& files) {
-    if (!PassStopped(k)) return std::nullopt;
-    std::string words = host::ScreenRowText(k.con.screen(), 8);
-    words.erase(words.find_last_not_of(' ') + 1);
-    words.erase(0, words.find_first_not_of(' '));
-    for (const auto& [said, doing] : {std::pair{"Cannot write ", "Writing "}, std::pair{"Cannot read ", "Reading "}}) {
-        if (words.rfind(said, 0) != 0) continue;
-        for (const std::string& file : files) {
-            const std::string named = " " + file + ": ";
-            const std::size_t at = words.find(named);
-            if (at == std::string::npos) continue;
-            const std::string what = words.substr(std::strlen(said), at - std::strlen(said));
-            return FileFailureInWords(k, doing + what, file, words.substr(at + named.size()));
-        }
+// Every finding streamed as it comes, in the form WriteTable gives a whole
+// table; the text form needs its column widths first (WidestCells).
+class CsvRows : public Rows {
+public:
+    explicit CsvRows(std::ostream& out) : out_(out) { Line(kColumns); }
+    void Add(std::vector<Cell> row) override {
+        std::vector<std::string> cells;
+        for (const Cell& cell : row) cells.push_back(Plain(cell));
+        Line(cells);
     }
-    return std::nullopt;
-}
 
-// The report through the checks menu's own pass: the same file, byte for
-// byte. Its viewer and its notices close on the Escape kept for them. The
-// pass tells a failure only on its screen, and leaves in place what it
-// could neither write nor delete: the report counts as written when the
-// pass did not stop and a regular file stands at its name that was not
-// there, as it is, before the pass.
-void WriteReport(Session& s, const NamedCheck& c) {
-    Kestrum& k = s.k();
-    const std::string file(c.check->reportFile);
-    const std::string hostPath = k.con.hostPath(file);
-    const Stamp before = StampOf(hostPath);
-    const std::string workFile = checks::WorkFileName(k);
-    checks::RunCheck(k, *c.check);
-    const Stamp after = StampOf(hostPath);
-    if (!PassStopped(k) && after.regular && !(after == before)) return;
-    const std::string why = PassTrouble(k, {file, workFile}).value_or(
-        FileFailureInWords(k, "Writing the report file", file, WhyNotWritten(hostPath)));
-    throw CommandFailure{kCannotUse, std::string(c.name) + ": " + why};
-}
+private:
+    void Line(const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) out_ << (i ? "," : "") << CsvField(cells[i]);
+        out_ << "\r\n";
+    }
+    std::ostream& out_;
+};
+
+class JsonRows : public Rows {
+public:
+    explicit JsonRows(std::ostream& out) : out_(out) {}
+    void Add(std::vector<Cell> row) override {
+        nlohmann::ordered_json object = nlohmann::ordered_json::object();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const Cell& cell = row[i];
+            if (const auto* n = std::get_if<long>(&cell)) {
+                object[kColumns[i]] = *n;
+            } else if (const auto* b = std::get_if<bool>(&cell)) {
+                object[kColumns[i]] = *b;
+            } else if (const auto* s = std::get_if<std::string>(&cell)) {
+                object[kColumns[i]] = *s;
+            } else {
+                object[kColumns[i]] = nullptr;
+            }
+        }
+        // The object one level into the array, as the whole array's dump
+        // indents it.
+        const std::string dumped = object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        out_ << (any_ ? ",\n" : "[\n") << "  ";
+        for (const char c : dumped) {
+            out_ << c;
+            if (c == '\n') out_ << "  ";
+        }
+        any_ = true;
+    }
+    void Finish() { out_ << (any_ ? "\n]\n" : "[]\n"); }
+
+private:
+    std::ostream& out_;
+    bool any_ = false;
+};
+
+class WidestCells : public Rows {
+public:
+    WidestCells() {
+        for (const std::string& c : kColumns) widths_.push_back(Width(c));
+    }
+    void Add(std::vector<Cell> row) override {
+        for (std::size_t i = 0; i < row.size(); ++i) widths_[i] = std::max(widths_[i], Width(Plain(row[i])));
+    }
+    const std::vector<std::size_t>& widths() const { return widths_; }
+
+private:
+    std::vector<std::size_t> widths_;
+};
+
+class TextRows : public Rows {
+public:
+    TextRows(std::ostream& out, std::vector<std::size_t> widths) : out_(out), widths_(std::move(widths)) {
+        Line(kColumns, std::vector<bool>(kColumns.size(), false));
+    }
+    void Add(std::vector<Cell> row) override {
+        std::vector<std::string> cells;
+        std::vector<bool> right;
+        for (const Cell& cell : row) {
+            cells.push_back(Plain(cell));
+            right.push_back(std::holds_alternative<long>(cell));
+        }
+        Line(cells, right);
+    }
+
+private:
+    void Line(const std::vector<std::string>& cells, const std::vector<bool>& right) {
+        std::string text;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string pad(widths_[i] - Width(cells[i]), ' ');
+            const bool last = i + 1 == cells.size();
+            text += right[i] ? pad + cells[i] : cells[i] + (last ? "" : pad);
+            if (!last) text += "  ";
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        out_ << text << '\n';
+    }
+    std::ostream& out_;
+    std::vector<std::size_t> widths_;
+};
+
+// ---- the command line's sink ---------------------------------------------------
 
 Cell UserCell(const std::string& text) { return Cell(Utf8(text)); }
 
-void AddRows(Table& table, const NamedCheck& c, const std::vector<checks::CheckFinding>& findings, std::size_t most) {
-    for (std::size_t i = 0; i < findings.size() && i < most; ++i) {
-        const checks::CheckFinding& f = findings[i];
-        std::vector<Cell> row{Cell(std::string(c.name)), Cell(std::string(f.field)), Cell(f.first.record),
-                              UserCell(f.first.name),
-                              c.check->kind == checks::CheckKind::Password ? Cell() : UserCell(f.first.value)};
-        if (f.second) {
-            row.insert(row.end(), {Cell(f.second->record), UserCell(f.second->name),
-                                   c.check->kind == checks::CheckKind::Password ? Cell() : UserCell(f.second->value)});
-        } else {
-            row.insert(row.end(), {Cell(), Cell(), Cell()});
-        }
-        table.rows.push_back(std::move(row));
+std::vector<Cell> RowOf(const CheckDefinition& check, const checks::CheckFinding& f) {
+    const auto value = [](const std::optional<text::Text>& v) { return v ? UserCell(*v) : Cell(); };
+    std::vector<Cell> row{Cell(std::string(check.name)),
+                          Cell(std::string(check.fields[static_cast<std::size_t>(f.field)].name)),
+                          Cell(f.first.record), UserCell(f.first.name), value(f.first.value)};
+    if (f.second) {
+        row.insert(row.end(), {Cell(f.second->record), UserCell(f.second->name), value(f.second->value)});
+    } else {
+        row.insert(row.end(), {Cell(), Cell(), Cell()});
     }
+    return row;
 }
 
-int RunChecks(Session& s, const CheckOptions& options) {
-    const std::vector<NamedCheck> chosen = ChecksNamed(options.names);
-    s.findInstallation();
-    Kestrum& k = s.k();
-    Table table;
-    table.columns = {"check", "field", "first", "first-name", "first-value", "second", "second-name", "second-value"};
-    long found = 0;
-    for (const NamedCheck& c : chosen) {
-        if (!options.noReport) WriteReport(s, c);
-        std::optional<ProgressBar> bar;
-        const checks::CheckFindings result = checks::FindAllFindings(k, *c.check, [&](long done, long total) {
-            if (!bar) bar.emplace(std::cerr, ShowsProgress(s.options().quiet, total), std::string(c.name), total);
-            bar->step(done);
-        });
-        if (bar) bar->finish();
-        if (result.trouble) {
-            const checks::FileTrouble& t = *result.trouble;
+// Findings to rows (the report's 801, or every one), the pass's progress
+// on standard error.
+class Printer : public checks::CheckSink {
+public:
+    Printer(const CheckDefinition& check, Rows& rows, bool everyFinding, bool quiet)
+        : check_(check), rows_(rows), everyFinding_(everyFinding), quiet_(quiet) {}
+
+    void Begin(long steps) override {
+        bar_.emplace(std::cerr, ShowsProgress(quiet_, steps), std::string(check_.name), steps);
+    }
+    void Step(long step, std::string_view, bool) override { bar_->step(step + 1); }
+    void Found(const checks::CheckFinding& finding) override {
+        if (finding.listed || everyFinding_) rows_.Add(RowOf(check_, finding));
+    }
+    void End() override {
+        if (bar_) bar_->finish();
+    }
+
+private:
+    const CheckDefinition& check_;
+    Rows& rows_;
+    bool everyFinding_;
+    bool quiet_;
+    std::optional<ProgressBar> bar_;
+};
+
+class CheckRuns {
+public:
+    CheckRuns(Session& s, const CheckOptions& options, const std::vector<const CheckDefinition*>& chosen)
+        : s_(s), options_(options), images_(chosen) {}
+
+    // One check through the engine; a check that could not be made whole
+    // ends the command with what failed.
+    checks::CheckOutcome Run(const CheckDefinition& check, Rows& rows, bool writeReport) {
+        Kestrum& k = s_.k();
+        Printer printer(check, rows, options_.allFindings, s_.options().quiet);
+        const checks::CheckOptions engine{
+            writeReport, options_.allFindings ? checks::PastTheReport::Hand : checks::PastTheReport::Count, &images_};
+        const checks::CheckOutcome outcome = checks::RunCheck(k, check, printer, engine);
+        if (outcome.trouble) {
+            const checks::FileTrouble& t = *outcome.trouble;
             const std::string doing = (t.action == "read" ? "Reading " : "Writing ") + std::string(t.file);
             throw CommandFailure{kCannotUse,
-                                 std::string(c.name) + ": " + FileFailureInWords(k, doing, t.name, t.reason)};
+                                 std::string(check.name) + ": " + FileFailureInWords(k, doing, t.name, t.reason)};
         }
-        const std::size_t most = options.allFindings ? result.findings.size() : checks::kReportCapacity;
-        AddRows(table, c, result.findings, most);
-        found += static_cast<long>(result.findings.size());
-        if (s.options().quiet) continue;
-        std::cerr << c.name << ": " << result.findings.size() << (result.findings.size() == 1 ? " finding" : " findings");
-        if (result.findings.size() > most) std::cerr << ", the first " << most << " listed (--all-findings lists all)";
-        if (!options.noReport) std::cerr << "; report " << c.check->reportFile;
+        return outcome;
+    }
+
+    // The check's run that tells: "names: 13 findings; report NAME.DUP"
+    // on standard error.
+    void RunAndTell(const CheckDefinition& check, Rows& rows, bool writeReport) {
+        const checks::CheckOutcome outcome = Run(check, rows, writeReport);
+        found_ += outcome.findings;
+        if (s_.options().quiet) return;
+        std::cerr << check.name << ": " << outcome.findings << (outcome.findings == 1 ? " finding" : " findings");
+        if (!options_.allFindings && outcome.findings > checks::kReportCapacity) {
+            std::cerr << ", the first " << checks::kReportCapacity << " listed (--all-findings lists all)";
+        }
+        if (outcome.reportWritten) std::cerr << "; report " << check.reportFile;
         std::cerr << "\n";
     }
-    Output output(options.output);
-    WriteTable(output.stream(), table, options.output.format());
-    output.close();
-    return options.failOnFindings && found > 0 ? kFindings : kDone;
+
+    long found() const { return found_; }
+
+private:
+    Session& s_;
+    const CheckOptions& options_;
+    checks::SharedWorkImages images_;
+    long found_ = 0;
+};
+
+int RunChecks(Session& s, const CheckOptions& options) {
+    const std::vector<const CheckDefinition*> chosen = ChecksNamed(options.names);
+    s.findInstallation();
+    CheckRuns runs(s, options, chosen);
+    const bool writeReports = !options.noReport;
+    const OutputFormat format = options.output.format();
+    if (!options.allFindings) {
+        // At most 801 findings a check: printed once every check is whole.
+        HeldRows rows;
+        for (const CheckDefinition* c : chosen) runs.RunAndTell(*c, rows, writeReports);
+        Output output(options.output);
+        rows.Write(output.stream(), format);
+        output.close();
+    } else if (format != OutputFormat::Text) {
+        Output output(options.output);
+        if (format == OutputFormat::Csv) {
+            CsvRows rows(output.stream());
+            for (const CheckDefinition* c : chosen) runs.RunAndTell(*c, rows, writeReports);
+        } else {
+            JsonRows rows(output.stream());
+            for (const CheckDefinition* c : chosen) runs.RunAndTell(*c, rows, writeReports);
+            rows.Finish();
+        }
+        output.close();
+    } else {
+        // Aligned columns need the widest cell of each before the first
+        // row: a first pass measures them, a second prints, both over the
+        // same work images.
+        WidestCells widest;
+        for (const CheckDefinition* c : chosen) runs.RunAndTell(*c, widest, writeReports);
+        Output output(options.output);
+        TextRows rows(output.stream(), widest.widths());
+        for (const CheckDefinition* c : chosen) runs.Run(*c, rows, false);
+        output.close();
+    }
+    return options.failOnFindings && runs.found() > 0 ? kFindings : kDone;
 }
 
 }  // namespace
 
-void AddCheckCommand(CLI::App& app, Command& chosen, CommonOptions& common) {
+void AddCheckCommand(CLI::App& app, Command& chosen, CommonOptions&) {
     auto options = std::make_shared<CheckOptions>();
     CLI::App* check = app.add_subcommand("check", "run checks by name, write their *.DUP reports and print the findings");
-    check->add_option("names", options->names, "password dob birthday names handles data voice garbage, or all")
-        ->required();
+    check->add_option("names", options->names, CheckNames() + ", or all")->required();
     check->add_flag("--no-report", options->noReport, "write no *.DUP report");
     check->add_flag("--all-findings", options->allFindings, "print every finding, past the reports' 801");
     check->add_flag("--fail-on-findings", options->failOnFindings, "exit status 1 when anything was found");
     AddOutputOptions(*check, options->output);
-    check->callback([&chosen, &common, options] {
-        // One Escape for each report's viewer or notice to close on.
-        try {
-            if (!options->noReport) common.closingKeys = static_cast<int>(ChecksNamed(options->names).size());
-        } catch (const CommandFailure&) {
-            // Said when the command runs.
-        }
-        chosen = [options](Session& s) { return RunChecks(s, *options); };
-    });
+    check->callback([&chosen, options] { chosen = [options](Session& s) { return RunChecks(s, *options); }; });
 }
 
 }  // namespace kestrum::app::cli

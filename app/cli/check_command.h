@@ -1,8 +1,8 @@
-// `kestrum check NAME... | all`: the eight checks by name, each writing the
-// same *.DUP report as the checks menu (through the menu's own pass, unless
-// --no-report) and printing its findings with the record numbers, names
-// and compared values of both users: at most the report's 801 a check, or
-// every one with --all-findings.
+// `kestrum check NAME... | all`: the checks by name through the same engine
+// as the checks menu, each writing the same *.DUP report (unless
+// --no-report) and printing its findings with the record numbers, names and
+// compared values of both users as they are found: at most the report's
+// 801 a check, or every one with --all-findings.
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -1,0 +1,262 @@
+#include "checks/check_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "checks/garbage_check.h"
+#include "checks/pair_rule.h"
+#include "checks/record_block.h"
+#include "checks/report.h"
+#include "checks/report_date.h"
+#include "host/program_end.h"
+#include "lib/fatal.h"
+#include "userbase/user_file.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::checks {
+
+namespace {
+
+// First users are looked at in stretches of this many: a rule finds the
+// findings of a stretch together, which lets it share them out over cores.
+constexpr long kStretch = 1024;
+
+// A text of a user record as the name display reads it: zero bytes add
+// nothing, the first 80 characters are kept.
+text::Text TextOf(const std::uint8_t* record, int offset) {
+    text::Text t;
+    for (int i = 1; i <= record[offset]; ++i) text::AppendChar(t, record[offset + i]);
+    return t;
+}
+
+std::string_view ShownInto(const std::uint8_t* record, int offset, ShownText& shown) {
+    shown.size = 0;
+    for (int i = 1; i <= record[offset] && shown.size < shown.chars.size(); ++i) {
+        if (record[offset + i] != 0) shown.chars[shown.size++] = static_cast<char>(record[offset + i]);
+    }
+    while (shown.size < 24) shown.chars[shown.size++] = ' ';
+    return shown.view();
+}
+
+text::Text Padded(text::Text name) {
+    if (name.size() < 24) name.append(24 - name.size(), ' ');
+    return name;
+}
+
+// One run of a check: the report as it fills, the outcome as it grows.
+class Pass {
+public:
+    Pass(Kestrum& k, const CheckDefinition& check, CheckSink& sink, const CheckOptions& options)
+        : k_(k), check_(check), sink_(sink), options_(options) {}
+
+    CheckOutcome RunPairs() {
+        if (!StartReportFile()) return outcome_;
+        k_.silentNames = true;
+        std::optional<FileTrouble> trouble;
+        const WorkImage image = options_.images->ImageFor(k_, check_, trouble);
+        if (trouble) {
+            // No pair of an incomplete work file may be taken for the whole.
+            k_.silentNames = false;
+            return Abandon(*trouble);
+        }
+        const std::unique_ptr<PairRule> rule = check_.makeRule(check_, image);
+        const long n = image.count();
+        sink_.Begin(std::max(0L, n - 1));
+        ShownText shown;
+        long next = 0;  // the first user not yet stepped to
+        const auto step = [&](long user, bool findingsFollow) {
+            SafePoint();
+            sink_.Step(user, image.shownInto(image.nameAt(user), shown), findingsFollow);
+        };
+        const auto stepTo = [&](long user) {
+            for (; next < user; ++next) step(next, false);
+        };
+        const auto take = [&](const Finding& f) {
+            if (f.first >= next) {
+                stepTo(f.first);
+                step(f.first, true);
+                next = f.first + 1;
+            }
+            CheckFinding found;
+            found.first = UserOf(image, f.first);
+            found.second = UserOf(image, f.second);
+            found.label = rule->Label(f);
+            Take(found, Padded(found.first.name), Padded(found.second->name));
+        };
+        const auto countRest = [&](long from, long to, long alreadyFound) {
+            if (!outcome_.counted) return;
+            if (options_.past == PastTheReport::Count || rule->CountsCheaply()) {
+                outcome_.findings += rule->Count(from, to) - alreadyFound;
+            } else {
+                outcome_.counted = false;
+            }
+        };
+        for (long from = 0; from < n - 1; from += kStretch) {
+            const long to = std::min(from + kStretch, n - 1);
+            if (options_.past == PastTheReport::Hand) {
+                rule->Find(from, to, kEveryFinding, take);
+            } else if (!Full()) {
+                const auto room = static_cast<std::size_t>(kReportCapacity - outcome_.listed);
+                const long before = outcome_.findings;
+                rule->Find(from, to, room, take);
+                // The report filled in this stretch: what it did not hand on is counted.
+                const long handed = outcome_.findings - before;
+                if (handed == static_cast<long>(room)) countRest(from, to, handed);
+            } else {
+                countRest(from, to, 0);
+            }
+            stepTo(to);
+        }
+        sink_.End();
+        outcome_.completed = true;
+        k_.silentNames = false;
+        return FinishReportFile(rule->CountsCheaply());
+    }
+
+    CheckOutcome RunEachUser() {
+        k_.silentNames = true;
+        if (!StartReportFile()) {
+            k_.silentNames = false;
+            return outcome_;
+        }
+        userbase::UserFile file = userbase::OpenUserFile(k_, 0);
+        const long n = userbase::UserCount(k_, file);
+        sink_.Begin(n);
+        // The records are read a block at a time; a block that does not come
+        // whole is read a byte at a time, each byte what its read gave.
+        RecordBlock block;
+        std::array<std::uint8_t, userbase::kRecordSize> alone{};
+        ShownText shown;
+        for (long first = 0; first < n; first += kBlockUsers) {
+            const long last = std::min(first + kBlockUsers, n);
+            const bool whole = block.Read(k_, file.handle, first, last - first);
+            for (long u = first; u < last; ++u) {
+                const std::uint8_t* record = whole ? block.Record(u) : ReadAlone(file, u, alone);
+                unsigned garbage = 0;
+                for (std::size_t f = 0; f < check_.fields.size(); ++f) {
+                    if (FieldHasGarbage(record, check_.fields[f])) garbage |= 1u << f;
+                }
+                const bool findingsFollow = garbage != 0 && (options_.past == PastTheReport::Hand || !Full());
+                SafePoint();
+                sink_.Step(u, ShownInto(record, userbase::UserRecord::name, shown), findingsFollow);
+                for (std::size_t f = 0; f < check_.fields.size(); ++f) {
+                    if ((garbage & (1u << f)) == 0) continue;
+                    // Past the report's limit a finding is only counted, unless asked for.
+                    if (!findingsFollow || (Full() && options_.past != PastTheReport::Hand)) {
+                        ++outcome_.findings;
+                        continue;
+                    }
+                    CheckFinding found;
+                    found.first = {u, TextOf(record, userbase::UserRecord::name),
+                                   TextOf(record, check_.fields[f].offset)};
+                    found.field = static_cast<int>(f);
+                    found.label = text::Text(check_.fields[f].entryLabel);
+                    Take(found, Padded(found.first.name), "");
+                }
+            }
+        }
+        sink_.End();
+        outcome_.completed = true;
+        k_.silentNames = false;
+        userbase::CloseUserFileUnchecked(k_, file);
+        return FinishReportFile(true);
+    }
+
+private:
+    bool Full() const { return outcome_.listed >= kReportCapacity; }
+
+    // A termination signal ends the pass between two users; the sink first
+    // shows where it got to.
+    void SafePoint() {
+        try {
+            k_.safePoint();
+        } catch (const host::ProgramEnd&) {
+            sink_.End();
+            throw;
+        }
+    }
+
+    CheckedUser UserOf(const WorkImage& image, long user) const {
+        return {user, image.textAt(image.nameAt(user)), check_.valueOf(image, user)};
+    }
+
+    // One finding: listed while the report has room, then handed on.
+    void Take(CheckFinding& found, std::string_view firstShown, std::string_view secondShown) {
+        found.listed = !Full();
+        if (found.listed) {
+            found.line = ReportLine(firstShown, found.label, secondShown);
+            if (report_) AddReportLine(k_, *report_, found.line);
+            ++outcome_.listed;
+        }
+        ++outcome_.findings;
+        sink_.Found(found);
+    }
+
+    const std::uint8_t* ReadAlone(const userbase::UserFile& file, long user,
+                                  std::array<std::uint8_t, userbase::kRecordSize>& record) {
+        lib::FileError err = 0;
+        k_.files.FSEEK(file.handle, static_cast<std::int32_t>(userbase::RecordOffset(user, 0)), 0, err);
+        lib::Check(k_, err);
+        for (std::uint8_t& byte : record) {
+            std::int16_t value = 0;
+            lib::FileError ignored = 0;
+            k_.files.FGETCHR(file.handle, value, ignored);
+            byte = static_cast<std::uint8_t>(value);
+        }
+        return record.data();
+    }
+
+    bool StartReportFile() {
+        if (!options_.writeReport) return true;
+        text::Text title(check_.title);
+        text::Append(title, ReportDate(k_));
+        report_ = StartReport(k_, title, std::string(check_.reportFile));
+        if (!report_->trouble) return true;
+        Abandon(*report_->trouble);
+        return false;
+    }
+
+    // A check with no complete result leaves no file that could pass for
+    // one: its work file and its report go (a header alone would read as
+    // "nothing found").
+    CheckOutcome Abandon(const FileTrouble& trouble) {
+        options_.images->Finished(k_);
+        if (report_) k_.con.DELFILE(report_->fileName);
+        outcome_.trouble = trouble;
+        return outcome_;
+    }
+
+    CheckOutcome FinishReportFile(bool reportCounts) {
+        // The work file goes first, as the end of a check always had it.
+        options_.images->Finished(k_);
+        if (!report_) return outcome_;
+        const std::string limitLine = LimitLine(static_cast<int>(outcome_.listed), outcome_.leftOut(), reportCounts);
+        if (const std::optional<FileTrouble> trouble = FinishReport(k_, *report_, limitLine)) return Abandon(*trouble);
+        outcome_.reportWritten = true;
+        outcome_.limitLine = limitLine;
+        return outcome_;
+    }
+
+    Kestrum& k_;
+    const CheckDefinition& check_;
+    CheckSink& sink_;
+    const CheckOptions& options_;
+    std::optional<Report> report_;
+    CheckOutcome outcome_;
+};
+
+}  // namespace
+
+std::string CheckOutcome::whyNoReport() const {
+    if (reportWritten) return "";
+    if (trouble) return TroubleMessage(*trouble);
+    return "no report was asked for";
+}
+
+CheckOutcome RunCheck(Kestrum& k, const CheckDefinition& check, CheckSink& sink, const CheckOptions& options) {
+    Pass pass(k, check, sink, options);
+    return check.pairs() ? pass.RunPairs() : pass.RunEachUser();
+}
+
+}  // namespace kestrum::checks

@@ -1,0 +1,73 @@
+// Where a pair check's work image comes from. The checks menu builds each
+// check's work file and reads it back, as a check always has; the command
+// line reads USERS.BBS once for all the checks it runs and gives each a view
+// that reads as that check's work file would, byte for byte.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checks/aligned_bytes.h"
+#include "checks/check_definition.h"
+#include "checks/file_trouble.h"
+#include "checks/work_file.h"
+#include "lib/context.h"
+
+namespace kestrum::checks {
+
+class WorkImageSource {
+public:
+    virtual ~WorkImageSource() = default;
+    // The check's work image; `trouble` tells why it is not whole, and
+    // then it is not to be used.
+    virtual WorkImage ImageFor(Kestrum& k, const CheckDefinition& check, std::optional<FileTrouble>& trouble) = 0;
+    // At the end of every check, pair check or not: what was made for it
+    // goes.
+    virtual void Finished(Kestrum& k) = 0;
+};
+
+// The work file, made afresh for each check in the current directory and
+// deleted at its end.
+class WorkFileImages : public WorkImageSource {
+public:
+    explicit WorkFileImages(std::string fileName) : fileName_(std::move(fileName)) {}
+    WorkImage ImageFor(Kestrum& k, const CheckDefinition& check, std::optional<FileTrouble>& trouble) override;
+    void Finished(Kestrum& k) override;
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+};
+
+// Each user's name and the bytes every one of `checks` copies, read from
+// USERS.BBS once, at the first check that asks, and kept together: each
+// field once however many checks share it (the date of birth and the
+// birthday). Nothing is written.
+class SharedWorkImages : public WorkImageSource {
+public:
+    explicit SharedWorkImages(const std::vector<const CheckDefinition*>& checks);
+    WorkImage ImageFor(Kestrum& k, const CheckDefinition& check, std::optional<FileTrouble>& trouble) override;
+    void Finished(Kestrum&) override {}
+
+    // The bytes kept of each user.
+    int stride() const { return stride_; }
+
+private:
+    // A run of the user record's bytes, and where it is kept in a stored record.
+    struct Range {
+        int from;
+        int to;
+        int storedAt;
+    };
+    void AddRange(int from, int to);
+    void Read(Kestrum& k);
+
+    std::vector<Range> ranges_;
+    int stride_ = kNameBytes;
+    std::shared_ptr<const AlignedBytes> records_;
+    long count_ = 0;
+};
+
+}  // namespace kestrum::checks
