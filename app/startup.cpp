@@ -136,20 +136,38 @@ void ShowTitle(Kestrum& k) {
 
 // Every start leaves USERS.VEK as the user file stood then, or, when the
 // copy fails, as it was: the sysop is told, and Restore is off for the run.
+// Then the dated copy, unless KESTRUM_KEEP_BACKUPS cannot be taken: the
+// sysop is told that too, and no dated copy is kept or let go this run.
 void BackUpUserFile(Kestrum& k) {
+    const lib::KeptBackups keep = lib::KeptBackupCount(k);
     lib::StartCopyReport(k);
-    const auto source = lib::StampOf(k.con.hostPath(k.ra.usersBbs()));
     const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
     lib::FinishCopyReport(k, backup);
-    if (backup.ok) {
-        lib::KeepDatedBackup(k, k.con.hostPath(k.ra.usersVek()), source);
+    if (!backup.ok) {
+        k.backupFailure = backup.inWords();
+        console::ShowMessageBox(
+            k, "THE BACKUP OF THE USER FILE FAILED",
+            {"KESTRUM could not copy " + k.ra.usersBbs() + " to USERS.VEK:", *k.backupFailure + ".", "",
+             "Changes made in this run have NO backup, and Restore is off until a backup is made "
+             "at a later start. To be safe, press a key, choose Exit, mend the cause and start again."});
+    }
+    if (!keep.problem.empty()) {
+        console::ShowMessageBox(k, "THE DATED BACKUPS ARE OFF FOR THIS RUN",
+                                {keep.problem + ".", "",
+                                 std::string("No dated copy was kept in ") + lib::kBackupFolder +
+                                     " at this start, and none was removed. Set it to a number from 0 to " +
+                                     std::to_string(lib::kMostKeptBackups) +
+                                     " (or leave it unset for " + std::to_string(lib::kDefaultKeptBackups) +
+                                     ") and start again."});
         return;
     }
-    k.backupFailure = backup.inWords();
-    console::ShowMessageBox(k, "THE BACKUP OF THE USER FILE FAILED",
-                            {"KESTRUM could not copy " + k.ra.usersBbs() + " to USERS.VEK:", *k.backupFailure + ".",
-                             "", "Changes made in this run have NO backup, and Restore is off until a backup is made "
-                             "at a later start. To be safe, press a key, choose Exit, mend the cause and start again."});
+    if (!backup.ok) return;
+    const lib::DatedCopyOutcome dated = lib::KeepDatedBackup(k, k.ra.usersVek());
+    if (dated.result != lib::DatedCopyOutcome::Result::Failed) return;
+    console::ShowMessageBox(k, "THE DATED COPY WAS NOT KEPT",
+                            {std::string("KESTRUM could not keep this start's copy in ") + lib::kBackupFolder + ":",
+                             dated.problem + ".", "",
+                             "USERS.VEK was made, and Restore works as before; no older dated copy was removed."});
 }
 
 // A device, a pipe or a folder at the user file's name would hang the

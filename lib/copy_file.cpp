@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,10 +143,14 @@ bool BackUp(HostCopy& c, const std::string& from, const std::string& to) {
         return c.failErrno("creating a file beside", c.targetName);
     }
     MatchOwnerAndMode(out, in, to);
-    bool readFailed = false;
-    bool ok = CopyBytes(in, out, SizeOf(in), readFailed) >= 0;
+    // A clone of the source's blocks where the file system offers one: a
+    // copy on write, so a later write of either in place leaves the other
+    // as it was. Elsewhere the bytes.
+    bool ok = ::ioctl(out, FICLONE, in) == 0;
     if (!ok) {
-        readFailed ? c.failErrno("reading", c.sourceName) : c.failErrno("writing", c.targetName);
+        bool readFailed = false;
+        ok = CopyBytes(in, out, SizeOf(in), readFailed) >= 0;
+        if (!ok) readFailed ? c.failErrno("reading", c.sourceName) : c.failErrno("writing", c.targetName);
     }
     ::close(in);
     if (ok && ::fsync(out) != 0) ok = c.failErrno("writing", c.targetName);
@@ -207,6 +213,14 @@ std::string CopyOutcome::inWords() const {
 
 CopyOutcome CopyToNewFile(Kestrum& k, const std::string& source, const std::string& target) {
     return RunCopy(k, source, target, BackUp);
+}
+
+CopyOutcome CopyToNewHostFile(const HostFile& source, const HostFile& target) {
+    HostCopy c;
+    c.sourceName = source.name;
+    c.targetName = target.name;
+    c.outcome.ok = BackUp(c, source.hostPath, target.hostPath);
+    return c.outcome;
 }
 
 CopyOutcome CopyIntoFile(Kestrum& k, const std::string& source, const std::string& target) {

@@ -28,8 +28,19 @@ struct CopyOutcome {
 };
 
 // Backup. Paths are the program's own (DOS) names. Traces
-// "COPY src dst ok|failed".
+// "COPY src dst ok|failed". The new file is a clone of the source's blocks
+// where the file system offers one (copy on write), else a copy of its
+// bytes: never a second name of the source, so a later write of either in
+// place leaves the other as it was.
 CopyOutcome CopyToNewFile(Kestrum& k, const std::string& source, const std::string& target);
+
+// A file on this host and the name a failure calls it by.
+struct HostFile {
+    std::string hostPath;
+    std::string name;
+};
+// The backup's copy between two host paths, untraced.
+CopyOutcome CopyToNewHostFile(const HostFile& source, const HostFile& target);
 
 // Restore: `target` must exist; it is rewritten in place and cut to the
 // source's size. Traces like the backup.

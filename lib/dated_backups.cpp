@@ -12,9 +12,11 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "host/error_words.h"
 #include "lib/clock_stamp.h"
 #include "lib/copy_file.h"
 
@@ -120,11 +122,30 @@ bool SameBytes(const std::string& a, const std::string& b) {
 }
 
 // The folder as a real folder of its own: a link or a file at its name is
-// not followed or replaced.
-bool EnsureFolder(const std::string& folder) {
+// not followed or replaced. Nothing when it is there; else what stands in
+// the way.
+std::optional<std::string> EnsureFolder(const std::string& folder) {
+    const std::string where = " (= " + folder + ")";
+    const std::string named = std::string(kBackupFolder) + " in the working folder";
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    return errno == ENOENT && ::mkdir(folder.c_str(), 0700) == 0;
+    if (::lstat(folder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return std::nullopt;
+        if (S_ISLNK(st.st_mode)) return named + " is a symbolic link, which is never followed" + where;
+        return named + " is a file, not a folder" + where;
+    }
+    if (errno != ENOENT) return "reading " + named + " failed: " + host::ErrnoInWords(errno) + where;
+    if (::mkdir(folder.c_str(), 0700) != 0) return "making the folder " + named + " failed: " + host::ErrnoInWords(errno) + where;
+    return std::nullopt;
+}
+
+// A value as the words about it show it: in quotes, control characters as
+// '?', a long one cut.
+std::string Shown(const std::string& value) {
+    if (value.empty()) return "empty";
+    constexpr std::size_t kLongest = 40;
+    std::string shown;
+    for (const char c : value.substr(0, kLongest)) shown += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    return "\"" + shown + (value.size() > kLongest ? "...\"" : "\"");
 }
 
 std::string FreeName(const std::string& folder, const std::string& stamp) {
@@ -147,13 +168,24 @@ void LetTheOldestGo(Kestrum& k, int keep) {
 
 }  // namespace
 
-int KeptBackupCount(Kestrum& k) {
+KeptBackups KeptBackupCount(Kestrum& k) {
     const auto value = k.env("KESTRUM_KEEP_BACKUPS");
-    if (!value) return kDefaultKeptBackups;
-    int count = 0;
-    const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), count);
-    if (ec != std::errc{} || end != value->data() + value->size() || count < 0) return kDefaultKeptBackups;
-    return std::min(count, 1000);
+    if (!value) return {};
+    // Digits alone: a sign, a space or anything after them is refused, and
+    // so is a number past the largest, however many digits it has.
+    long count = value->empty() ? -1 : 0;
+    for (const char c : *value) {
+        if (c < '0' || c > '9' || count > kMostKeptBackups) {
+            count = -1;
+            break;
+        }
+        count = count * 10 + (c - '0');
+    }
+    if (count < 0 || count > kMostKeptBackups) {
+        return {kDefaultKeptBackups, "KESTRUM_KEEP_BACKUPS is " + Shown(*value) + ", not a whole number from 0 to " +
+                                         std::to_string(kMostKeptBackups) + " of dated copies to keep"};
+    }
+    return {static_cast<int>(count), ""};
 }
 
 std::vector<DatedBackup> ListDatedBackups(Kestrum& k) {
@@ -181,40 +213,39 @@ std::vector<DatedBackup> ListDatedBackups(Kestrum& k) {
     return backups;
 }
 
-std::optional<SourceStamp> StampOf(const std::string& hostPath) {
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
-    return SourceStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                       static_cast<std::int64_t>(st.st_size),
-                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                       static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-}
-
-void KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
-    const int keep = KeptBackupCount(k);
-    if (keep == 0) return;
+DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
+    using Result = DatedCopyOutcome::Result;
+    const KeptBackups keep = KeptBackupCount(k);
+    if (!keep.problem.empty()) return {Result::Refused, "", keep.problem};
+    if (keep.count == 0) return {Result::NoneKept, "", ""};
     const std::string folder = FolderPath(k);
-    if (!EnsureFolder(folder)) {
+    if (const auto problem = EnsureFolder(folder)) {
         k.backend.trace(std::string("BACKUP ") + kBackupFolder + " failed");
-        return;
+        return {Result::Failed, "", *problem};
     }
     ::unlink((folder + "/" + kStaleNote).c_str());
+    std::error_code ignored;
+    const std::string fresh = fs::absolute(k.paths.map(freshBackup).hostPath, ignored).string();
     // Only the bytes can say "the same": equal size and times do not mean
     // unwritten (a store through a shared mapping moves no time on tmpfs,
     // and a program may set the times back), nor do new times mean changed.
     const std::vector<DatedBackup> kept = ListDatedBackups(k);
-    if (!kept.empty() && SameBytes(kept.front().hostPath, freshBackup)) {
-        k.backend.trace("BACKUP " + fs::path(kept.front().hostPath).filename().string() + " same");
-        LetTheOldestGo(k, keep);
-        return;
+    if (!kept.empty() && SameBytes(kept.front().hostPath, fresh)) {
+        const std::string name = fs::path(kept.front().hostPath).filename().string();
+        k.backend.trace("BACKUP " + name + " same");
+        LetTheOldestGo(k, keep.count);
+        return {Result::Same, name, ""};
     }
     const std::string name = FreeName(folder, StampNow(k));
     const std::string target = folder + "/" + name;
-    bool ok = ::link(freshBackup.c_str(), target.c_str()) == 0;
-    if (!ok && errno != EEXIST) ok = CopyToNewFile(k, freshBackup, target).ok;
-    k.backend.trace("BACKUP " + name + (ok ? " ok" : " failed"));
-    if (!ok) return;
-    LetTheOldestGo(k, keep);
+    const CopyOutcome copy =
+        CopyToNewHostFile({fresh, freshBackup}, {target, std::string(kBackupFolder) + "\\" + name});
+    k.backend.trace("BACKUP " + name + (copy.ok ? " ok" : " failed"));
+    if (!copy.ok) {
+        return {Result::Failed, "", copy.inWords() + " (= " + (copy.path == freshBackup ? fresh : target) + ")"};
+    }
+    LetTheOldestGo(k, keep.count);
+    return {Result::Kept, name, ""};
 }
 
 }  // namespace kestrum::lib

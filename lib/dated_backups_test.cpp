@@ -1,6 +1,8 @@
 #include "lib/dated_backups.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +23,7 @@ protected:
     void keep(std::vector<std::string> environment = {}) {
         testkit::ScopedCwd cwd(dir.path());
         testkit::HeadlessContext ctx("", std::move(environment), host::Date{12, 22, 2026});
-        KeepDatedBackup(ctx.k, fresh, source);
+        outcome = KeepDatedBackup(ctx.k, fresh);
         trace = ctx.backend.traceLines();
         listed = ListDatedBackups(ctx.k);
     }
@@ -40,7 +42,7 @@ protected:
     std::string fresh = dir / "USERS.VEK";
     std::vector<std::string> trace;
     std::vector<DatedBackup> listed;
-    std::optional<SourceStamp> source;  // of the user file the fresh copy came from
+    DatedCopyOutcome outcome;
 };
 
 TEST_F(DatedBackups, KeepsACopyNamedByDateAndTimeThatLaterStartsLeaveAlone) {
@@ -69,46 +71,116 @@ TEST_F(DatedBackups, TheSameBytesAreNotStoredTwice) {
     EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "other") << "newest first";
 }
 
-// The user file's stamp proves nothing either way: a store through a shared
-// mapping on tmpfs moves no time, so an unchanged stamp may hide new bytes,
-// and a write of the same bytes moves the times. Only the bytes decide.
-TEST_F(DatedBackups, TheBytesDecideWhateverTheUserFileStampSays) {
+// Only the bytes decide: an earlier version's note of the user file's
+// stamp at the newest copy (which let an unchanged stamp pass for "the
+// same" whatever the bytes) is cleared away and never consulted.
+TEST_F(DatedBackups, TheBytesDecideAndAnOldStampNoteIsClearedAway) {
     struct Case {
         const char* what;
         std::string nextBytes;  // the next start's copy; the first holds "user file 1"
-        bool stampMoved;        // the user file's size or times differ at the next start
         bool keptAnew;
     };
     const std::vector<Case> cases = {
-        {"other bytes of the same size behind an unchanged stamp", "user file 2", false, true},
-        {"other bytes of another size behind an unchanged stamp", "user file 12", false, true},
-        {"the same bytes behind a moved stamp", "user file 1", true, false},
-        {"the same bytes behind an unchanged stamp", "user file 1", false, false},
+        {"other bytes of the same size", "user file 2", true},
+        {"other bytes of another size", "user file 12", true},
+        {"the same bytes", "user file 1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir / "BACKUPS");
-        testkit::WriteBytes(dir / "USERS.BBS", "user file 1");
-        source = StampOf(dir / "USERS.BBS");
-        ASSERT_TRUE(source);
         replaceFresh("user file 1");
         keep();
         ASSERT_EQ(listed.size(), 1u);
-
-        // An earlier version's note of the stamp at the newest copy, which
-        // would have let the unchanged stamp pass for "the same".
-        const SourceStamp s = *source;
-        testkit::WriteBytes(dir / "BACKUPS/.last-copied",
-                            std::to_string(s.device) + " " + std::to_string(s.inode) + " " + std::to_string(s.size) +
-                                " " + std::to_string(s.modifiedNs) + " " + std::to_string(s.changedNs) + " " +
-                                names()[0] + "\n");
-        if (c.stampMoved) source->modifiedNs += 1;
+        testkit::WriteBytes(dir / "BACKUPS/.last-copied", "64769 1234 11 1 1 " + names()[0] + "\n");
         replaceFresh(c.nextBytes);
         keep();
         ASSERT_EQ(listed.size(), c.keptAnew ? 2u : 1u);
         EXPECT_EQ(trace.back(), "BACKUP " + names()[0] + (c.keptAnew ? " ok" : " same"));
+        EXPECT_EQ(outcome.result, c.keptAnew ? DatedCopyOutcome::Result::Kept : DatedCopyOutcome::Result::Same);
+        EXPECT_EQ(outcome.name, names()[0]);
         EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), c.nextBytes);
         EXPECT_FALSE(testkit::Exists(dir / "BACKUPS/.last-copied")) << "the stale note is cleared away";
+    }
+}
+
+// USERS.VEK is not only ever replaced: `cp USERS.BBS USERS.VEK` writes it in
+// place, and so may any tool. A dated copy that shared its storage would
+// change with it, and the next start would find "the same bytes" and keep
+// nothing of the user file as it now stands.
+TEST_F(DatedBackups, ADatedCopyKeepsItsBytesWhenUsersVekIsWrittenInPlace) {
+    struct Case {
+        const char* what;
+        int flags;  // how the other program opens USERS.VEK
+    };
+    const Case cases[] = {
+        {"emptied and written, as cp does", O_WRONLY | O_TRUNC},
+        {"written over without emptying it", O_WRONLY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "BACKUPS");
+        replaceFresh("the user file at the first start");
+        keep();
+        ASSERT_EQ(listed.size(), 1u);
+        const int fd = ::open(fresh.c_str(), c.flags);
+        ASSERT_GE(fd, 0);
+        const std::string other = "THE USER FILE, COPIED BY HAND";
+        ASSERT_EQ(::write(fd, other.data(), other.size()), static_cast<ssize_t>(other.size()));
+        ::close(fd);
+        EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "the user file at the first start");
+        struct stat copy {}, vek {};
+        ASSERT_EQ(::stat(listed[0].hostPath.c_str(), &copy), 0);
+        ASSERT_EQ(::stat(fresh.c_str(), &vek), 0);
+        EXPECT_EQ(copy.st_nlink, 1u) << "no other name shares the copy";
+        EXPECT_NE(copy.st_ino, vek.st_ino);
+
+        keep();
+        ASSERT_EQ(listed.size(), 2u) << "the bytes written by hand are kept anew";
+        EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), testkit::ReadBytes(fresh));
+    }
+}
+
+// Anything but a whole number from 0 to 1000 was read as the default 10,
+// and six of sixteen dated copies went without a word.
+TEST_F(DatedBackups, AKeepSettingThatIsNoWholeNumberUpToAThousandIsRefusedAndNothingGoes) {
+    struct Case {
+        std::string value;
+        std::string shown;  // as the words show it
+    };
+    const std::vector<Case> refused = {
+        {"-1", "\"-1\""}, {"abc", "\"abc\""}, {"", "empty"},        {" 5", "\" 5\""},
+        {"+5", "\"+5\""}, {"5 ", "\"5 \""},   {"1001", "\"1001\""}, {"99999999999", "\"99999999999\""},
+    };
+    auto sixteenOld = [&] {
+        fs::remove_all(dir / "BACKUPS");
+        fs::create_directory(dir / "BACKUPS");
+        for (int i = 0; i < 16; ++i) {
+            const std::string name = "USERS-2020" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "01-000000.BBS";
+            testkit::WriteBytes(dir / ("BACKUPS/" + name), name);
+        }
+        replaceFresh("the user file now");
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE("KESTRUM_KEEP_BACKUPS=" + c.value);
+        sixteenOld();
+        keep({"KESTRUM_KEEP_BACKUPS=" + c.value});
+        EXPECT_EQ(outcome.result, DatedCopyOutcome::Result::Refused);
+        EXPECT_EQ(outcome.problem,
+                  "KESTRUM_KEEP_BACKUPS is " + c.shown + ", not a whole number from 0 to 1000 of dated copies to keep");
+        EXPECT_EQ(listed.size(), 16u) << "none kept, none let go";
+        EXPECT_TRUE(trace.empty());
+    }
+    struct Good {
+        std::string value;
+        std::size_t left;  // dated copies afterwards
+    };
+    for (const Good& g : std::vector<Good>{{"3", 3}, {"0007", 7}, {"1000", 17}}) {
+        SCOPED_TRACE("KESTRUM_KEEP_BACKUPS=" + g.value);
+        sixteenOld();
+        keep({"KESTRUM_KEEP_BACKUPS=" + g.value});
+        EXPECT_EQ(outcome.result, DatedCopyOutcome::Result::Kept);
+        EXPECT_EQ(listed.size(), g.left);
+        EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "the user file now");
     }
 }
 
@@ -154,17 +226,36 @@ TEST_F(DatedBackups, TheNewestAreKeptAndTheOldestGo) {
     EXPECT_TRUE(testkit::Exists(dir / "BACKUPS/notes.txt")) << "only dated copies are let go";
 }
 
-TEST_F(DatedBackups, NoneAreKeptWithZeroOrThroughALinkAtTheFolderName) {
+TEST_F(DatedBackups, NoneAreKeptWithZeroOrThroughALinkOrAFileAtTheFolderName) {
     testkit::WriteBytes(fresh, "x");
     keep({"KESTRUM_KEEP_BACKUPS=0"});
     EXPECT_FALSE(testkit::Exists(dir / "BACKUPS"));
     EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(outcome.result, DatedCopyOutcome::Result::NoneKept);
 
+    struct Case {
+        const char* what;
+        void (*plant)(const std::string& folder, const std::string& elsewhere);
+        std::string words;
+    };
+    const Case cases[] = {
+        {"a link", [](const std::string& folder, const std::string& elsewhere) {
+             fs::create_directory_symlink(elsewhere, folder);
+         }, "BACKUPS in the working folder is a symbolic link, which is never followed"},
+        {"a file", [](const std::string& folder, const std::string&) { testkit::WriteBytes(folder, "mine"); },
+         "BACKUPS in the working folder is a file, not a folder"},
+    };
     fs::create_directory(dir / "elsewhere");
-    fs::create_directory_symlink(dir / "elsewhere", dir / "BACKUPS");
-    keep();
-    EXPECT_EQ(trace.back(), "BACKUP BACKUPS failed");
-    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "BACKUPS");
+        c.plant(dir / "BACKUPS", dir / "elsewhere");
+        keep();
+        EXPECT_EQ(trace.back(), "BACKUP BACKUPS failed");
+        EXPECT_EQ(outcome.result, DatedCopyOutcome::Result::Failed);
+        EXPECT_EQ(outcome.problem, c.words + " (= " + fs::absolute(dir / "BACKUPS").string() + ")");
+        EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+    }
 }
 
 }  // namespace

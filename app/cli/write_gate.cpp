@@ -69,20 +69,23 @@ bool ConfirmWrite(const WriteOptions& options, const std::string& question) {
 
 void TakeStartupBackup(Session& s) {
     Kestrum& k = s.k();
-    const auto source = lib::StampOf(k.con.hostPath(k.ra.usersBbs()));
+    // A setting that cannot be taken would let dated copies go: refused
+    // before anything is written.
+    const lib::KeptBackups keep = lib::KeptBackupCount(k);
+    if (!keep.problem.empty()) {
+        throw CommandFailure{kBadCommandLine, keep.problem + "; no backup was made or removed, and " +
+                                                  k.ra.usersBbs() + " has not been touched"};
+    }
     const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
     if (!backup.ok) {
         throw CommandFailure{kCannotUse, "the backup of the user file failed (" + backup.inWords() + "); " +
                                              k.ra.usersBbs() + " has not been touched"};
     }
-    const std::size_t traced = s.backend().traceLines().size();
-    lib::KeepDatedBackup(k, k.con.hostPath(k.ra.usersVek()), source);
-    const auto& lines = s.backend().traceLines();
-    for (std::size_t i = traced; i < lines.size(); ++i) {
-        if (lines[i].size() > 7 && lines[i].rfind(" failed") == lines[i].size() - 7) {
-            std::cerr << "kestrum: the dated copy in " << lib::kBackupFolder << " could not be kept ("
-                      << lines[i].substr(7) << "); USERS.VEK was made\n";
-        }
+    const lib::DatedCopyOutcome dated = lib::KeepDatedBackup(k, k.ra.usersVek());
+    if (dated.failed()) {
+        throw CommandFailure{kCannotUse, "the dated copy in " + std::string(lib::kBackupFolder) +
+                                             " could not be kept: " + dated.problem + "; " + k.ra.usersVek() +
+                                             " was made, and " + k.ra.usersBbs() + " has not been touched"};
     }
 }
 

@@ -23,9 +23,10 @@ void RequireNobodyOnLine(Session& s, bool force);
 // asked on standard error. Without --yes and a terminal: CommandFailure, 2.
 bool ConfirmWrite(const WriteOptions& options, const std::string& question);
 
-// USERS.BBS to USERS.VEK and its dated copy, as at every start; what the
-// dated copy became is said on standard error. A failed copy is a
-// CommandFailure (3): no write without a backup.
+// USERS.BBS to USERS.VEK and its dated copy, as at every start. A failed
+// copy, USERS.VEK or the dated one, is a CommandFailure (3): no write
+// without both; a KESTRUM_KEEP_BACKUPS that cannot be taken is one (2)
+// before either is made.
 void TakeStartupBackup(Session& s);
 
 // The writer lock of the user base; one another KESTRUM holds past a short
