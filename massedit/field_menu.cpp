@@ -1,69 +1,51 @@
 #include "massedit/field_menu.h"
 
-#include <iterator>
+#include <algorithm>
+#include <array>
 
 #include "console/ui/widgets.h"
 #include "lib/machine.h"
 #include "massedit/attribute_change.h"
 #include "massedit/flag_editor.h"
 #include "massedit/numeric_change.h"
-#include "userbase/user_record.h"
 
 namespace kestrum::massedit {
 
 namespace {
 
-namespace S = userbase::Switches;
 namespace keys = host::keys;
 
-template <const NumericField& F>
-void Number(Kestrum& k, const Selection& s) { RunNumericChange(k, s, F); }
-template <userbase::AttributeSwitch Sw>
-void Switch(Kestrum& k, const Selection& s) { RunAttributeChange(k, s, Sw); }
-template <char Letter, bool On>
-void Flags(Kestrum& k, const Selection& s) { RunFlagEditor(k, s, FlagRowOf(Letter, On)); }
+// The table's entries sorted by their places: column, then row.
+constexpr auto kItems = [] {
+    std::array<FieldMenuItem, userbase::kEditableFields.size()> items{};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] = {&userbase::kEditableFields[i], userbase::kEditableFields[i].text};
+    }
+    auto before = [](const FieldMenuItem& a, const FieldMenuItem& b) {
+        return a.field->column != b.field->column ? a.field->column < b.field->column : a.field->row < b.field->row;
+    };
+    std::sort(items.begin(), items.end(), before);
+    return items;
+}();
 
-constexpr FieldMenuItem kItems[] = {
-    {3, 26, " Credits          ", Number<Numbers::credits>},
-    {4, 26, " Pending          ", Number<Numbers::pending>},
-    {5, 26, " Security         ", Number<Numbers::security>},
-    {6, 26, " Deleted          ", Switch<S::deleted>},
-    {7, 26, " Clr Scrn         ", Switch<S::clearScreen>},
-    {8, 26, " Page Pause       ", Switch<S::morePrompt>},
-    {9, 26, " ANSI             ", Switch<S::ansi>},
-    {10, 26, " No-Kill          ", Switch<S::noKill>},
-    {11, 26, " Xfer Priority    ", Switch<S::transferPriority>},
-    {12, 26, " Full Scn Editor  ", Switch<S::fullScreenEditor>},
-    {13, 26, " Quiet Mode       ", Switch<S::quiet>},
-    {14, 26, " Hot-Keys         ", Switch<S::hotKeys>},
-    {15, 26, " AVT/O            ", Switch<S::avatar>},
-    {16, 26, " Full Scn Viewer  ", Switch<S::fullScreenViewer>},
-    {17, 26, " Hidden           ", Switch<S::hidden>},
-    {18, 26, " Page Priority    ", Switch<S::pagePriority>},
-    {19, 26, " No Echo          ", Switch<S::noEcho>},
-    {20, 26, " Guest            ", Switch<S::guest>},
-    {3, 47, "Post Bill        ", Switch<S::postBilling>},
-    {4, 47, "Scn Length       ", Number<Numbers::screenLength>},
-    {5, 47, "Last DOB Check   ", Number<Numbers::lastDobCheck>},
-    {6, 47, "Language         ", Number<Numbers::language>},
-    {7, 47, "Group            ", Number<Numbers::group>},
-    {8, 47, "Flag A 1 2 3 4 5 6 7 8  On  ", Flags<'A', true>},
-    {9, 47, "     A 1 2 3 4 5 6 7 8  Off ", Flags<'A', false>},
-    {10, 47, "Flag B 1 2 3 4 5 6 7 8  On  ", Flags<'B', true>},
-    {11, 47, "     B 1 2 3 4 5 6 7 8  Off ", Flags<'B', false>},
-    {12, 47, "Flag C 1 2 3 4 5 6 7 8  On  ", Flags<'C', true>},
-    {13, 47, "     C 1 2 3 4 5 6 7 8  Off ", Flags<'C', false>},
-    {14, 47, "Flag D 1 2 3 4 5 6 7 8  On  ", Flags<'D', true>},
-    {15, 47, "     D 1 2 3 4 5 6 7 8  Off ", Flags<'D', false>},
-};
-
-constexpr int kItemCount = static_cast<int>(std::size(kItems));
+constexpr int kItemCount = static_cast<int>(kItems.size());
 // The right column begins at the first entry drawn at its column.
 constexpr int kFirstRightItem = [] {
     int i = 0;
-    while (i < kItemCount && kItems[i].col == kItems[0].col) ++i;
+    while (i < kItemCount && kItems[i].field->column == kItems[0].field->column) ++i;
     return i;
 }();
+
+// The light bar knows two columns, and no two entries may share a place.
+constexpr bool TwoColumnsApart() {
+    for (int i = 1; i < kItemCount; ++i) {
+        const userbase::EditableField& a = *kItems[i - 1].field;
+        const userbase::EditableField& b = *kItems[i].field;
+        if (a.column == b.column && a.row == b.row) return false;
+    }
+    return kItems[kItemCount - 1].field->column == kItems[kFirstRightItem].field->column;
+}
+static_assert(TwoColumnsApart());
 
 struct Column {
     int first;
@@ -79,7 +61,7 @@ void DrawItem(Kestrum& k, int item, bool highlighted) {
     } else {
         k.con.SETCOLOR(15, 0);
     }
-    k.con.MOVETO(e.row, e.col);
+    k.con.MOVETO(e.field->row, e.field->column);
     k.con.PUTSTR(e.text);
 }
 
@@ -104,6 +86,14 @@ int Step(Column c, int item, int by) {
 }
 
 }  // namespace
+
+void FieldMenuItem::change(Kestrum& k, const Selection& selection) const {
+    switch (field->kind) {
+        case userbase::EditKind::Number: RunNumericChange(k, selection, field->number); break;
+        case userbase::EditKind::Switch: RunAttributeChange(k, selection, field->sw); break;
+        case userbase::EditKind::FlagRow: RunFlagEditor(k, selection, FlagRowOf(field->letter, field->on)); break;
+    }
+}
 
 std::span<const FieldMenuItem> FieldMenuItems() { return kItems; }
 

@@ -1,6 +1,7 @@
 // The field menu: what to change for the selected users. Two columns with a
-// light bar each, at columns 26 and 47. Each entry carries the change it
-// runs: a numeric field, an attribute switch or a row of flags.
+// light bar each, at columns 26 and 47; its entries are the field table's,
+// each at its place, and each runs the change of its kind: a numeric field,
+// an attribute switch or a row of flags.
 #pragma once
 
 #include <span>
@@ -9,17 +10,19 @@
 #include "lib/context.h"
 #include "massedit/criterion.h"
 #include "massedit/selection_scan.h"
+#include "userbase/field_table.h"
 
 namespace kestrum::massedit {
 
 struct FieldMenuItem {
-    int row;
-    int col;
-    std::string_view text;
-    void (*change)(Kestrum& k, const Selection& selection);
+    const userbase::EditableField* field = nullptr;
+    std::string_view text;  // the field's menu text, which the journal names the change by
+
+    void change(Kestrum& k, const Selection& selection) const;
 };
 
-// The entries, the left column first, in light-bar order.
+// The entries in light-bar order: the left column top to bottom, then the
+// right.
 std::span<const FieldMenuItem> FieldMenuItems();
 
 // The entry chosen with Enter, or nothing for Escape.

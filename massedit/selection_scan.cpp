@@ -1,6 +1,7 @@
 #include "massedit/selection_scan.h"
 
 #include <string>
+#include <vector>
 
 #include "massedit/age_rule.h"
 #include "userbase/user_file.h"
@@ -8,27 +9,17 @@
 
 namespace kestrum::massedit {
 
-using userbase::RecordOffset;
-using userbase::UserRecord::birthDate;
-using userbase::UserRecord::security;
-
-namespace {
-
-// Two characters of a record as one read of two bytes, first byte first.
-std::string TwoChars(Kestrum& k, const userbase::UserFile& file, long record, int field) {
-    const std::uint16_t word = userbase::ReadWord(k, file, RecordOffset(record, field));
-    return {static_cast<char>(word & 0xFF), static_cast<char>(word >> 8)};
-}
-
-}  // namespace
-
-std::optional<long> UserValue(Kestrum& k, const userbase::UserFile& file, Source source, long record,
-                              const host::Date& today) {
-    if (source == Source::Security) return userbase::ReadWord(k, file, RecordOffset(record, security));
-    // MM-DD-YY: year characters at 6-7 of the date, month at 0-1.
-    const std::string year = TwoChars(k, file, record, birthDate + 6);
-    const std::string month = TwoChars(k, file, record, birthDate);
-    return AgeOn(month, year, today);
+void RecordInFile::read(int offset, std::uint8_t* into, int count) const {
+    const long at = userbase::RecordOffset(record_, offset);
+    if (count == 1) {
+        into[0] = userbase::ReadByte(k_, file_, at);
+    } else if (count == 2) {
+        const std::uint16_t word = userbase::ReadWord(k_, file_, at);
+        into[0] = static_cast<std::uint8_t>(word & 0xFF);
+        into[1] = static_cast<std::uint8_t>(word >> 8);
+    } else {
+        userbase::ReadBytes(k_, file_, at, into, count);
+    }
 }
 
 std::string Describe(const Selection& selection) {
@@ -44,17 +35,28 @@ std::string Describe(const Selection& selection) {
     return text;
 }
 
+void ScanSelected(Kestrum& k, const userbase::UserFile& file, const Predicate& which, const host::Date& today,
+                  RecordRead read, const SelectedRecord& visit, const ScanStep& step) {
+    const long users = userbase::UserCount(k, file);
+    std::vector<std::uint8_t> record(read == RecordRead::Whole ? static_cast<std::size_t>(userbase::kRecordSize) : 0);
+    for (long i = 0; i < users; ++i) {
+        k.safePoint();
+        if (read == RecordRead::Whole) {
+            userbase::ReadBytes(k, file, userbase::RecordOffset(i, 0), record.data(), static_cast<int>(record.size()));
+            if (which.selects(RecordInMemory(record.data()), today)) visit(i, record.data());
+        } else if (which.selects(RecordInFile(k, file, i), today)) {
+            visit(i, nullptr);
+        }
+        if (step) step(i + 1);
+    }
+}
+
 void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close,
                    const std::function<void()>& beforeClose) {
     userbase::UserFile file = userbase::OpenUserFile(k, 2);
-    const long users = userbase::UserCount(k, file);
     const host::Date today = DateOfToday(k.con.TODAY());
-    for (long i = 0; i < users; ++i) {
-        k.safePoint();
-        const auto value = UserValue(k, file, selection.criterion.source, i, today);
-        if (!Selects(selection.criterion, value, selection.value)) continue;
-        change(file, i);
-    }
+    ScanSelected(k, file, PredicateOf(selection.criterion, selection.value), today, RecordRead::Asked,
+                 [&](long record, const std::uint8_t*) { change(file, record); });
     if (beforeClose) beforeClose();
     if (close == CloseCheck::Checked) {
         userbase::CloseUserFile(k, file);

@@ -1,11 +1,12 @@
-// The scan every mass change runs: opens USERS.BBS for editing, visits the
-// records in file order, hands each selected record to the change as the
-// current record, and closes the file. A termination signal takes effect
-// only between records, so a record is never left half changed.
+// The scan over USERS.BBS: the records in file order, the selected ones
+// handed on, a termination signal taking effect only between records so a
+// record is never left half changed. The mass changes of the menus run it
+// on the file opened for editing; the command line's passes run the same
+// loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "host/backend.h"
@@ -25,19 +26,44 @@ struct Selection {
 // "security equal to 10: Credits", for the change journal.
 std::string Describe(const Selection& selection);
 
+// A record of the open user file, read where a predicate asks: a word is
+// one read of two bytes, as the menus have always read a security level.
+class RecordInFile final : public RecordBytes {
+public:
+    RecordInFile(Kestrum& k, const userbase::UserFile& file, long record) : k_(k), file_(file), record_(record) {}
+    void read(int offset, std::uint8_t* into, int count) const override;
+
+private:
+    Kestrum& k_;
+    const userbase::UserFile& file_;
+    long record_;
+};
+
+// How the scan reads each record: only the bytes the predicate looks at,
+// each where it lies in the file (the menus: a few bytes a user); or the
+// whole record at once, which is then decided on and handed on in memory.
+enum class RecordRead { Asked, Whole };
+
+// `bytes` is the whole record for RecordRead::Whole, else null.
+using SelectedRecord = std::function<void(long record, const std::uint8_t* bytes)>;
+// After each record visited: how many are.
+using ScanStep = std::function<void(long visited)>;
+
+// Every record of the open file the predicate selects on `today`, in file
+// order, handed to `visit`.
+void ScanSelected(Kestrum& k, const userbase::UserFile& file, const Predicate& which, const host::Date& today,
+                  RecordRead read, const SelectedRecord& visit, const ScanStep& step = {});
+
 // Applied to each selected record of the open user file.
 using RecordChange = std::function<void(const userbase::UserFile& file, long record)>;
 
 // Whether a failing close at the end enters the fatal handler.
 enum class CloseCheck { Checked, Unchecked };
 
-// The record's value for the criterion's source: its security level, or its
-// age on `today` (nothing when the birth date is not a date).
-std::optional<long> UserValue(Kestrum& k, const userbase::UserFile& file, Source source, long record,
-                              const host::Date& today);
-
-// `beforeClose` runs once the last record is visited, before the file is
-// closed (a change stores what waits in its batch there).
+// A mass change of the menus: opens USERS.BBS for editing, runs the
+// change on every user the selection takes, closes it. `beforeClose` runs
+// once the last record is visited (a change stores what waits in its batch
+// there).
 void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close,
                    const std::function<void()>& beforeClose = {});
 

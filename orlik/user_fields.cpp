@@ -1,23 +1,31 @@
 #include "orlik/user_fields.h"
 
-#include "orlik/stored_fields.h"
+#include "userbase/field_table.h"
 
 namespace kestrum::orlik {
+
+namespace {
+constexpr userbase::AttributeSwitch kDeleted = userbase::EditableNamed(userbase::EditKind::Switch, "deleted")->sw;
+}  // namespace
 
 bool UserEntry::listed() const { return !deleted && name.find_first_not_of(' ') != std::string::npos; }
 
 UserEntry DecodeUser(std::span<const std::uint8_t, kUserRecordSize> record) {
-    using namespace user_field;
+    namespace L = userbase::RecordLayout;
+    const std::uint8_t* r = record.data();
+    auto text = [r](const userbase::RecordField& f) { return std::string(userbase::TextOf(r, f)); };
     UserEntry u;
-    u.name = TextAt(record, kName, 35);
-    u.location = TextAt(record, kLocation, 25);
-    for (std::size_t i = 0; i < 3; ++i) u.address[i] = TextAt(record, kAddress[i], 50);
-    u.dataPhone = TextAt(record, kDataPhone, 15);
-    u.voicePhone = TextAt(record, kVoicePhone, 15);
-    u.firstCall = TextAt(record, kFirstCallDate, 8);
-    u.subscribed = TextAt(record, kSubscriptionDate, 8);
-    u.calls = LongAt(record, kCalls);
-    u.deleted = (record[kAttributes] & 1) != 0;
+    u.name = text(L::name);
+    u.location = text(L::location);
+    u.address[0] = text(L::address1);
+    u.address[1] = text(L::address2);
+    u.address[2] = text(L::address3);
+    u.dataPhone = text(L::dataPhone);
+    u.voicePhone = text(L::voicePhone);
+    u.firstCall = text(L::firstDate);
+    u.subscribed = text(L::subscriptionDate);
+    u.calls = static_cast<std::uint32_t>(userbase::NumberOf(r, L::calls));
+    u.deleted = userbase::SwitchIn(r, kDeleted);
     return u;
 }
 

@@ -3,25 +3,25 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/user_fields.h"
 #include "console/ui/widgets.h"
-#include "userbase/user_record.h"
+#include "userbase/field_table.h"
 
 namespace kestrum::app::cli {
 
 namespace {
 
-namespace R = userbase::UserRecord;
+namespace L = userbase::RecordLayout;
 
-Cell TextCell(const std::uint8_t* record, int offset, int capacity) {
-    return Utf8(StoredText(record, offset, capacity));
-}
+Cell TextCell(const std::uint8_t* record, const userbase::RecordField& field) { return Utf8(StoredText(record, field)); }
 
 std::vector<UserColumn> AllColumns() {
     std::vector<UserColumn> columns{
         {"name", [](const std::uint8_t* r, const host::Date&) { return NameCell(r); }},
-        {"handle", [](const std::uint8_t* r, const host::Date&) { return TextCell(r, R::handle, 35); }},
-        {"location", [](const std::uint8_t* r, const host::Date&) { return TextCell(r, R::location, 25); }},
+        {"handle", [](const std::uint8_t* r, const host::Date&) { return TextCell(r, L::handle); }},
+        {"location", [](const std::uint8_t* r, const host::Date&) { return TextCell(r, L::location); }},
+        // The date's characters whatever its length byte says, as the menus read them.
         {"birth-date", [](const std::uint8_t* r, const host::Date&) {
-             return Cell(Utf8(std::string(reinterpret_cast<const char*>(r + R::birthDate), 8)));
+             return Cell(Utf8(std::string(reinterpret_cast<const char*>(r + L::birthDate.characters()),
+                                          static_cast<std::size_t>(L::birthDate.places()))));
          }},
         {"age", [](const std::uint8_t* r, const host::Date& today) {
              const auto age = AgeIn(r, today);
@@ -35,20 +35,21 @@ std::vector<UserColumn> AllColumns() {
     for (const NumberName& n : NumberNames()) {
         const massedit::NumericField* field = n.field;
         columns.push_back({std::string(n.name), [field](const std::uint8_t* r, const host::Date&) {
-                               return Cell(NumberIn(r, *field));
+                               return Cell(userbase::NumberIn(r, *field));
                            }});
     }
     for (const SwitchName& s : SwitchNames()) {
         const userbase::AttributeSwitch sw = s.sw;
         columns.push_back(
-            {std::string(s.name), [sw](const std::uint8_t* r, const host::Date&) { return Cell(SwitchIn(r, sw)); }});
+            {std::string(s.name), [sw](const std::uint8_t* r, const host::Date&) { return Cell(userbase::SwitchIn(r, sw)); }});
     }
-    for (char letter = 'A'; letter <= 'D'; ++letter) {
+    for (std::size_t row = 0; row < userbase::kFlagOffsets.size(); ++row) {
+        const char letter = static_cast<char>('A' + row);
         columns.push_back({std::string(1, letter),
                            [letter](const std::uint8_t* r, const host::Date&) { return Cell(FlagRowIn(r, letter)); }});
         for (int bit = 0; bit < 8; ++bit) {
             columns.push_back({FlagNameText({letter, bit}), [letter, bit](const std::uint8_t* r, const host::Date&) {
-                                   return Cell(FlagIn(r, letter, bit));
+                                   return Cell(userbase::FlagIn(r, letter, bit));
                                }});
         }
     }
@@ -62,7 +63,7 @@ const std::vector<UserColumn>& Columns() {
 
 }  // namespace
 
-Cell NameCell(const std::uint8_t* record) { return TextCell(record, R::name, 35); }
+Cell NameCell(const std::uint8_t* record) { return TextCell(record, L::name); }
 
 std::optional<UserColumn> FindColumn(const std::string& name) {
     for (const auto& c : Columns()) {

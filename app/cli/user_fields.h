@@ -1,7 +1,7 @@
 // The names the command line gives to what a user record holds: the
-// numeric fields of the field menu, its sixteen switches in its order,
-// single flags A1-D8 and whole rows A-D, and the texts and dates a listing
-// shows besides. Names are matched without regard to case.
+// numeric fields and switches of the field table by their names, single
+// flags A1-D8 and whole rows A-D, and the texts and dates a listing shows
+// besides. Names are matched without regard to case.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 #include "host/backend.h"
 #include "massedit/numeric_change.h"
-#include "userbase/user_record.h"
+#include "userbase/field_table.h"
 
 namespace kestrum::app::cli {
 
@@ -32,6 +32,7 @@ struct FlagName {
     int bit;
 };
 
+// In the field table's order.
 std::span<const NumberName> NumberNames();
 std::span<const SwitchName> SwitchNames();
 
@@ -46,15 +47,12 @@ bool SameName(std::string_view a, std::string_view b);
 
 // ---- reading a record's 1016 bytes --------------------------------------------
 
-// A numeric field as stored: credits and pending as signed 32-bit numbers,
-// the others unsigned in their width.
-long NumberIn(const std::uint8_t* record, const massedit::NumericField& field);
-bool SwitchIn(const std::uint8_t* record, const userbase::AttributeSwitch& sw);
-bool FlagIn(const std::uint8_t* record, char letter, int bit);
-// A row's eight flags as "1-3-----": the flag's number where it is on.
+// (The numbers, switches and flags as stored: userbase::NumberIn, SwitchIn
+// and FlagIn.) A row's eight flags as "1-3-----": the flag's number where
+// it is on.
 std::string FlagRowIn(const std::uint8_t* record, char letter);
-// A length-prefixed text as stored (code page 437), at most `capacity` characters.
-std::string StoredText(const std::uint8_t* record, int offset, int capacity);
+// A text field as stored (code page 437).
+std::string StoredText(const std::uint8_t* record, const userbase::RecordField& field);
 // The age by the menus' rule; nothing when the birth date is not one.
 std::optional<long> AgeIn(const std::uint8_t* record, const host::Date& today);
 // The last call's date with the century brought in as for ages; nothing

@@ -25,12 +25,15 @@ int ListUsers(Session& s, const UsersOptions& options) {
     Table table;
     table.columns.push_back("record");
     for (const auto& c : columns) table.columns.push_back(c.name);
-    ReadEveryRecord(k, s.options().quiet, "Reading users", [&](long record, const std::uint8_t* bytes) {
-        if (!where.selects(bytes, today)) return;
-        std::vector<Cell> row{Cell(record)};
-        for (const auto& c : columns) row.push_back(c.value(bytes, today));
-        table.rows.push_back(std::move(row));
-    });
+    // The where expression decides in the scan, as the menus' criteria do.
+    ReadEveryRecord(
+        k, s.options().quiet, "Reading users",
+        [&](long record, const std::uint8_t* bytes) {
+            std::vector<Cell> row{Cell(record)};
+            for (const auto& c : columns) row.push_back(c.value(bytes, today));
+            table.rows.push_back(std::move(row));
+        },
+        where.predicate(), today);
     Output output(options.output);
     WriteTable(output.stream(), table, options.output.format());
     output.close();

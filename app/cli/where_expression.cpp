@@ -52,8 +52,10 @@ std::variant<std::vector<Token>, ExpressionError> Tokens(std::string_view text) 
     return tokens;
 }
 
-std::optional<Expression::Op> OpOf(std::string_view t) {
-    using Op = Expression::Op;
+using Op = massedit::Predicate::Op;
+using Kind = massedit::Predicate::Kind;
+
+std::optional<Op> OpOf(std::string_view t) {
     if (t == "=" || t == "==") return Op::Equal;
     if (t == "!=") return Op::NotEqual;
     if (t == ">") return Op::Greater;
@@ -74,19 +76,6 @@ std::optional<long> WholeNumber(std::string_view t) {
     return t[0] == '-' ? -value : value;
 }
 
-bool Compare(long a, Expression::Op op, long b) {
-    using Op = Expression::Op;
-    switch (op) {
-        case Op::Equal: return a == b;
-        case Op::NotEqual: return a != b;
-        case Op::Greater: return a > b;
-        case Op::Less: return a < b;
-        case Op::GreaterOrEqual: return a >= b;
-        case Op::LessOrEqual: return a <= b;
-    }
-    return false;
-}
-
 std::string Quoted(std::string_view t) { return "\"" + std::string(t) + "\""; }
 
 }  // namespace
@@ -103,13 +92,11 @@ public:
         if (error_) return *error_;
         if (peek().type == Token::Type::Close) return fail(peek(), "this ) closes no (");
         if (peek().type != Token::Type::End) return fail(peek(), "expected and, or or the end before " + Quoted(peek().text));
-        e_.root_ = root;
+        e_.predicate_.setRoot(root);
         return std::move(e_);
     }
 
 private:
-    using Kind = Expression::Kind;
-
     const Token& peek() const { return tokens_[pos_]; }
     const Token& take() { return tokens_[pos_ < tokens_.size() - 1 ? pos_++ : pos_]; }
     bool isWord(const char* word) const { return peek().type == Token::Type::Word && SameName(peek().text, word); }
@@ -119,17 +106,7 @@ private:
         return *error_;
     }
 
-    int add(Expression::Node node) {
-        e_.nodes_.push_back(node);
-        return static_cast<int>(e_.nodes_.size() - 1);
-    }
-    int join(Kind kind, int left, int right) {
-        Expression::Node n;
-        n.kind = kind;
-        n.left = left;
-        n.right = right;
-        return add(n);
-    }
+    massedit::Predicate& p() { return e_.predicate_; }
 
     // A chain of `or` (of `and`) is joined to the right, a or (b or c),
     // so that its evaluation walks it in a loop however long it is.
@@ -144,7 +121,7 @@ private:
         }
         if (error_) return -1;
         int right = operands.back();
-        for (std::size_t i = operands.size() - 1; i-- > 0;) right = join(kind, operands[i], right);
+        for (std::size_t i = operands.size() - 1; i-- > 0;) right = p().join(kind, operands[i], right);
         return right;
     }
 
@@ -179,7 +156,8 @@ private:
             if (tooDeep(t)) return -1;
             const Deeper deeper(depth_);
             take();
-            return join(Kind::Not, single(), -1);
+            const int inner = single();
+            return error_ ? -1 : p().negate(inner);
         }
         if (t.type == Token::Type::Open) {
             if (tooDeep(t)) return -1;
@@ -204,30 +182,20 @@ private:
 
     int condition() {
         const Token& name = take();
-        Expression::Node n;
-        if (SameName(name.text, "all")) return noComparison(name, Kind::All, n);
-        if (const auto sw = FindSwitch(name.text)) {
-            n.sw = *sw;
-            return noComparison(name, Kind::Switch, n);
-        }
+        if (SameName(name.text, "all")) return onOrOff(name) ? p().all() : -1;
+        if (const auto sw = FindSwitch(name.text)) return onOrOff(name) ? p().switchOn(*sw) : -1;
         if (const auto flag = FindFlag(name.text)) {
             if (flag->bit == console::kAllBits) {
                 fail(name, std::string(name.text) + " is a row of flags: name one, " + flag->letter + "1 to " +
                                flag->letter + "8");
                 return -1;
             }
-            n.letter = flag->letter;
-            n.bit = flag->bit;
-            return noComparison(name, Kind::Flag, n);
+            return onOrOff(name) ? p().flag(flag->letter, flag->bit) : -1;
         }
-        if (const massedit::NumericField* field = FindNumber(name.text)) {
-            n.kind = Kind::Number;
-            n.field = field;
-        } else if (SameName(name.text, "age")) {
-            n.kind = Kind::Age;
-        } else if (SameName(name.text, "lastcall")) {
-            n.kind = Kind::LastCall;
-        } else {
+        const massedit::NumericField* field = FindNumber(name.text);
+        const bool age = SameName(name.text, "age");
+        const bool lastCall = SameName(name.text, "lastcall");
+        if (field == nullptr && !age && !lastCall) {
             fail(name, "unknown name " + Quoted(name.text) +
                            " (a field, age, lastcall, a switch, a flag A1-D8, all, and, or, not)");
             return -1;
@@ -239,40 +207,35 @@ private:
             return -1;
         }
         take();
-        n.op = *parsedOp;
         const Token& value = peek();
         if (value.type != Token::Type::Word) {
             fail(value, std::string(name.text) + " " + std::string(op.text) +
-                            (n.kind == Kind::LastCall ? " wants a date YYYY-MM-DD" : " wants a number"));
+                            (lastCall ? " wants a date YYYY-MM-DD" : " wants a number"));
             return -1;
         }
         take();
-        if (n.kind == Kind::LastCall) {
+        if (lastCall) {
             const auto date = ParseIsoDate(value.text);
             if (!date) {
                 fail(value, "lastcall wants a date YYYY-MM-DD, not " + Quoted(value.text));
                 return -1;
             }
-            n.value = DateNumber(*date);
-        } else {
-            const auto number = WholeNumber(value.text);
-            if (!number) {
-                fail(value, std::string(name.text) + " wants a whole number, not " + Quoted(value.text));
-                return -1;
-            }
-            n.value = *number;
+            return p().lastCall(*parsedOp, DateNumber(*date));
         }
-        return add(n);
-    }
-
-    int noComparison(const Token& name, Kind kind, Expression::Node n) {
-        if (peek().type == Token::Type::Op) {
-            fail(peek(), std::string(name.text) + " is on or off: write " + std::string(name.text) + " or not " +
-                             std::string(name.text));
+        const auto number = WholeNumber(value.text);
+        if (!number) {
+            fail(value, std::string(name.text) + " wants a whole number, not " + Quoted(value.text));
             return -1;
         }
-        n.kind = kind;
-        return add(n);
+        return age ? p().age(*parsedOp, *number) : p().number(*field, *parsedOp, *number);
+    }
+
+    // A switch, a flag or `all` is on or off: no comparison follows it.
+    bool onOrOff(const Token& name) {
+        if (peek().type != Token::Type::Op) return true;
+        fail(peek(), std::string(name.text) + " is on or off: write " + std::string(name.text) + " or not " +
+                         std::string(name.text));
+        return false;
     }
 
     std::vector<Token> tokens_;
@@ -283,36 +246,7 @@ private:
 };
 
 bool Expression::selects(const std::uint8_t* record, const host::Date& today) const {
-    return holds(root_, record, today);
-}
-
-bool Expression::holds(int index, const std::uint8_t* record, const host::Date& today) const {
-    // Along a chain of or (and): the first operand that holds (fails)
-    // decides; else the chain's last operand does.
-    const Node* node = &nodes_[static_cast<std::size_t>(index)];
-    while (node->kind == Kind::Or || node->kind == Kind::And) {
-        if (holds(node->left, record, today) == (node->kind == Kind::Or)) return node->kind == Kind::Or;
-        node = &nodes_[static_cast<std::size_t>(node->right)];
-    }
-    const Node& n = *node;
-    switch (n.kind) {
-        case Kind::All: return true;
-        case Kind::Or:
-        case Kind::And: break;  // followed above
-        case Kind::Not: return !holds(n.left, record, today);
-        case Kind::Switch: return SwitchIn(record, n.sw);
-        case Kind::Flag: return FlagIn(record, n.letter, n.bit);
-        case Kind::Number: return Compare(NumberIn(record, *n.field), n.op, n.value);
-        case Kind::Age: {
-            const auto age = AgeIn(record, today);
-            return age && Compare(*age, n.op, n.value);
-        }
-        case Kind::LastCall: {
-            const auto date = LastCallIn(record, today);
-            return date && Compare(DateNumber(*date), n.op, n.value);
-        }
-    }
-    return false;
+    return predicate_.selects(massedit::RecordInMemory(record), today);
 }
 
 std::variant<Expression, ExpressionError> ParseExpression(std::string_view text) {

@@ -14,11 +14,9 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "host/backend.h"
-#include "massedit/numeric_change.h"
-#include "userbase/user_record.h"
+#include "massedit/criterion.h"
 
 namespace kestrum::app::cli {
 
@@ -30,32 +28,19 @@ struct ExpressionError {
     std::string what;
 };
 
+// A parsed expression: the selection predicate the menus' criteria build
+// too, and the text it was read from.
 class Expression {
 public:
     // Whether the user of this record (its 1016 bytes) is selected on `today`.
     bool selects(const std::uint8_t* record, const host::Date& today) const;
     const std::string& text() const { return text_; }
-
-    enum class Kind { All, Or, And, Not, Switch, Flag, Number, Age, LastCall };
-    enum class Op { Equal, NotEqual, Greater, Less, GreaterOrEqual, LessOrEqual };
-    struct Node {
-        Kind kind = Kind::All;
-        int left = -1;
-        int right = -1;
-        userbase::AttributeSwitch sw{};
-        char letter = 'A';
-        int bit = 0;
-        const massedit::NumericField* field = nullptr;
-        Op op = Op::Equal;
-        long value = 0;  // a number, or a date as DateNumber gives it
-    };
+    const massedit::Predicate& predicate() const { return predicate_; }
 
 private:
     friend class ExpressionParser;
-    bool holds(int node, const std::uint8_t* record, const host::Date& today) const;
     std::string text_;
-    std::vector<Node> nodes_;
-    int root_ = -1;
+    massedit::Predicate predicate_;
 };
 
 // How deep ( and not may nest: a parser and an evaluation that follow the

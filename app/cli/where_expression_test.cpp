@@ -135,5 +135,27 @@ TEST(WhereExpression, ALongTextIsPointedAtAroundThePlace) {
     for (const Case& c : cases) EXPECT_EQ(PointAt(c.text, c.error), c.shown) << c.text.substr(0, 20);
 }
 
+// The security menu's criteria and the --where text for them build one
+// predicate: Equal To Security 10 is security=10, Less Than Age 30 is age<30.
+TEST(WhereExpression, IsThePredicateTheMenusCriteriaBuild) {
+    using massedit::Comparison;
+    using massedit::Source;
+    const std::pair<massedit::Criterion, const char*> cases[] = {
+        {{Source::Security, Comparison::Equal}, "security=10"},  {{Source::Security, Comparison::Greater}, "security>10"},
+        {{Source::Security, Comparison::Less}, "security < 10"}, {{Source::Age, Comparison::Equal}, "age=10"},
+        {{Source::Age, Comparison::Greater}, "AGE>10"},          {{Source::Age, Comparison::Less}, "age<10"},
+    };
+    for (const auto& [criterion, text] : cases) {
+        const auto parsed = ParseExpression(text);
+        const auto* e = std::get_if<Expression>(&parsed);
+        ASSERT_NE(e, nullptr) << text;
+        EXPECT_EQ(e->predicate(), massedit::PredicateOf(criterion, 10)) << text;
+        EXPECT_NE(e->predicate(), massedit::PredicateOf(criterion, 11)) << text;
+    }
+    const auto other = ParseExpression("credits=10");
+    EXPECT_NE(std::get<Expression>(other).predicate(),
+              massedit::PredicateOf({Source::Security, Comparison::Equal}, 10));
+}
+
 }  // namespace
 }  // namespace kestrum::app::cli

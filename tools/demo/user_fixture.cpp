@@ -9,61 +9,80 @@ std::uint32_t UserFixture::passwordCrc() const {
     return passwordCrcOverride ? *passwordCrcOverride : UpperCrc(password);
 }
 
+namespace {
+
+namespace L = userbase::RecordLayout;
+
+void Text(std::span<std::uint8_t> r, const userbase::RecordField& f, const std::string& text) {
+    PutText(r, static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.places()), text, f.name);
+}
+
+// A number in the field's width, low byte first.
+void Number(std::span<std::uint8_t> r, const userbase::RecordField& f, std::uint32_t value) {
+    const auto at = static_cast<std::size_t>(f.offset);
+    switch (f.size) {
+        case 1: PutU8(r, at, static_cast<std::uint8_t>(value)); break;
+        case 2: PutU16(r, at, static_cast<std::uint16_t>(value)); break;
+        default: PutU32(r, at, value); break;
+    }
+}
+
+}  // namespace
+
 UserRecordBytes EncodeUser(const UserFixture& user) {
     UserRecordBytes record{};
     std::span<std::uint8_t> r(record);
-    namespace O = UserOffset;
 
-    PutText(r, O::name, 35, user.name, "name");
-    PutText(r, O::location, 25, user.location, "location");
-    PutText(r, O::organisation, 50, user.organisation, "organisation");
-    PutText(r, O::address1, 50, user.address1, "address1");
-    PutText(r, O::address2, 50, user.address2, "address2");
-    PutText(r, O::address3, 50, user.address3, "address3");
-    PutText(r, O::handle, 35, user.handle, "handle");
-    PutText(r, O::comment, 80, user.comment, "comment");
-    PutU32(r, O::passwordCrc, user.passwordCrc());
-    PutText(r, O::dataPhone, 15, user.dataPhone, "dataPhone");
-    PutText(r, O::voicePhone, 15, user.voicePhone, "voicePhone");
-    PutText(r, O::lastTime, 5, user.lastTime, "lastTime");
-    PutText(r, O::lastDate, 8, user.lastDate, "lastDate");
-    PutU8(r, O::attributes1, user.attributes1);
-    PutU8(r, O::attributes2, user.attributes2);
-    for (std::size_t i = 0; i < user.flags.size(); ++i) PutU8(r, O::flags + i, user.flags[i]);
-    PutU32(r, O::credits, static_cast<std::uint32_t>(user.credits));
-    PutU32(r, O::pending, static_cast<std::uint32_t>(user.pending));
-    PutU16(r, O::messagesPosted, user.messagesPosted);
-    PutU16(r, O::security, user.security);
-    PutU32(r, O::lastRead, user.lastRead);
-    PutU32(r, O::calls, user.calls);
-    PutU32(r, O::uploads, user.uploads);
-    PutU32(r, O::downloads, user.downloads);
-    PutU32(r, O::uploadsKb, user.uploadsKb);
-    PutU32(r, O::downloadsKb, user.downloadsKb);
-    PutU32(r, O::todayKb, user.todayKb);
-    PutU16(r, O::elapsed, static_cast<std::uint16_t>(user.elapsed));
-    PutU16(r, O::screenLength, user.screenLength);
-    PutU8(r, O::lastPasswordChange, user.lastPasswordChange);
-    PutU16(r, O::group, user.group);
+    Text(r, L::name, user.name);
+    Text(r, L::location, user.location);
+    Text(r, L::organisation, user.organisation);
+    Text(r, L::address1, user.address1);
+    Text(r, L::address2, user.address2);
+    Text(r, L::address3, user.address3);
+    Text(r, L::handle, user.handle);
+    Text(r, L::comment, user.comment);
+    Number(r, L::passwordCrc, user.passwordCrc());
+    Text(r, L::dataPhone, user.dataPhone);
+    Text(r, L::voicePhone, user.voicePhone);
+    Text(r, L::lastTime, user.lastTime);
+    Text(r, L::lastDate, user.lastDate);
+    Number(r, L::attributes1, user.attributes1);
+    Number(r, L::attributes2, user.attributes2);
+    const userbase::RecordField flags[] = {L::flagsA, L::flagsB, L::flagsC, L::flagsD};
+    for (std::size_t i = 0; i < user.flags.size(); ++i) Number(r, flags[i], user.flags[i]);
+    Number(r, L::credits, static_cast<std::uint32_t>(user.credits));
+    Number(r, L::pending, static_cast<std::uint32_t>(user.pending));
+    Number(r, L::messagesPosted, user.messagesPosted);
+    Number(r, L::security, user.security);
+    Number(r, L::lastRead, user.lastRead);
+    Number(r, L::calls, user.calls);
+    Number(r, L::uploads, user.uploads);
+    Number(r, L::downloads, user.downloads);
+    Number(r, L::uploadsKb, user.uploadsKb);
+    Number(r, L::downloadsKb, user.downloadsKb);
+    Number(r, L::todayKb, user.todayKb);
+    Number(r, L::elapsed, static_cast<std::uint16_t>(user.elapsed));
+    Number(r, L::screenLength, user.screenLength);
+    Number(r, L::lastPasswordChange, user.lastPasswordChange);
+    Number(r, L::group, user.group);
     // Combined message areas stay zero: no area selected.
-    PutText(r, O::firstDate, 8, user.firstDate, "firstDate");
-    PutText(r, O::birthDate, 8, user.birthDate, "birthDate");
-    PutText(r, O::subscriptionDate, 8, user.subscriptionDate, "subscriptionDate");
-    PutU8(r, O::screenWidth, user.screenWidth);
-    PutU8(r, O::language, user.language);
-    PutU8(r, O::dateFormat, user.dateFormat);
-    PutText(r, O::forwardTo, 35, user.forwardTo, "forwardTo");
-    PutU16(r, O::messageArea, user.messageArea);
-    PutU16(r, O::fileArea, user.fileArea);
-    PutU8(r, O::defaultProtocol, static_cast<std::uint8_t>(user.defaultProtocol));
-    PutU16(r, O::fileGroup, user.fileGroup);
-    PutU8(r, O::lastDobCheck, user.lastDobCheck);
-    PutU8(r, O::sex, user.sex);
-    PutU32(r, O::extensionRecord, user.extensionRecord);
-    PutU16(r, O::messageGroup, user.messageGroup);
-    PutU8(r, O::attributes3, user.attributes3);
-    PutText(r, O::plainPassword, 15, user.storePlainPassword ? user.password : std::string(),
-            "password");
+    Text(r, L::firstDate, user.firstDate);
+    Text(r, L::birthDate, user.birthDate);
+    Text(r, L::subscriptionDate, user.subscriptionDate);
+    Number(r, L::screenWidth, user.screenWidth);
+    Number(r, L::language, user.language);
+    Number(r, L::dateFormat, user.dateFormat);
+    Text(r, L::forwardTo, user.forwardTo);
+    Number(r, L::messageArea, user.messageArea);
+    Number(r, L::fileArea, user.fileArea);
+    Number(r, L::defaultProtocol, static_cast<std::uint8_t>(user.defaultProtocol));
+    Number(r, L::fileGroup, user.fileGroup);
+    Number(r, L::lastDobCheck, user.lastDobCheck);
+    Number(r, L::sex, user.sex);
+    Number(r, L::extensionRecord, user.extensionRecord);
+    Number(r, L::messageGroup, user.messageGroup);
+    Number(r, L::attributes3, user.attributes3);
+    Text(r, L::plainPassword, user.storePlainPassword ? user.password : std::string());
 
     for (const RawPatch& patch : user.rawPatches) PutBytes(r, patch.offset, patch.bytes);
     return record;

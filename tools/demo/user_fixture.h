@@ -1,6 +1,8 @@
 // One RemoteAccess user as a fixture author thinks of it, and its 1016-byte
-// USERS.BBS record. Every byte of the record is defined: fields at their
-// offsets, text places behind the text and the free space zero.
+// USERS.BBS record in the user base's one layout (userbase/user_record.h,
+// constants only: nothing of the user-base layer is linked). Every byte of
+// the record is defined: fields at their offsets, text places behind the
+// text and the free space zero.
 #pragma once
 
 #include <array>
@@ -8,76 +10,32 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "userbase/field_table.h"
+#include "userbase/user_record.h"
 
 namespace kestrum::demo {
 
-constexpr std::size_t kUserRecordSize = 1016;
+constexpr std::size_t kUserRecordSize = static_cast<std::size_t>(userbase::kRecordSize);
 using UserRecordBytes = std::array<std::uint8_t, kUserRecordSize>;
 
-// Record offsets of every field written by EncodeUser.
-namespace UserOffset {
-constexpr std::size_t name = 0;             // string 35
-constexpr std::size_t location = 36;        // string 25
-constexpr std::size_t organisation = 62;    // string 50
-constexpr std::size_t address1 = 113;       // string 50
-constexpr std::size_t address2 = 164;       // string 50
-constexpr std::size_t address3 = 215;       // string 50
-constexpr std::size_t handle = 266;         // string 35
-constexpr std::size_t comment = 302;        // string 80
-constexpr std::size_t passwordCrc = 383;    // 32-bit
-constexpr std::size_t dataPhone = 387;      // string 15
-constexpr std::size_t voicePhone = 403;     // string 15
-constexpr std::size_t lastTime = 419;       // string 5, HH:MM
-constexpr std::size_t lastDate = 425;       // string 8, MM-DD-YY
-constexpr std::size_t attributes1 = 434;
-constexpr std::size_t attributes2 = 435;
-constexpr std::size_t flags = 436;          // A, B, C, D
-constexpr std::size_t credits = 440;        // 32-bit signed
-constexpr std::size_t pending = 444;        // 32-bit signed
-constexpr std::size_t messagesPosted = 448;
-constexpr std::size_t security = 450;
-constexpr std::size_t lastRead = 452;
-constexpr std::size_t calls = 456;
-constexpr std::size_t uploads = 460;
-constexpr std::size_t downloads = 464;
-constexpr std::size_t uploadsKb = 468;
-constexpr std::size_t downloadsKb = 472;
-constexpr std::size_t todayKb = 476;
-constexpr std::size_t elapsed = 480;        // 16-bit signed
-constexpr std::size_t screenLength = 482;
-constexpr std::size_t lastPasswordChange = 484;
-constexpr std::size_t group = 485;
-constexpr std::size_t combinedAreas = 487;  // 200 x 16-bit
-constexpr std::size_t firstDate = 887;      // string 8
-constexpr std::size_t birthDate = 896;      // string 8, characters at 897-904
-constexpr std::size_t subscriptionDate = 905;
-constexpr std::size_t screenWidth = 914;
-constexpr std::size_t language = 915;
-constexpr std::size_t dateFormat = 916;
-constexpr std::size_t forwardTo = 917;      // string 35
-constexpr std::size_t messageArea = 953;
-constexpr std::size_t fileArea = 955;
-constexpr std::size_t defaultProtocol = 957;
-constexpr std::size_t fileGroup = 958;
-constexpr std::size_t lastDobCheck = 960;
-constexpr std::size_t sex = 961;
-constexpr std::size_t extensionRecord = 962;
-constexpr std::size_t messageGroup = 966;
-constexpr std::size_t attributes3 = 968;
-constexpr std::size_t plainPassword = 969;  // string 15
-constexpr std::size_t freeSpace = 985;      // 31 bytes
-}  // namespace UserOffset
-
-// Attribute bits as RemoteAccess assigns them.
+// Attribute bits as the field table defines the switches.
 namespace Attr1 {
-constexpr std::uint8_t deleted = 1, clearScreen = 2, morePrompt = 4, ansi = 8, noKill = 16,
-                       transferPriority = 32, fullScreenEditor = 64, quiet = 128;
+constexpr std::uint8_t Mask(std::string_view name) {
+    return userbase::EditableNamed(userbase::EditKind::Switch, name)->sw.mask;
 }
+constexpr std::uint8_t deleted = Mask("deleted"), clearScreen = Mask("clear-screen"), morePrompt = Mask("page-pause"),
+                       ansi = Mask("ansi"), noKill = Mask("no-kill"), transferPriority = Mask("xfer-priority"),
+                       fullScreenEditor = Mask("full-screen-editor"), quiet = Mask("quiet");
+}  // namespace Attr1
 namespace Attr2 {
-constexpr std::uint8_t hotKeys = 1, avatar = 2, fullScreenViewer = 4, hidden = 8,
-                       pagePriority = 16, noEchoScan = 32, guest = 64, postBilling = 128;
-}
+using Attr1::Mask;
+constexpr std::uint8_t hotKeys = Mask("hot-keys"), avatar = Mask("avatar"), fullScreenViewer = Mask("full-screen-viewer"),
+                       hidden = Mask("hidden"), pagePriority = Mask("page-priority"), noEchoScan = Mask("no-echo"),
+                       guest = Mask("guest"), postBilling = Mask("post-bill");
+}  // namespace Attr2
 
 // Bytes placed over the encoded record last, for records no sound writer
 // makes: a length byte larger than its field, a date with stray bytes.
