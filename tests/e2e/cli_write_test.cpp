@@ -5,6 +5,8 @@
 // line and the refusal to write unasked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "massedit/fixture_records.h"
 #include "tests/testkit/testkit.h"
+#include "userbase/field_table.h"
 
 namespace kestrum {
 namespace {
@@ -78,8 +81,48 @@ protected:
     std::string before;
     void SetUp() override {
         WriteConfig();
-        before = EncodeFile(SixUsers(), 500);
+        before = EncodeFile(Users(), 500);
         WriteUsers(before);
+    }
+    virtual std::vector<FixtureUser> Users() const { return SixUsers(); }
+
+    // The change through the menus, then from the command line on the
+    // same file: the same bytes, the same records journalled.
+    void ExpectTheMenusBytes(const SameChange& c) {
+        const testkit::Run menus = Start(c.keys);
+        ASSERT_EQ(menus.trace.back(), "END keys-exhausted");
+        const std::string byMenus = ReadUsers();
+        ASSERT_NE(Difference(before, byMenus), "") << "the menus' change changed something";
+        const std::set<long> written = JournalledRecords(Journal());
+
+        Reset();
+        std::vector<std::string> command = c.command;
+        command.push_back("--yes");
+        const testkit::Run cli = Cli(command);
+        EXPECT_EQ(cli.exitStatus, 0) << cli.stderrText;
+        EXPECT_EQ(Difference(byMenus, ReadUsers()), "");
+        EXPECT_EQ(testkit::ReadBytes(backupPath), before) << "the start-up backup came first";
+        EXPECT_EQ(JournalledRecords(Journal()), written) << "the same records journalled";
+        EXPECT_NE(cli.stdoutText.find("Changed " + std::to_string(written.size()) + " of "), std::string::npos)
+            << cli.stdoutText;
+    }
+
+    // --dry-run names the records the menus' change journals, and writes
+    // nothing.
+    void ExpectADryRunNamesThem(const SameChange& c) {
+        Start(c.keys);
+        const std::set<long> written = JournalledRecords(Journal());
+
+        Reset();
+        std::vector<std::string> command = c.command;
+        command.push_back("--dry-run");
+        const testkit::Run dry = Cli(command);
+        EXPECT_EQ(dry.exitStatus, 0) << dry.stderrText;
+        EXPECT_EQ(Listed(dry.stdoutText), written) << dry.stdoutText;
+        EXPECT_EQ(Difference(before, ReadUsers()), "");
+        EXPECT_FALSE(testkit::Exists(backupPath));
+        EXPECT_FALSE(testkit::Exists(journalPath));
+        EXPECT_FALSE(testkit::Exists(work + "/BACKUPS"));
     }
     void Reset() {
         std::filesystem::remove_all(work);
@@ -98,25 +141,7 @@ protected:
 
 class CliWritesLikeTheMenus : public CliWrites, public ::testing::WithParamInterface<SameChange> {};
 
-TEST_P(CliWritesLikeTheMenus, EveryByteAsTheMenusWriteIt) {
-    const SameChange& c = GetParam();
-    const testkit::Run menus = Start(c.keys);
-    ASSERT_EQ(menus.trace.back(), "END keys-exhausted");
-    const std::string byMenus = ReadUsers();
-    ASSERT_NE(Difference(before, byMenus), "") << "the menus' change changed something";
-    const std::set<long> written = JournalledRecords(Journal());
-
-    Reset();
-    std::vector<std::string> command = c.command;
-    command.push_back("--yes");
-    const testkit::Run cli = Cli(command);
-    EXPECT_EQ(cli.exitStatus, 0) << cli.stderrText;
-    EXPECT_EQ(Difference(byMenus, ReadUsers()), "");
-    EXPECT_EQ(testkit::ReadBytes(backupPath), before) << "the start-up backup came first";
-    EXPECT_EQ(JournalledRecords(Journal()), written) << "the same records journalled";
-    EXPECT_NE(cli.stdoutText.find("Changed " + std::to_string(written.size()) + " of "), std::string::npos)
-        << cli.stdoutText;
-}
+TEST_P(CliWritesLikeTheMenus, EveryByteAsTheMenusWriteIt) { ExpectTheMenusBytes(GetParam()); }
 
 // Each change's RECORD lines, by change number.
 std::map<int, int> RecordLinesPerChange(const std::string& journal) {
@@ -161,22 +186,7 @@ TEST_F(CliWrites, SaysHowManyWereSelectedAndChangedAndJournalsOnlyTheChanged) {
     }
 }
 
-TEST_P(CliWritesLikeTheMenus, ADryRunNamesWhomTheChangeWritesAndWritesNothing) {
-    const SameChange& c = GetParam();
-    Start(c.keys);
-    const std::set<long> written = JournalledRecords(Journal());
-
-    Reset();
-    std::vector<std::string> command = c.command;
-    command.push_back("--dry-run");
-    const testkit::Run dry = Cli(command);
-    EXPECT_EQ(dry.exitStatus, 0) << dry.stderrText;
-    EXPECT_EQ(Listed(dry.stdoutText), written) << dry.stdoutText;
-    EXPECT_EQ(Difference(before, ReadUsers()), "");
-    EXPECT_FALSE(testkit::Exists(backupPath));
-    EXPECT_FALSE(testkit::Exists(journalPath));
-    EXPECT_FALSE(testkit::Exists(work + "/BACKUPS"));
-}
+TEST_P(CliWritesLikeTheMenus, ADryRunNamesWhomTheChangeWritesAndWritesNothing) { ExpectADryRunNamesThem(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, CliWritesLikeTheMenus,
@@ -214,6 +224,121 @@ INSTANTIATE_TEST_SUITE_P(
         SameChange{"AllFlagsOn", {"flags", "on"}, SecurityItem(7) + "y"},
         SameChange{"AllFlagsOff", {"flags", "off"}, SecurityItem(8) + "y"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- every entry of the field table ----------------------------------------------
+
+// Attributes and flags of two patterns that share no bit, the users taking
+// turns: every selection below holds both, so each switch and flag is on
+// for some selected user and off for another whatever the bit.
+std::vector<FixtureUser> TwoPatternUsers() {
+    std::vector<FixtureUser> users = SixUsers();
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        const std::uint8_t mine = i % 2 == 0 ? 0x5A : 0xA5;
+        const std::uint8_t other = static_cast<std::uint8_t>(~mine);
+        users[i].attributes1 = mine;
+        users[i].attributes2 = other;
+        users[i].flags = {mine, other, mine, other};
+    }
+    return users;
+}
+
+// The security menu's item and value, and the same selection as --where
+// (on 12-22-2026 the six are 56, 46, 36, 26, 16 and 6 years old).
+struct MenuSelection {
+    int item;
+    const char* value;
+    const char* where;
+};
+constexpr MenuSelection kSelections[] = {
+    {1, "100", "security>100"}, {0, "500", "security=500"}, {2, "500", "security<500"},
+    {5, "40", "age>40"},        {6, "40", "age<40"},        {6, "30", "age<30"},
+};
+
+// From the field menu's arrival (its first entry lit) to Enter on the
+// entry's place: across to its column, down to its row.
+std::string ToPlace(const userbase::EditableField& field) {
+    int leftColumn = field.column;
+    int topRow = field.row;
+    for (const auto& f : userbase::kEditableFields) leftColumn = std::min(leftColumn, f.column);
+    for (const auto& f : userbase::kEditableFields) {
+        if (f.column == field.column) topRow = std::min(topRow, f.row);
+    }
+    return (field.column == leftColumn ? "" : "<Right> ") + Repeat("<Down>", field.row - topRow) + "<Enter> ";
+}
+
+// "hiddenonWhereageUnder40": letters and digits only, as test names are.
+std::string CaseName(const std::string& text) {
+    std::string name;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        if (c == '>') name += "Over";
+        if (c == '<') name += "Under";
+        if (c == '=') name += "Is";
+    }
+    return name;
+}
+
+// One change per entry: a number set to its largest value; a switch turned
+// on, off or over in turn; a flag row's single flags and ALL in turn. The
+// selections take turns too.
+std::vector<SameChange> EveryField() {
+    static std::vector<std::string> names;  // the cases' names live as long as the cases
+    std::vector<SameChange> cases;
+    names.reserve(userbase::kEditableFields.size());
+    for (std::size_t i = 0; i < userbase::kEditableFields.size(); ++i) {
+        const userbase::EditableField& f = userbase::kEditableFields[i];
+        const MenuSelection& sel = kSelections[i % std::size(kSelections)];
+        std::string keys = SecurityItem(sel.item) + sel.value + " <Enter> " + ToPlace(f);
+        std::vector<std::string> command;
+        std::string name;
+        switch (f.kind) {
+            case userbase::EditKind::Number: {
+                const std::string value = std::to_string(f.number.largest);
+                keys += value + " <Enter>";
+                command = {"set", std::string(f.name) + "=" + value};
+                name = std::string(f.name);
+                break;
+            }
+            case userbase::EditKind::Switch: {
+                // The selector starts on TOGGLE; ON is one step right, OFF two.
+                const char* how[] = {"toggle", "on", "off"};
+                const std::size_t choice = i % 3;
+                keys += Repeat("<Right>", static_cast<int>(choice)) + "<Enter>";
+                command = {"switch", std::string(f.name), how[choice]};
+                name = std::string(f.name) + how[choice];
+                break;
+            }
+            case userbase::EditKind::FlagRow: {
+                // The selector starts on flag 1; ALL is one step left of it.
+                const bool all = i % 3 == 1;
+                const int bit = static_cast<int>(i * 3 % 8);
+                keys += all ? "<Left> <Enter>" : Repeat("<Right>", bit) + "<Enter>";
+                const std::string flag = std::string(1, f.letter) + (all ? "" : std::to_string(bit + 1));
+                command = {"flag", flag, f.on ? "on" : "off"};
+                name = "Flag" + flag + (f.on ? "On" : "Off");
+                break;
+            }
+        }
+        command.insert(command.end(), {"--where", sel.where});
+        names.push_back(CaseName(name + "Where" + sel.where));
+        cases.push_back({names.back().c_str(), command, keys});
+    }
+    return cases;
+}
+
+class CliWritesEveryFieldLikeTheMenus : public CliWritesLikeTheMenus {
+protected:
+    std::vector<FixtureUser> Users() const override { return TwoPatternUsers(); }
+};
+
+TEST_P(CliWritesEveryFieldLikeTheMenus, EveryByteAsTheMenusWriteIt) { ExpectTheMenusBytes(GetParam()); }
+
+TEST_P(CliWritesEveryFieldLikeTheMenus, ADryRunNamesWhomTheChangeWritesAndWritesNothing) {
+    ExpectADryRunNamesThem(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(FieldTable, CliWritesEveryFieldLikeTheMenus, ::testing::ValuesIn(EveryField()),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(CliWrites, SeveralFieldsAtOnceAreOneChangeOfEachChosenUser) {
     const testkit::Run run = Cli({"set", "credits=70", "security=11", "--where", "security=500", "--yes"});
