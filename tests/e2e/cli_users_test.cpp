@@ -145,6 +145,64 @@ TEST_F(CliUsers, ExpressionsSelectWhatAPlainLoopSelects) {
     }
 }
 
+// Each name `set`, `switch` and `flag` take is a column too, reading the
+// bytes where RemoteAccess keeps them: the numbers in their width and sign
+// (credits and pending may be in debit), the switches by their bit. The
+// records' filler makes every value differ from user to user.
+TEST_F(CliUsers, EveryFieldANameGoesByIsAColumnOfWhatTheRecordHolds) {
+    struct Number {
+        const char* name;
+        int offset;
+        int size;
+        bool isSigned;
+    };
+    const Number numbers[] = {{"credits", 440, 4, true},      {"pending", 444, 4, true}, {"security", 450, 2, false},
+                              {"screen-length", 482, 2, false}, {"group", 485, 2, false},  {"language", 915, 1, false},
+                              {"last-dob-check", 960, 1, false}};
+    const char* const switches[] = {"deleted",  "clear-screen",       "page-pause", "ansi",
+                                    "no-kill",  "xfer-priority",      "full-screen-editor", "quiet",
+                                    "hot-keys", "avatar",             "full-screen-viewer", "hidden",
+                                    "page-priority", "no-echo",       "guest",      "post-bill"};
+    std::string fields;
+    for (const Number& n : numbers) fields += std::string(fields.empty() ? "" : ",") + n.name;
+    for (const char* name : switches) fields += std::string(",") + name;
+    fields += ",A,B,C,D,";
+
+    // Names in any case; the header gives each as the listing spells it.
+    const testkit::Run run = Users({"--fields", fields + "a1,D8", "--csv"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    std::istringstream lines(run.stdoutText);
+    std::string line;
+    auto next = [&] {
+        const bool got = static_cast<bool>(std::getline(lines, line));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return got;
+    };
+    next();
+    EXPECT_EQ(line, "record," + fields + "A1,D8");
+    for (long r = 0; r < static_cast<long>(SevenUsers().size()); ++r) {
+        const std::string rec = users.substr(static_cast<std::size_t>(At(r, 0)), 1016);
+        auto byte = [&](int at) { return static_cast<std::uint8_t>(rec[static_cast<std::size_t>(at)]); };
+        std::string expected = std::to_string(r);
+        for (const Number& n : numbers) {
+            std::uint32_t value = 0;
+            for (int i = n.size - 1; i >= 0; --i) value = value << 8 | byte(n.offset + i);
+            const long shown = n.isSigned ? static_cast<long>(static_cast<std::int32_t>(value)) : static_cast<long>(value);
+            expected += "," + std::to_string(shown);
+        }
+        for (int bit = 0; bit < 16; ++bit) expected += (byte(434 + bit / 8) >> (bit % 8) & 1) != 0 ? ",yes" : ",no";
+        for (int letter = 0; letter < 4; ++letter) {
+            expected += ",";
+            for (int bit = 0; bit < 8; ++bit) expected += (byte(436 + letter) >> bit & 1) != 0 ? static_cast<char>('1' + bit) : '-';
+        }
+        expected += (byte(436) & 1) != 0 ? ",yes" : ",no";
+        expected += (byte(439) & 128) != 0 ? ",yes" : ",no";
+        ASSERT_TRUE(next());
+        EXPECT_EQ(line, expected) << "record " << r;
+    }
+    EXPECT_FALSE(next()) << line;
+}
+
 TEST_F(CliUsers, ABadExpressionPointsAtTheOffendingWord) {
     struct Bad {
         const char* expression;
