@@ -52,6 +52,16 @@ bool SameName(std::string_view a, std::string_view b) {
 std::span<const NumberName> NumberNames() { return kNumbers; }
 std::span<const SwitchName> SwitchNames() { return kSwitches; }
 
+std::string NamesText(userbase::EditKind kind, std::string_view separator) {
+    std::string text;
+    for (const auto& f : userbase::kEditableFields) {
+        if (f.kind != kind) continue;
+        if (!text.empty()) text += separator;
+        text += f.name;
+    }
+    return text;
+}
+
 const massedit::NumericField* FindNumber(std::string_view name) {
     for (const auto& n : kNumbers) {
         if (SameName(n.name, name)) return n.field;

@@ -35,6 +35,9 @@ struct FlagName {
 // In the field table's order.
 std::span<const NumberName> NumberNames();
 std::span<const SwitchName> SwitchNames();
+// "credits pending security ...": the names of the table's numbers (or
+// switches), for a help text that must name them all.
+std::string NamesText(userbase::EditKind kind, std::string_view separator = " ");
 
 const massedit::NumericField* FindNumber(std::string_view name);
 std::optional<userbase::AttributeSwitch> FindSwitch(std::string_view name);
