@@ -84,17 +84,20 @@ public:
             found.label = rule->Label(f);
             Take(found, Padded(found.first.name), Padded(found.second->name));
         };
+        // Whether the rule counts at all, asked of an empty stretch: a full
+        // report says what it left out only when its rule could count it.
+        const bool ruleCounts = rule->Count(0, 0).has_value();
         const auto countRest = [&](long from, long to, long alreadyFound) {
             if (!outcome_.counted) return;
-            if (options_.past == PastTheReport::Count || rule->CountsCheaply()) {
-                outcome_.findings += rule->Count(from, to) - alreadyFound;
+            if (const std::optional<long> count = rule->Count(from, to)) {
+                outcome_.findings += *count - alreadyFound;
             } else {
                 outcome_.counted = false;
             }
         };
         for (long from = 0; from < n - 1; from += kStretch) {
             const long to = std::min(from + kStretch, n - 1);
-            if (options_.past == PastTheReport::Hand) {
+            if (options_.everyFinding) {
                 rule->Find(from, to, kEveryFinding, take);
             } else if (!Full()) {
                 const auto room = static_cast<std::size_t>(kReportCapacity - outcome_.listed);
@@ -111,7 +114,7 @@ public:
         sink_.End();
         outcome_.completed = true;
         k_.silentNames = false;
-        return FinishReportFile(rule->CountsCheaply());
+        return FinishReportFile(ruleCounts);
     }
 
     CheckOutcome RunEachUser() {
@@ -137,13 +140,13 @@ public:
                 for (std::size_t f = 0; f < check_.fields.size(); ++f) {
                     if (FieldHasGarbage(record, check_.fields[f])) garbage |= 1u << f;
                 }
-                const bool findingsFollow = garbage != 0 && (options_.past == PastTheReport::Hand || !Full());
+                const bool findingsFollow = garbage != 0 && (options_.everyFinding || !Full());
                 SafePoint();
                 sink_.Step(u, ShownInto(record, userbase::UserRecord::name, shown), findingsFollow);
                 for (std::size_t f = 0; f < check_.fields.size(); ++f) {
                     if ((garbage & (1u << f)) == 0) continue;
                     // Past the report's limit a finding is only counted, unless asked for.
-                    if (!findingsFollow || (Full() && options_.past != PastTheReport::Hand)) {
+                    if (!findingsFollow || (Full() && !options_.everyFinding)) {
                         ++outcome_.findings;
                         continue;
                     }

@@ -51,16 +51,11 @@ public:
     virtual void End() {}
 };
 
-// What is done with the findings past the report's 801.
-enum class PastTheReport {
-    CountWhereCheap,  // counted where that costs little (the checks menu)
-    Count,            // counted whatever it costs
-    Hand,             // handed to the sink, unlisted
-};
-
 struct CheckOptions {
     bool writeReport = true;
-    PastTheReport past = PastTheReport::CountWhereCheap;
+    // The findings past the report's 801 handed on too, unlisted; else they
+    // are only counted, where that costs much less than finding them.
+    bool everyFinding = false;
     // Where a pair check's work image comes from; must be given.
     WorkImageSource* images = nullptr;
 };

@@ -122,7 +122,7 @@ void RunCheckOnScreen(Kestrum& k, const CheckDefinition& check) {
     WorkFileImages images(WorkFileName(k));
     CheckScreen screen(k, check);
     const CheckOutcome outcome =
-        RunCheck(k, check, screen, CheckOptions{true, PastTheReport::CountWhereCheap, &images});
+        RunCheck(k, check, screen, CheckOptions{.writeReport = true, .everyFinding = false, .images = &images});
     if (outcome.trouble) {
         ShowFileTrouble(k, *outcome.trouble);
     } else if (outcome.listed == 0) {

@@ -51,11 +51,9 @@ public:
         }
     }
 
-    bool CountsCheaply() const override { return true; }
-
     // A user's findings are the later members of its group: counted once
     // from the last user back.
-    long Count(long from, long to) override {
+    std::optional<long> Count(long from, long to) override {
         if (later_.empty()) {
             later_.assign(next_.size(), 0);
             for (std::size_t u = next_.size(); u-- > 0;) {

@@ -71,17 +71,23 @@ TEST_P(FastRules, GiveThePlainLoopsFindingsInTheSameOrder) {
         const auto rule = check.makeRule == MakeSimilarityRule ? MakeSimilarityRuleOn(check, image, 2)
                                                                : check.makeRule(check, image);
         std::vector<Finding> fast;
-        long counted = 0;
+        std::optional<long> counted = 0;
         for (long from = 0; from < image.count() - 1; from += 100) {
             const long to = std::min(from + 100, image.count() - 1);
             const auto part = Found(*rule, from, to, kEveryFinding);
             fast.insert(fast.end(), part.begin(), part.end());
-            counted += rule->Count(from, to);
+            const std::optional<long> count = rule->Count(from, to);
+            counted = counted && count ? std::optional(*counted + *count) : std::nullopt;
         }
         ASSERT_GT(plain.size(), 20u) << "the base should give findings";
         ASSERT_LT(plain.size(), 260u * 259u / 2u) << "and leave pairs out";
         EXPECT_EQ(fast, plain) << "seed " << seed;
-        EXPECT_EQ(counted, static_cast<long>(plain.size())) << "seed " << seed;
+        // The exact rules count every finding; the similarity rules count none.
+        if (check.makeRule == MakeExactRule) {
+            EXPECT_EQ(counted, static_cast<long>(plain.size())) << "seed " << seed;
+        } else {
+            EXPECT_FALSE(counted);
+        }
         // A limit keeps the first findings.
         EXPECT_EQ(Found(*rule, 0, image.count() - 1, 17), std::vector<Finding>(plain.begin(), plain.begin() + 17));
     }

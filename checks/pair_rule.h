@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "console/text.h"
 
@@ -29,11 +30,10 @@ public:
     // Hands the findings whose first user lies in [from, to) to `take`, in
     // order, at most `limit` of them.
     virtual void Find(long from, long to, std::size_t limit, const TakeFinding& take) = 0;
-    // Whether counting costs much less than finding them all: only then
-    // does a full report say how many it left out.
-    virtual bool CountsCheaply() const = 0;
-    // How many findings have their first user in [from, to), with no limit.
-    virtual long Count(long from, long to) = 0;
+    // How many findings have their first user in [from, to), with no limit:
+    // what a full report says it left out. Nothing from a rule that cannot
+    // count them at much less than the cost of finding them all.
+    virtual std::optional<long> Count(long from, long to) = 0;
     // The label of the entry for a reported pair.
     virtual text::Text Label(const Finding& finding) const = 0;
 };

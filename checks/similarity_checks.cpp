@@ -99,8 +99,7 @@ public:
             const std::string_view form = FormAt(image, ComparedTextOffset(check, image, user), buffer);
             if (!form.empty()) textOf_[u] = distinct.IdOf(form);
         }
-        // The users of each text, in file order; and how many users after
-        // each one have a text at all.
+        // The users of each text, in file order.
         firstUser_.assign(distinct.size() + 1, 0);
         for (const std::uint32_t t : textOf_) {
             if (t != kNoText) ++firstUser_[t + 1];
@@ -108,10 +107,6 @@ public:
         for (std::size_t t = 0; t < distinct.size(); ++t) firstUser_[t + 1] += firstUser_[t];
         users_.resize(firstUser_.back());
         std::vector<std::uint32_t> fill(firstUser_.begin(), firstUser_.end() - 1);
-        withTextFrom_.assign(n + 1, 0);
-        for (std::size_t u = n; u-- > 0;) {
-            withTextFrom_[u] = withTextFrom_[u + 1] + (textOf_[u] != kNoText ? 1 : 0);
-        }
         for (std::size_t u = 0; u < n; ++u) {
             if (textOf_[u] != kNoText) users_[fill[textOf_[u]]++] = static_cast<std::uint32_t>(u);
         }
@@ -146,29 +141,9 @@ public:
         }
     }
 
-    // Counting needs every first user's matches, which a report that has
-    // filled no longer asks for: several times the whole check at 65,535
-    // users.
-    bool CountsCheaply() const override { return false; }
-
-    long Count(long from, long to) override {
-        const auto span = static_cast<std::size_t>(std::max(0L, to - from));
-        std::vector<long> counts(threads_, 0);
-        RunShared(span, [&](unsigned part, unsigned parts) {
-            std::vector<std::uint32_t> scratch;
-            Matches m;
-            long count = 0;
-            for (std::size_t p = part; p < span; p += parts) {
-                const long i = from + static_cast<long>(p);
-                MatchesOf(i, m, scratch);
-                count += LaterUsers(i, m);
-            }
-            counts[part] = count;
-        });
-        long total = 0;
-        for (const long c : counts) total += c;
-        return total;
-    }
+    // Counting every similar pair costs as much as finding them all, which
+    // would take several times the whole check at 65,535 users.
+    std::optional<long> Count(long, long) override { return std::nullopt; }
 
     text::Text Label(const Finding& f) const override {
         if (likeness_ != Likeness::Phones) return label_;
@@ -229,16 +204,6 @@ private:
         return {std::upper_bound(begin, end, static_cast<std::uint32_t>(i)), end};
     }
 
-    long LaterUsers(long i, const Matches& m) const {
-        if (m.everyone) return withTextFrom_[static_cast<std::size_t>(i) + 1];
-        long count = 0;
-        for (const std::uint32_t t : m.texts) {
-            const auto [begin, end] = UsersAfter(t, i);
-            count += end - begin;
-        }
-        return count;
-    }
-
     // Hands on first user i's findings in order: the users of its matched
     // texts merged (each user has one text, so none comes twice).
     void Emit(long i, const Matches& m, std::size_t& left, const TakeFinding& take) {
@@ -282,7 +247,6 @@ private:
     std::vector<bool> skipped_;          // by user, as a first user
     std::vector<std::uint32_t> firstUser_;
     std::vector<std::uint32_t> users_;
-    std::vector<std::uint32_t> withTextFrom_;  // users from u on with a text
     std::unique_ptr<TextIndex> index_;
     std::vector<Matches> matches_;
     std::vector<Head> heads_;

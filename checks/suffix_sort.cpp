@@ -51,6 +51,45 @@ struct KeyedLess {
 
 std::size_t BucketOf(std::uint64_t key) { return static_cast<std::size_t>(key >> (64 - kBucketBits)); }
 
+// From this many positions on, a bucket is sorted by its keys' other six
+// bytes a byte at a time (stable, least significant first) rather than by
+// comparisons; only runs of equal keys whose texts go on are compared.
+constexpr std::size_t kRadixFrom = 512;
+
+void SortBucket(std::vector<Keyed>::iterator first, std::vector<Keyed>::iterator last, std::vector<Keyed>& scratch,
+                const KeyedLess& less) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n < kRadixFrom) {
+        std::sort(first, last, less);
+        return;
+    }
+    scratch.resize(n);
+    Keyed* from = &*first;
+    Keyed* to = scratch.data();
+    // The bucket's keys share their first two bytes: bytes 0 to 5 remain,
+    // their counts all taken in one look at the keys.
+    constexpr int kDigits = (64 - kBucketBits) / 8;
+    std::size_t count[kDigits][257] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (int d = 0; d < kDigits; ++d) ++count[d][((from[i].key >> (8 * d)) & 0xFF) + 1];
+    }
+    for (int d = 0; d < kDigits; ++d) {
+        std::size_t* c = count[d];
+        if (std::any_of(c + 1, c + 257, [&](std::size_t k) { return k == n; })) continue;
+        for (int v = 0; v < 256; ++v) c[v + 1] += c[v];
+        for (std::size_t i = 0; i < n; ++i) to[c[(from[i].key >> (8 * d)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != &*first) std::copy(from, from + n, first);
+    // Equal keys of texts longer than eight bytes: compared past them.
+    for (auto run = first; run != last;) {
+        auto end = run + 1;
+        while (end != last && end->key == run->key) ++end;
+        if (end - run > 1 && (run->key & 0xFF) != 0) std::sort(run, end, less);
+        run = end;
+    }
+}
+
 }  // namespace
 
 bool PoolTextLess(const unsigned char* pool, std::uint32_t x, std::uint32_t y) {
@@ -97,14 +136,15 @@ void SortPoolPositions(const unsigned char* pool, std::vector<std::uint32_t>& po
     std::atomic<std::size_t> nextRun{0};
     RunParts(threads, [&](unsigned) {
         std::vector<Keyed> keyed;
+        std::vector<Keyed> scratch;
         for (std::size_t r = nextRun++; r + 1 < runs.size(); r = nextRun++) {
             const std::size_t from = start[runs[r]];
             keyed.resize(start[runs[r + 1]] - from);
             for (std::size_t i = 0; i < keyed.size(); ++i) keyed[i] = KeyedAt(pool, bucketed[from + i]);
             for (std::size_t b = runs[r]; b < runs[r + 1]; ++b) {
                 if (start[b + 1] - start[b] > 1) {
-                    std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(start[b] - from),
-                              keyed.begin() + static_cast<std::ptrdiff_t>(start[b + 1] - from), less);
+                    SortBucket(keyed.begin() + static_cast<std::ptrdiff_t>(start[b] - from),
+                               keyed.begin() + static_cast<std::ptrdiff_t>(start[b + 1] - from), scratch, less);
                 }
             }
             for (std::size_t i = 0; i < keyed.size(); ++i) positions[from + i] = keyed[i].position;

@@ -243,7 +243,7 @@ public:
         Kestrum& k = s_.k();
         Printer printer(check, rows, options_.allFindings, s_.options().quiet);
         const checks::CheckOptions engine{
-            writeReport, options_.allFindings ? checks::PastTheReport::Hand : checks::PastTheReport::Count, &images_};
+            .writeReport = writeReport, .everyFinding = options_.allFindings, .images = &images_};
         const checks::CheckOutcome outcome = checks::RunCheck(k, check, printer, engine);
         if (outcome.trouble) {
             const checks::FileTrouble& t = *outcome.trouble;
@@ -260,8 +260,11 @@ public:
         const checks::CheckOutcome outcome = Run(check, rows, writeReport);
         found_ += outcome.findings;
         if (s_.options().quiet) return;
+        // A similarity check stops looking once its report is full, as the
+        // checks menu's does: how many more there are is not known.
         std::cerr << check.name << ": " << outcome.findings << (outcome.findings == 1 ? " finding" : " findings");
-        if (!options_.allFindings && outcome.findings > checks::kReportCapacity) {
+        if (!outcome.counted) std::cerr << " or more";
+        if (!options_.allFindings && (outcome.findings > checks::kReportCapacity || !outcome.counted)) {
             std::cerr << ", the first " << checks::kReportCapacity << " listed (--all-findings lists all)";
         }
         if (outcome.reportWritten) std::cerr << "; report " << check.reportFile;
