@@ -47,6 +47,9 @@ std::string DosFailureInWords(int dosError, int systemError) {
     switch (dosError) {
         case 1: return "the operation is not allowed";
         case 12: return "the access mode is not valid";
+        // DOS's "reached the end of the file": the file services give it for
+        // a write past the end of a file cut short under their handle.
+        case 38: return "the file was cut short by another program";
         case -1: return "no file slot or buffer is free";
         default: return "error " + std::to_string(dosError);
     }

@@ -49,19 +49,45 @@ void ReleaseMappedCopyGuard() {
     sigaction(SIGBUS, &gPrevious, nullptr);
 }
 
-bool CopyToMapping(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+namespace {
+
+// Runs `access` on the mapping; false when it raised SIGBUS (the file no
+// longer reaches the page). The fences keep the compiler from moving the
+// accesses out from between the two settings the handler reads.
+template <typename Access>
+bool Guarded(const Access& access) {
     sigjmp_buf resume;
     if (sigsetjmp(resume, 0) != 0) {
         gResume = nullptr;
         return false;
     }
-    // The fences keep the compiler from moving the stores into the mapping
-    // out from between the two settings the handler reads.
     gResume = &resume;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(to, from, size);
+    access();
     std::atomic_signal_fence(std::memory_order_seq_cst);
     gResume = nullptr;
+    return true;
+}
+
+}  // namespace
+
+bool CopyToMapping(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+    return Guarded([&] { std::memcpy(to, from, size); });
+}
+
+bool CopyFromMapping(std::uint8_t* to, const std::uint8_t* from, std::size_t size) {
+    return Guarded([&] { std::memcpy(to, from, size); });
+}
+
+bool ExchangeInMapping(std::uint8_t* at, std::uint8_t& expected, std::uint8_t desired, bool& stored) {
+    // Written only once the exchange is done: a jump out of it leaves both
+    // as they were.
+    std::uint8_t seen = expected;
+    bool swapped = false;
+    const bool reached = Guarded([&] { swapped = std::atomic_ref<std::uint8_t>(*at).compare_exchange_strong(seen, desired); });
+    if (!reached) return false;
+    stored = swapped;
+    expected = seen;
     return true;
 }
 

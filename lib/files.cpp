@@ -180,9 +180,9 @@ FileTable::Attempt::~Attempt() {
     std::error_code ignored;
     if (!failure.hostPath.empty()) failure.hostPath = std::filesystem::absolute(failure.hostPath, ignored).string();
     // A refusal the table makes itself (no slot, a bad handle, a drive with
-    // no folder) sets no errno.
+    // no folder, a write past the end of a file cut short) sets no errno.
     if (err_ == kInvalidHandle || err_ == kLibraryFailure || err_ == kInvalidAccess || err_ == kInvalidFunction ||
-        (name_ != nullptr && failure.hostPath.empty())) {
+        err_ == kFileCutShort || (name_ != nullptr && failure.hostPath.empty())) {
         failure.systemError = 0;
     }
     // An open leaves its error number in the handle.
@@ -268,6 +268,7 @@ void FileTable::openInto(const std::string& name, const OpenRequest& request, Ha
     if (request.slotMode == kReadWrite) MapForWriting(*slot, st);
     slot->device = static_cast<std::uint64_t>(st.st_dev);
     slot->inode = static_cast<std::uint64_t>(st.st_ino);
+    slot->sizeKnown = static_cast<std::int64_t>(st.st_size);
     handle = static_cast<Handle>(fd);
     err = kOk;
 }
@@ -541,21 +542,17 @@ void FileTable::updateCaches(const FileSlot& writer, std::int64_t at, const std:
     }
 }
 
-// A read-and-write handle writes where a plain buffered reader's system
-// position is: the logical position after a seek, past the read-ahead
-// otherwise.
-FileError FileTable::writeAt(FileSlot& slot, const std::uint8_t* bytes, std::size_t size) {
-    const std::int64_t at = slot.position + slot.count;
-    slot.count = 0;
-    std::size_t written = 0;
+FileError FileTable::writeInPlace(FileSlot& slot, std::int64_t at, const std::uint8_t* bytes, std::size_t size,
+                                  std::size_t& written) {
+    written = 0;
+    // A write past the end of a file that another program cut short would
+    // grow it back with zeros in between: the file's new end stands.
+    struct stat st {};
+    if (::fstat(slot.descriptor, &st) != 0) return ErrorFromErrno(errno);
+    const auto now = static_cast<std::int64_t>(st.st_size);
+    if (now < slot.sizeKnown && at + static_cast<std::int64_t>(size) > now) return kFileCutShort;
+    slot.sizeKnown = std::max(slot.sizeKnown, now);
     FileError result = kOk;
-    // Inside the mapping a store writes the file's page as pwrite would; a
-    // file cut short under it since is written the usual way.
-    if (slot.map != nullptr && at >= 0 && static_cast<std::size_t>(at) + size <= slot.mapLength) {
-        // Set before the store: one cut short may still have landed bytes.
-        slot.mapStored = true;
-        if (host::CopyToMapping(slot.map + at, bytes, size)) written = size;
-    }
     while (written < size) {
         const ssize_t n = ::pwrite(slot.descriptor, bytes + written, size - written,
                                    static_cast<off_t>(at + static_cast<std::int64_t>(written)));
@@ -566,6 +563,27 @@ FileError FileTable::writeAt(FileSlot& slot, const std::uint8_t* bytes, std::siz
         }
         written += static_cast<std::size_t>(n);
     }
+    slot.sizeKnown = std::max(slot.sizeKnown, at + static_cast<std::int64_t>(written));
+    return result;
+}
+
+// A read-and-write handle writes where a plain buffered reader's system
+// position is: the logical position after a seek, past the read-ahead
+// otherwise.
+FileError FileTable::writeAt(FileSlot& slot, const std::uint8_t* bytes, std::size_t size) {
+    const std::int64_t at = slot.position + slot.count;
+    slot.count = 0;
+    std::size_t written = 0;
+    FileError result = kOk;
+    // Inside the mapping a store writes the file's page as pwrite would. A
+    // store the file no longer reaches (cut short under the mapping since)
+    // is tried as a write, which the file's new end refuses.
+    if (slot.map != nullptr && at >= 0 && static_cast<std::size_t>(at) + size <= slot.mapLength) {
+        // Set before the store: one cut short may still have landed bytes.
+        slot.mapStored = true;
+        if (host::CopyToMapping(slot.map + at, bytes, size)) written = size;
+    }
+    if (written < size) result = writeInPlace(slot, at, bytes, size, written);
     slot.position = at + static_cast<std::int64_t>(written);
     updateCaches(slot, at, bytes, written);
     return result;
@@ -604,6 +622,88 @@ void FileTable::FWRITE(Handle handle, const std::uint8_t* bytes, std::int32_t si
         done += n;
     }
     err = kOk;
+}
+
+void FileTable::FPEEK(Handle handle, std::int64_t offset, std::uint8_t* into, std::int32_t size, std::int32_t& got,
+                      FileError& err) {
+    Attempt attempt(*this, "Reading", handle, err);
+    got = 0;
+    FileSlot* slot = readableSlot(handle, err);
+    if (slot == nullptr) return;
+    err = kOk;
+    if (offset < 0) {
+        errno = EINVAL;
+        err = ErrorFromErrno(EINVAL);
+        return;
+    }
+    const std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    if (slot->map != nullptr && static_cast<std::size_t>(offset) + wanted <= slot->mapLength &&
+        host::CopyFromMapping(into, slot->map + offset, wanted)) {
+        got = static_cast<std::int32_t>(wanted);
+        return;
+    }
+    // Not mapped, or no longer there: the file says what it holds.
+    while (static_cast<std::size_t>(got) < wanted) {
+        const ssize_t n = ::pread(slot->descriptor, into + got, wanted - static_cast<std::size_t>(got),
+                                  static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = ErrorFromErrno(errno);
+            return;
+        }
+        if (n == 0) return;
+        got += static_cast<std::int32_t>(n);
+    }
+}
+
+void FileTable::FEXCHANGE(Handle handle, std::int64_t offset, std::uint8_t& expected, std::uint8_t desired,
+                          FileError& err) {
+    Attempt attempt(*this, "Writing", handle, err);
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
+        err = kInvalidHandle;
+        return;
+    }
+    if (slot->mode != kReadWrite) {
+        errno = EACCES;
+        err = kAccessDenied;
+        return;
+    }
+    err = kOk;
+    if (offset < 0) {
+        errno = EINVAL;
+        err = ErrorFromErrno(EINVAL);
+        return;
+    }
+    if (slot->map != nullptr && static_cast<std::size_t>(offset) < slot->mapLength) {
+        slot->mapStored = true;
+        bool stored = false;
+        if (host::ExchangeInMapping(slot->map + offset, expected, desired, stored)) {
+            if (stored) updateCaches(*slot, offset, &desired, 1);
+            return;
+        }
+    }
+    std::uint8_t now = 0;
+    ssize_t n = 0;
+    do {
+        n = ::pread(slot->descriptor, &now, 1, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        err = ErrorFromErrno(errno);
+        return;
+    }
+    // No byte there to exchange: the file ends before it.
+    if (n == 0) {
+        err = kFileCutShort;
+        return;
+    }
+    if (now != expected) {
+        expected = now;
+        return;
+    }
+    std::size_t written = 0;
+    err = writeInPlace(*slot, offset, &desired, 1, written);
+    updateCaches(*slot, offset, &desired, written);
 }
 
 void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {

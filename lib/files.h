@@ -5,8 +5,10 @@
 // 4096-byte read-ahead window (see FileSlot). Writes on a read-and-write
 // file go straight to the file at their position and into every cache of it:
 // through a shared mapping of a file of some size (a store, no system call,
-// the same page another reader reads), else with pwrite; a file cut short
-// under the mapping by another program is written with pwrite as well.
+// the same page another reader reads), else with pwrite. A file that
+// another program cut short under a read-and-write handle is never grown
+// back by it: a write past its new end is refused (kFileCutShort) and
+// writes nothing.
 // Every operation writes its FileError into the caller's last argument:
 // 0 success, a DOS error number (2, 3, 4, 5, 6, ...), 255 end of data from
 // FGETSTR, -1 the library's own failure.
@@ -27,6 +29,9 @@ using FileError = std::int16_t;
 using Handle = std::int16_t;
 
 constexpr int kSlotCount = 20;
+// DOS's "reached the end of the file": a write or exchange that would land
+// past the end of a file another program cut short under the handle.
+constexpr FileError kFileCutShort = 38;
 // The read-ahead window and the write buffer of a created file.
 constexpr std::size_t kBufferSize = 4096;
 // What a file opened for reading keeps of the bytes it read.
@@ -81,6 +86,10 @@ struct FileSlot {
     // a store moves none on some file systems (tmpfs), so the flush or
     // close moves them as a write would.
     bool mapStored = false;
+    // read and write: the longest this handle has known the file (at the
+    // open, grown by its own writes or by others). A file found shorter
+    // was cut short under the handle.
+    std::int64_t sizeKnown = 0;
 };
 
 class FileTable {
@@ -115,6 +124,20 @@ public:
     // part of them); on a read-only handle refused with 5.
     void FWRITE(Handle handle, const std::uint8_t* bytes, std::int32_t size, FileError& err);
     void fflush(Handle handle, FileError& err);
+    // `size` bytes at `offset` as the file holds them at this moment: from
+    // the mapping where there is one, else a positioned read; never from a
+    // read cache, which may hold what another program has written over
+    // since. Fewer (`got`) past the end of the file. The position and the
+    // read-ahead are left as they were.
+    void FPEEK(Handle handle, std::int64_t offset, std::uint8_t* into, std::int32_t size, std::int32_t& got,
+               FileError& err);
+    // On a read-and-write handle, the byte at `offset` becomes `desired`
+    // only if it is `expected` at that moment (one atomic exchange through
+    // the mapping; elsewhere a read and a write right after it); otherwise
+    // nothing is written and `expected` receives the byte as it is. A byte
+    // past the end of the file is refused with kFileCutShort. The position
+    // and the read-ahead are left as they were.
+    void FEXCHANGE(Handle handle, std::int64_t offset, std::uint8_t& expected, std::uint8_t desired, FileError& err);
 
     // What the last operation that failed was; cleared when an operation
     // starts, so it names the call a failure check follows at once.
@@ -157,6 +180,11 @@ private:
     FileError widenWindow(FileSlot& slot);
     FileError fillCache(FileSlot& slot, std::int64_t from);
     FileError writeAt(FileSlot& slot, const std::uint8_t* bytes, std::size_t size);
+    // pwrite of the bytes at `at`, unless the file was cut short under the
+    // handle and they would land past its new end (kFileCutShort, nothing
+    // written); `written` counts what landed.
+    FileError writeInPlace(FileSlot& slot, std::int64_t at, const std::uint8_t* bytes, std::size_t size,
+                           std::size_t& written);
     // Brings every cache of the slot's file up to date with bytes written.
     void updateCaches(const FileSlot& writer, std::int64_t at, const std::uint8_t* bytes, std::size_t size);
 

@@ -236,9 +236,8 @@ TEST_F(FileCacheTest, AWritePastTheEndWidensTheNextReadAhead) {
 }
 
 // A read-and-write handle of a large file writes through a shared mapping:
-// another reader sees each write at once, and a file another program cut
-// short under the mapping is written as a write would, not a crash.
-TEST_F(FileCacheTest, WritesReachOtherReadersAtOnceAndAFileCutShortIsStillWritten) {
+// another reader sees each write at once.
+TEST_F(FileCacheTest, WritesThroughTheMappingReachOtherReadersAtOnce) {
     const std::vector<std::uint8_t> bytes = Bytes(2 * kCacheSize, 9);
     write(bytes);
     const Handle h = open(2);
@@ -247,20 +246,120 @@ TEST_F(FileCacheTest, WritesReachOtherReadersAtOnceAndAFileCutShortIsStillWritte
     std::vector<std::uint8_t> expected = bytes;
     std::copy_n("ABCD", 4, expected.begin() + 1000);
     EXPECT_EQ(read(), expected) << "seen before any flush or close";
-
-    ASSERT_EQ(::truncate((root / "F.DAT").c_str(), 3000), 0);  // another program
-    seek(h, 200000);
-    put(h, {'E', 'N', 'D', '!'});
-    seek(h, 2000);
-    put(h, {'x'});
     FileError err = 99;
     files().FCLOSE(h, err);
     EXPECT_EQ(err, 0);
-    std::vector<std::uint8_t> cut(expected.begin(), expected.begin() + 3000);
-    cut[2000] = 'x';
-    cut.resize(200004, 0);
-    std::copy_n("END!", 4, cut.begin() + 200000);
-    EXPECT_EQ(read(), cut);
+}
+
+// Another program cuts the file short under a read-and-write handle: a
+// write past its new end would grow it back with zeros in between, so it
+// is refused and writes nothing; a write inside it still lands. The same
+// holds through the mapping (where the store raises SIGBUS and the write
+// that stands in for it finds the file's new end) and without one.
+TEST_F(FileCacheTest, AFileCutShortUnderTheHandleIsNeverGrownBack) {
+    struct Case {
+        const char* what;
+        std::size_t size;     // the file at the open
+        std::size_t cutTo;    // what the other program leaves
+        std::size_t past;     // a write there lies past the new end
+        std::size_t inside;   // and there inside it
+    };
+    const Case cases[] = {
+        {"mapped, cut to a page", 2 * kCacheSize, 4096, 200000, 2000},
+        {"mapped, cut inside a page, written a page on", 2 * kCacheSize, 100000, 104096, 99000},
+        {"mapped, cut to nothing", 2 * kCacheSize, 0, 10, 0},
+        {"not mapped", 5000, 3000, 4000, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> bytes = Bytes(c.size, 17);
+        write(bytes);
+        const Handle h = open(2);
+        ASSERT_EQ(::truncate((root / "F.DAT").c_str(), static_cast<off_t>(c.cutTo)), 0);  // another program
+        FileError err = 99;
+        seek(h, static_cast<std::int32_t>(c.past));
+        const std::uint8_t end[4] = {'E', 'N', 'D', '!'};
+        files().FWRITE(h, end, 4, err);
+        EXPECT_EQ(err, kFileCutShort);
+        ASSERT_TRUE(files().lastFailure());
+        EXPECT_EQ(files().lastFailure()->operation, "Writing");
+        EXPECT_EQ(files().lastFailure()->systemError, 0) << "the table's own refusal";
+        EXPECT_EQ(fs::file_size(root / "F.DAT"), c.cutTo) << "nothing written past the new end";
+        std::vector<std::uint8_t> expected(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.cutTo));
+        if (c.inside < c.cutTo) {
+            seek(h, static_cast<std::int32_t>(c.inside));
+            put(h, {'x'});
+            expected[c.inside] = 'x';
+        }
+        files().FCLOSE(h, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(read(), expected);
+    }
+}
+
+// A file that grows under the handle, or one the handle itself makes
+// longer, is no file cut short: writes at and past its end go on as before.
+TEST_F(FileCacheTest, AFileGrownBackByAnotherProgramOrAppendedToIsWritten) {
+    write(Bytes(2 * kCacheSize, 19));
+    const Handle h = open(2);
+    ASSERT_EQ(::truncate((root / "F.DAT").c_str(), 4096), 0);
+    ASSERT_EQ(::truncate((root / "F.DAT").c_str(), static_cast<off_t>(3 * kCacheSize)), 0);  // and back, longer
+    seek(h, static_cast<std::int32_t>(3 * kCacheSize));
+    put(h, {'A', 'B'});
+    seek(h, 200000);
+    put(h, {'C'});
+    FileError err = 99;
+    files().FCLOSE(h, err);
+    const std::vector<std::uint8_t> now = read();
+    ASSERT_EQ(now.size(), 3 * kCacheSize + 2);
+    EXPECT_EQ(now[200000], 'C');
+    EXPECT_EQ(now[3 * kCacheSize + 1], 'B');
+}
+
+// What a change reads to work a byte out from is the file as it stands,
+// never a cache filled before another program wrote over it; and its
+// exchange stores only over the byte it saw.
+TEST_F(FileCacheTest, PeekAndExchangeSeeTheFileAsItIsNotTheCache) {
+    for (const std::size_t size : {2 * kCacheSize, std::size_t{6000}}) {
+        SCOPED_TRACE(size == 6000 ? "not mapped" : "mapped");
+        write(std::vector<std::uint8_t>(size, 0x10));
+        const Handle h = open(2);
+        seek(h, 5000);
+        EXPECT_EQ(getChar(h), 0x10);  // the cache now holds the byte
+        {
+            std::fstream other(root / "F.DAT", std::ios::in | std::ios::out | std::ios::binary);
+            other.seekp(5000);
+            other.put(static_cast<char>(0x12));  // another program sets a bit
+        }
+        std::uint8_t peeked = 0;
+        std::int32_t got = -1;
+        FileError err = 99;
+        files().FPEEK(h, 5000, &peeked, 1, got, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(got, 1);
+        EXPECT_EQ(peeked, 0x12);
+
+        std::uint8_t expected = 0x10;  // as the cache had it
+        files().FEXCHANGE(h, 5000, expected, 0x11, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(expected, 0x12) << "not stored: the byte is given as it is";
+        EXPECT_EQ(read()[5000], 0x12);
+        files().FEXCHANGE(h, 5000, expected, 0x13, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(expected, 0x12) << "stored";
+        EXPECT_EQ(read()[5000], 0x13);
+        seek(h, 5000);
+        EXPECT_EQ(getChar(h), 0x13) << "and the handle's own cache follows";
+
+        ASSERT_EQ(::truncate((root / "F.DAT").c_str(), 100), 0);
+        files().FPEEK(h, 5000, &peeked, 1, got, err);
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(got, 0) << "past the new end";
+        files().FEXCHANGE(h, 5000, expected, 0x14, err);
+        EXPECT_EQ(err, kFileCutShort);
+        EXPECT_EQ(fs::file_size(root / "F.DAT"), 100u);
+        files().FCLOSE(h, err);
+    }
 }
 
 // On tmpfs a store through a shared mapping moves none of the file's times,

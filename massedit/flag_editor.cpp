@@ -12,10 +12,14 @@ FlagRow FlagRowOf(char letter, bool on) {
     return FlagRow{letter, userbase::kFlagOffsets[static_cast<std::size_t>(letter - 'A')], on};
 }
 
+FlagBits FlagBitsOf(const FlagRow& row, int bit) {
+    const std::uint8_t mask = bit == console::kAllBits ? 255 : userbase::kBitMasks[static_cast<std::size_t>(bit)];
+    return row.on ? FlagBits{mask, 0} : FlagBits{0, mask};
+}
+
 std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit) {
-    if (bit == console::kAllBits) return row.on ? 255 : 0;
-    const std::uint8_t mask = userbase::kBitMasks[static_cast<std::size_t>(bit)];
-    return static_cast<std::uint8_t>(row.on ? (byte | mask) : (byte & ~mask));
+    const FlagBits bits = FlagBitsOf(row, bit);
+    return static_cast<std::uint8_t>((byte & ~bits.clear) | bits.set);
 }
 
 void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
@@ -32,11 +36,14 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
     SelectionScan(
         k, selection,
         [&](const userbase::UserFile& file, long record) {
-            const long at = userbase::RecordOffset(record, row.offset);
-            // ALL needs nothing read: the whole byte is set.
-            const std::uint8_t old = *bit == console::kAllBits ? 0 : userbase::ReadByte(k, file, at);
-            const std::uint8_t flags = ChangedFlags(old, row, *bit);
-            change->write(file, record, row.offset, &flags, 1);
+            if (*bit == console::kAllBits) {
+                // ALL needs nothing read: the whole byte is set.
+                const std::uint8_t flags = ChangedFlags(0, row, *bit);
+                change->write(file, record, row.offset, &flags, 1);
+            } else {
+                const FlagBits bits = FlagBitsOf(row, *bit);
+                change->writeBitsAt(file, record, userbase::RecordOffset(record, row.offset), bits.set, bits.clear);
+            }
             ++count;
             k.con.MOVETO(23, 0);
             userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));

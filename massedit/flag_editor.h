@@ -1,6 +1,8 @@
 // The flag editor: for the selected users, turn one flag of a letter A-D on
 // or off, or all eight at once. Every selected user is written and counted,
-// also when its flags already stood as wanted.
+// also when its flags already stood as wanted. One flag is turned in the
+// byte as the file holds it when it is stored, so the other seven stay as
+// any other program left them.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,15 @@ struct FlagRow {
 // The row of a letter (A-D) and direction.
 FlagRow FlagRowOf(char letter, bool on);
 
-// The flag byte after the change; bit is 0-7 or console::kAllBits.
+// The bits a change sets and clears in the flag byte; bit is 0-7 or
+// console::kAllBits.
+struct FlagBits {
+    std::uint8_t set = 0;
+    std::uint8_t clear = 0;
+};
+FlagBits FlagBitsOf(const FlagRow& row, int bit);
+
+// The flag byte after the change.
 std::uint8_t ChangedFlags(std::uint8_t byte, const FlagRow& row, int bit);
 
 void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row);

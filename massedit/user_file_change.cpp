@@ -71,6 +71,32 @@ namespace {
 // change of every user syncs a few times, not once a record.
 constexpr std::size_t kBatchJournalBytes = 1 << 20;
 constexpr std::size_t kBatchWrites = 16384;
+// How many times a bit write is journalled again for a byte another
+// program keeps writing over, before the change gives up on it.
+constexpr int kMostRejournals = 64;
+
+std::uint8_t WithBits(std::uint8_t byte, std::uint8_t setBits, std::uint8_t clearBits) {
+    return static_cast<std::uint8_t>((byte & ~clearBits) | setBits);
+}
+
+// The user's name for a journal line, as userbase::NameText gives it, read
+// as the file holds it with the byte beside it: through the mapping, not
+// by refilling a read cache the scan has long moved past.
+std::string NameNow(Kestrum& k, const userbase::UserFile& file, long record) {
+    constexpr int kNameField = 35;
+    std::uint8_t bytes[1 + kNameField] = {};
+    std::int32_t got = 0;
+    lib::FileError err = 0;
+    k.files.FPEEK(file.handle, userbase::RecordOffset(record, userbase::UserRecord::name), bytes, 1 + kNameField, got,
+                  err);
+    lib::Check(k, err);
+    const int length = std::min<int>(bytes[0], std::max(0, got - 1));
+    std::string name;
+    for (int i = 1; i <= std::min(length, kNameField); ++i) {
+        name += bytes[i] < 32 || bytes[i] == 127 ? '?' : static_cast<char>(bytes[i]);
+    }
+    return name;
+}
 
 }  // namespace
 
@@ -93,13 +119,23 @@ void UserFileChange::write(const userbase::UserFile& file, long record, int fiel
 bool UserFileChange::overlapsPending(long record, long at, int size) const {
     // The writes of one record follow each other; an earlier record's writes
     // cannot overlap this record's bytes.
-    for (auto it = pending_.rbegin(); it != pending_.rend() && it->record == record; ++it) {
+    auto it = pending_.rbegin();
+    for (; it != pending_.rend() && it->record == record; ++it) {
         if (it->offset < at + size && at < it->offset + it->size) return true;
     }
-    for (const PendingWrite& w : pending_) {
-        if (w.record == record) return true;  // written before, with others between: be safe
+    // A batch written in file order (every change but an undo) holds this
+    // record's writes only at its end: looking further would cost a pass
+    // over the batch for every write.
+    if (pendingInOrder_ && record >= pending_.back().record) return false;
+    for (; it != pending_.rend(); ++it) {
+        if (it->record == record) return true;  // written before, with others between: be safe
     }
     return false;
+}
+
+void UserFileChange::addPending(const PendingWrite& w) {
+    pendingInOrder_ = pending_.empty() || (pendingInOrder_ && w.record >= pending_.back().record);
+    pending_.push_back(w);
 }
 
 void UserFileChange::readAt(const userbase::UserFile& file, long record, long at, std::uint8_t* into, int size) {
@@ -107,11 +143,46 @@ void UserFileChange::readAt(const userbase::UserFile& file, long record, long at
     userbase::ReadBytes(*k_, file, at, into, size);
 }
 
+namespace {
+
+long SizeOf(Kestrum& k, const userbase::UserFile& file) {
+    std::int32_t size = 0;
+    lib::FileError err = 0;
+    k.files.FSIZE(file.handle, size, err);
+    lib::Check(k, err);
+    return size;
+}
+
+}  // namespace
+
+void UserFileChange::useFile(const userbase::UserFile& file) {
+    if (file.handle == file_.handle && sizeAtFirstWrite_) return;
+    file_ = file;
+    sizeAtFirstWrite_ = SizeOf(*k_, file);
+}
+
+void UserFileChange::writeBitsAt(const userbase::UserFile& file, long record, long at, std::uint8_t setBits,
+                                 std::uint8_t clearBits) {
+    // The byte is read at the store, after every write before it: one of
+    // this record's still waiting goes first.
+    if (!pending_.empty() && (file.handle != file_.handle || overlapsPending(record, at, 1))) storeBatchOrStop();
+    useFile(file);
+    PendingWrite w;
+    w.record = record;
+    w.offset = at;
+    w.size = 1;
+    w.bits = true;
+    w.setBits = setBits;
+    w.clearBits = clearBits;
+    addPending(w);
+    if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
+}
+
 void UserFileChange::writeAt(const userbase::UserFile& file, long record, long at, const std::uint8_t* bytes,
                              int size) {
     size = std::min(size, kLargestWrite);
     if (!pending_.empty() && file.handle != file_.handle) storeBatchOrStop();
-    file_ = file;
+    useFile(file);
     std::uint8_t old[kLargestWrite] = {};
     readAt(file, record, at, old, size);
     // Bytes written back as they stood change nothing: the journal keeps
@@ -126,18 +197,107 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     w.offset = at;
     w.size = size;
     std::copy(bytes, bytes + size, w.bytes);
-    pending_.push_back(w);
+    addPending(w);
     if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
 }
 
+std::size_t UserFileChange::journalBits(std::vector<PendingWrite>& writes) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        PendingWrite& w = writes[i];
+        if (!w.bits) continue;
+        std::int32_t got = 0;
+        lib::FileError err = 0;
+        k_->files.FPEEK(file_.handle, w.offset, &w.found, 1, got, err);
+        lib::Check(*k_, err);
+        if (got == 0) return i;
+        w.bytes[0] = WithBits(w.found, w.setBits, w.clearBits);
+        if (w.bytes[0] == w.found) continue;
+        journal_.record(w.record, NameNow(*k_, file_, w.record), w.offset, &w.found, w.bytes, 1);
+    }
+    return writes.size();
+}
+
+void UserFileChange::store(const PendingWrite& w) {
+    lib::FileError err = 0;
+    k_->files.FSEEK(file_.handle, static_cast<std::int32_t>(w.offset), 0, err);
+    if (err == 0) k_->files.FWRITE(file_.handle, w.bytes, w.size, err);
+    if (err == lib::kFileCutShort) stopCutShort(w.record);
+    lib::Check(*k_, err);
+}
+
+bool UserFileChange::storeBits(PendingWrite& w) {
+    std::uint8_t expected = w.found;
+    lib::FileError err = 0;
+    k_->files.FEXCHANGE(file_.handle, w.offset, expected, w.bytes[0], err);
+    if (err == lib::kFileCutShort) stopCutShort(w.record);
+    lib::Check(*k_, err);
+    return expected == w.found;
+}
+
 bool UserFileChange::storeBatch() {
+    storing_.clear();
+    storing_.swap(pending_);
+    // A byte the file no longer holds ends the batch there: what comes
+    // before it is journalled and stored, then the change stops.
+    const std::size_t reached = journalBits(storing_);
     if (!journal_.flush()) {
-        pending_.clear();
+        storing_.clear();
         return false;
     }
-    for (const PendingWrite& w : pending_) userbase::WriteBytes(*k_, file_, w.offset, w.bytes, w.size);
-    pending_.clear();
+    const bool cut = reached < storing_.size();
+    const long cutAt = cut ? storing_[reached].record : 0;
+    storing_.resize(reached);
+    // Journalled again at store time rather than once per record: the
+    // journal is synced once for the batch, and a byte written over during
+    // that sync is the rare case.
+    std::size_t moved = 0;
+    for (PendingWrite& w : storing_) {
+        if (!w.bits) {
+            store(w);
+        } else if (!storeBits(w)) {
+            storing_[moved++] = w;
+        }
+    }
+    storing_.resize(moved);
+    for (int round = 0; !storing_.empty(); ++round) {
+        if (round == kMostRejournals) stopWrittenOver(storing_.front().record);
+        const std::size_t again = journalBits(storing_);
+        if (!journal_.flush()) {
+            storing_.clear();
+            return false;
+        }
+        if (again < storing_.size()) stopCutShort(storing_[again].record);
+        moved = 0;
+        for (PendingWrite& w : storing_) {
+            if (!storeBits(w)) storing_[moved++] = w;
+        }
+        storing_.resize(moved);
+    }
+    if (cut) stopCutShort(cutAt);
     return true;
+}
+
+// "Stopped at record 32767 of USERS.BBS: the file was cut short by another
+// program", which fits the fatal screen's line.
+void UserFileChange::stopCutShort(long record) {
+    storing_.clear();
+    pending_.clear();
+    lib::FileFailure failure;
+    failure.operation = "Stopped at record " + std::to_string(record) + " of";
+    failure.name = k_->ra.usersBbs();
+    failure.hostPath = k_->con.hostPath(failure.name);
+    lib::Fatal(*k_, lib::kFileCutShort, failure);
+}
+
+void UserFileChange::stopWrittenOver(long record) {
+    storing_.clear();
+    pending_.clear();
+    lib::FileFailure failure;
+    failure.operation = "Another program kept writing record " + std::to_string(record) + " of";
+    failure.name = k_->ra.usersBbs();
+    failure.hostPath = k_->con.hostPath(failure.name);
+    failure.systemError = EBUSY;
+    lib::Fatal(*k_, host::DosErrorFromErrno(EBUSY), failure);
 }
 
 void UserFileChange::storeBatchOrStop() {
@@ -156,6 +316,17 @@ void UserFileChange::storeBatchOrStop() {
 
 void UserFileChange::storePending() {
     if (!pending_.empty()) storeBatchOrStop();
+    // Cut short where no store reached past the new end: the records there
+    // read as nobody's and were passed over, so nothing else would tell.
+    // Asked once, while the file is open: end() stores again after the
+    // close, when the handle may name another file.
+    if (!sizeAtFirstWrite_) return;
+    const long first = *sizeAtFirstWrite_;
+    sizeAtFirstWrite_.reset();
+    std::int32_t now = 0;
+    lib::FileError err = 0;
+    k_->files.FSIZE(file_.handle, now, err);
+    if (err == 0 && now < first) stopCutShort(now / userbase::kRecordSize);
 }
 
 bool UserFileChange::end(long count) {

@@ -50,11 +50,21 @@ public:
     void write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
     // The same at an offset in the file (inside `record`).
     void writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size);
+    // The byte at `offset` (inside `record`) with `setBits` set and
+    // `clearBits` cleared, worked out from the byte as the file holds it
+    // when the batch is stored, not as a scan read it: another program may
+    // write the record meanwhile, and a bit it set must stand. Its journal
+    // line holds the byte as found then and is on disk before the store; a
+    // byte written over between the two is journalled again as found.
+    void writeBitsAt(const userbase::UserFile& file, long record, long offset, std::uint8_t setBits,
+                     std::uint8_t clearBits);
     // Bytes of the file as this change has left them so far (a write still
     // in the batch included).
     void readAt(const userbase::UserFile& file, long record, long offset, std::uint8_t* into, int size);
     // Stores what waits in the batch, its journal lines first; before the
-    // user file is closed.
+    // user file is closed. A user file found shorter than at the change's
+    // first write was cut short by another program under it: the change
+    // stops there in the fatal handler, its journal without an END line.
     void storePending();
     // The journal's END line. A journal that could not be written whole is
     // said on the screen: the change itself stands. False then.
@@ -67,20 +77,47 @@ private:
         long offset = 0;
         int size = 0;
         std::uint8_t bytes[kLargestWrite] = {};
+        // writeBitsAt: bytes[0] is worked out from `found`, the byte as the
+        // file held it when the line was journalled.
+        bool bits = false;
+        std::uint8_t setBits = 0;
+        std::uint8_t clearBits = 0;
+        std::uint8_t found = 0;
     };
     UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen, userbase::WriterLock lock)
         : k_(&k), journal_(std::move(journal)), onScreen_(onScreen), lock_(std::move(lock)) {}
     bool overlapsPending(long record, long offset, int size) const;
+    void addPending(const PendingWrite& w);
     // The batch's journal lines to disk, then its stores; false when the
     // journal failed (nothing of the batch is stored then).
     bool storeBatch();
     void storeBatchOrStop();
+    // The lines of bit writes from their bytes as the file holds them now,
+    // up to the first byte the file no longer holds: its index, or the
+    // writes' count.
+    std::size_t journalBits(std::vector<PendingWrite>& writes);
+    // One store; a file cut short under the change stops it.
+    void store(const PendingWrite& w);
+    // A bit write stored if its byte is still as journalled; false when
+    // another program wrote it since (nothing stored then).
+    bool storeBits(PendingWrite& w);
+    [[noreturn]] void stopCutShort(long record);
+    [[noreturn]] void stopWrittenOver(long record);
     Kestrum* k_;
     ChangeJournal journal_;
     bool onScreen_;
     // The user file the batch's stores go to (one file a change).
     userbase::UserFile file_{};
+    void useFile(const userbase::UserFile& file);
+    // Its size at the change's first write.
+    std::optional<long> sizeAtFirstWrite_;
     std::vector<PendingWrite> pending_;
+    // Its records never go back: the file order every change but an undo
+    // writes in.
+    bool pendingInOrder_ = true;
+    // The batch being stored, apart from pending_ so that a run ending in
+    // the middle of it stores none of it twice.
+    std::vector<PendingWrite> storing_;
     // Held to the closing line.
     std::optional<userbase::WriterLock> lock_;
 };

@@ -21,11 +21,16 @@ namespace kestrum::app::cli {
 
 namespace {
 
-// One field's new bytes in a record, low byte first.
+// One field's new bytes in a record, low byte first. A write of bits
+// (`bits`) sets and clears them in the byte as the file holds it when it
+// is stored; `bytes` is what it makes of the byte the scan read.
 struct FieldWrite {
     int field = 0;
     int size = 0;
     std::uint8_t bytes[4] = {};
+    bool bits = false;
+    std::uint8_t setBits = 0;
+    std::uint8_t clearBits = 0;
 };
 using FieldWrites = std::vector<FieldWrite>;
 
@@ -112,7 +117,13 @@ int RunMassChange(Session& s, const MassChangeOptions& options, const MassChange
         ++selected;
         const FieldWrites writes = change.fields(bytes);
         if (!Changes(writes, bytes)) return;
-        for (const FieldWrite& w : writes) journal->write(file, record, w.field, w.bytes, w.size);
+        for (const FieldWrite& w : writes) {
+            if (w.bits) {
+                journal->writeBitsAt(file, record, userbase::RecordOffset(record, w.field), w.setBits, w.clearBits);
+            } else {
+                journal->write(file, record, w.field, w.bytes, w.size);
+            }
+        }
         ++changed;
     });
     journal->storePending();
@@ -230,6 +241,14 @@ MassChange FlagChange(const std::string& name, const std::string& how) {
         w.field = row.offset;
         w.size = 1;
         w.bytes[0] = massedit::ChangedFlags(bytes[row.offset], row, bit);
+        // One flag of eight: the other seven as the file holds them at the
+        // store, which another program may have written since the scan.
+        if (bit != console::kAllBits) {
+            const massedit::FlagBits flagBits = massedit::FlagBitsOf(row, bit);
+            w.bits = true;
+            w.setBits = flagBits.set;
+            w.clearBits = flagBits.clear;
+        }
         return FieldWrites{w};
     };
     return change;
