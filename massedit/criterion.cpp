@@ -54,6 +54,14 @@ std::optional<int> TwoDigits(const std::uint8_t* at) {
 
 bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+// The field table's security level, which the menus select by.
+const userbase::NumberField& SecurityField() {
+    static constexpr const userbase::EditableField* security =
+        userbase::EditableNamed(userbase::EditKind::Number, "security");
+    static_assert(security->number.offset == userbase::UserRecord::security);
+    return security->number;
+}
+
 std::uint8_t ByteOf(const RecordBytes& user, int offset) {
     std::uint8_t byte = 0;
     user.read(offset, &byte, 1);
@@ -140,13 +148,6 @@ int Predicate::negate(int inner) {
     n.kind = Kind::Not;
     n.left = inner;
     return add(n);
-}
-
-const userbase::NumberField& SecurityField() {
-    static constexpr const userbase::EditableField* security =
-        userbase::EditableNamed(userbase::EditKind::Number, "security");
-    static_assert(security->number.offset == userbase::UserRecord::security);
-    return security->number;
 }
 
 Predicate PredicateOf(const Criterion& c, long value) {

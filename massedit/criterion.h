@@ -102,9 +102,6 @@ private:
 // The security menu's criterion with the value typed for it.
 Predicate PredicateOf(const Criterion& c, long value);
 
-// The security field of the field table, which the menus select by.
-const userbase::NumberField& SecurityField();
-
 // The age by the menus' rule from the birth date's characters (MM-DD-YY);
 // nothing when they are not a date.
 std::optional<long> AgeOf(const RecordBytes& user, const host::Date& today);
