@@ -153,19 +153,24 @@ constexpr int kCheckCount = static_cast<int>(std::size(kChecks));
 // The check of that name on the command line (any case), or nothing.
 const CheckDefinition* CheckNamed(std::string_view name);
 
-// A work record's copied field lies in the user record, and an exact
-// rule's compared positions in the copied field.
+// A work record's copied field lies in the user record; an exact rule's
+// compared positions lie in the copied field and pack into one number; a
+// check of each user by itself reads each text whole from its record, and
+// the last of its status lines, drawn over the others, is the longest.
 constexpr bool SoundDefinitions() {
     for (const CheckDefinition& c : kChecks) {
         if (c.fields.empty()) return false;
-        if (c.pairs() && (c.bytes <= 0 || c.offset() + c.bytes > static_cast<int>(userbase::kRecordSize))) return false;
-        for (const int p : c.compared) {
-            if (p < 0 || p >= c.bytes || p >= 8) return false;
-        }
-        if (!c.pairs()) {
-            for (const CheckedField& f : c.fields) {
-                if (f.allowed == nullptr) return false;
+        if (c.pairs()) {
+            if (c.bytes <= 0 || c.offset() + c.bytes > userbase::kRecordSize || c.valueOf == nullptr) return false;
+            if (c.compared.size() > 8 || (c.makeRule == MakeExactRule && (c.compared.empty() || !c.absent))) return false;
+            for (const int p : c.compared) {
+                if (p < 0 || p >= c.bytes) return false;
             }
+            continue;
+        }
+        for (const CheckedField& f : c.fields) {
+            if (f.allowed == nullptr || f.offset + 1 + 255 > userbase::kRecordSize) return false;
+            if (f.statusLabel.size() > c.fields.back().statusLabel.size()) return false;
         }
     }
     return true;

@@ -1,9 +1,7 @@
 #include "checks/report.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
-
 
 namespace kestrum::checks {
 

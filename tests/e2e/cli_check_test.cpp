@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -237,6 +238,26 @@ TEST_F(CliCheck, JsonIsReadBackByJsonLoads) {
     EXPECT_EQ(read.stdoutText, "True True True\nTrue\nTrue\nTrue\n") << read.stderrText;
 }
 
+// With fewer findings than a report holds, printing every finding as it is
+// found gives what printing the report's findings at the end gives, in
+// each form, for every check at once.
+TEST_F(CliCheck, EveryFindingStreamedPrintsWhatTheReportsFindingsPrint) {
+    for (const char* form : {"--csv", "--json", ""}) {
+        SCOPED_TRACE(form);
+        std::vector<std::string> args{"all", "--no-report"};
+        if (*form != '\0') args.push_back(form);
+        const testkit::Run held = Check(args);
+        args.push_back("--all-findings");
+        const testkit::Run streamed = Check(args);
+        ASSERT_EQ(held.exitStatus, 0) << held.stderrText;
+        ASSERT_EQ(streamed.exitStatus, 0) << streamed.stderrText;
+        EXPECT_EQ(held.stderrText.find("listed"), std::string::npos) << "no report of 400 users is full";
+        EXPECT_GT(std::count(held.stdoutText.begin(), held.stdoutText.end(), '\n'), 100);
+        EXPECT_EQ(streamed.stdoutText, held.stdoutText);
+        EXPECT_EQ(streamed.stderrText, held.stderrText);
+    }
+}
+
 // A report the pass could not write is no report: the check says which and
 // why, with status 3, and prints no findings as if it had run to its end.
 TEST_F(CliCheck, AReportThatCouldNotBeWrittenIsStatusThreeWithTheReason) {
@@ -290,6 +311,20 @@ TEST_F(CliCheck, AReportThatCouldNotBeWrittenIsStatusThreeWithTheReason) {
     }
     // The report must be another user's, and file modes must stop this one.
     if (!skipped.empty()) GTEST_SKIP() << skipped << ": needs root and setpriv";
+}
+
+// The findings of a report that fills the disk: the check has no result.
+TEST_F(CliCheck, AReportCutShortIsStatusThreeAndNoFindings) {
+    // Room for the 388 bytes of the header, not for the findings behind it.
+    testkit::RunOptions options({}, work, Environment());
+    options.wrapper = testkit::FileSizeLimitWrapper(1000);
+    options.arguments = std::vector<std::string>{"check", "names", "--today", "12-22-2026"};
+    const testkit::Run run = testkit::RunKestrum(options);
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_EQ(run.stderrText, "kestrum: names: Writing the report file NAME.DUP: the disk is full (= " + work +
+                                  "/NAME.DUP)\n");
+    EXPECT_EQ(run.stdoutText, "");
+    EXPECT_FALSE(testkit::Exists(work + "/NAME.DUP")) << "no header alone stands for a result";
 }
 
 }  // namespace
