@@ -123,10 +123,12 @@ bool UserFileChange::overlapsPending(long record, long at, int size) const {
     for (; it != pending_.rend() && it->record == record; ++it) {
         if (it->offset < at + size && at < it->offset + it->size) return true;
     }
-    // A batch written in file order (every change but an undo) holds this
-    // record's writes only at its end: looking further would cost a pass
-    // over the batch for every write.
-    if (pendingInOrder_ && record >= pending_.back().record) return false;
+    // A batch written in file order (a change) or against it (an undo)
+    // holds this record's writes only at its end, and none of a record
+    // beyond the ones it holds: looking further would cost a pass over the
+    // batch for every write.
+    if (record > pendingHighest_ || record < pendingLowest_) return false;
+    if ((pendingRising_ || pendingFalling_) && record == pending_.back().record) return false;
     for (; it != pending_.rend(); ++it) {
         if (it->record == record) return true;  // written before, with others between: be safe
     }
@@ -134,7 +136,15 @@ bool UserFileChange::overlapsPending(long record, long at, int size) const {
 }
 
 void UserFileChange::addPending(const PendingWrite& w) {
-    pendingInOrder_ = pending_.empty() || (pendingInOrder_ && w.record >= pending_.back().record);
+    if (pending_.empty()) {
+        pendingRising_ = pendingFalling_ = true;
+        pendingLowest_ = pendingHighest_ = w.record;
+    } else {
+        pendingRising_ = pendingRising_ && w.record >= pending_.back().record;
+        pendingFalling_ = pendingFalling_ && w.record <= pending_.back().record;
+        pendingLowest_ = std::min(pendingLowest_, w.record);
+        pendingHighest_ = std::max(pendingHighest_, w.record);
+    }
     pending_.push_back(w);
 }
 

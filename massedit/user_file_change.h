@@ -112,9 +112,12 @@ private:
     // Its size at the change's first write.
     std::optional<long> sizeAtFirstWrite_;
     std::vector<PendingWrite> pending_;
-    // Its records never go back: the file order every change but an undo
-    // writes in.
-    bool pendingInOrder_ = true;
+    // Whether its records only rise (a change's file order) or only fall
+    // (an undo's), and the lowest and highest of them.
+    bool pendingRising_ = true;
+    bool pendingFalling_ = true;
+    long pendingLowest_ = 0;
+    long pendingHighest_ = 0;
     // The batch being stored, apart from pending_ so that a run ending in
     // the middle of it stores none of it twice.
     std::vector<PendingWrite> storing_;
