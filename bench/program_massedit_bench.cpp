@@ -22,7 +22,9 @@ namespace {
 
 namespace R = userbase::UserRecord;
 
-constexpr double kCpLimit = 2;
+// The write-ahead journal included: a change of every user within 1.5 times
+// a copy of the user file.
+constexpr double kCpLimit = 1.5;
 constexpr double kSyscallsPerRecordLimit = 2;
 // No generated user has these credits, so a record the change missed shows.
 constexpr std::uint32_t kCredits = 4321;
