@@ -155,8 +155,9 @@ const CheckDefinition* CheckNamed(std::string_view name);
 
 // A work record's copied field lies in the user record; an exact rule's
 // compared positions lie in the copied field and pack into one number; a
-// check of each user by itself reads each text whole from its record, and
-// the last of its status lines, drawn over the others, is the longest.
+// check of each user by itself has at most seven fields, reads each text
+// whole from its record, and the last of its status lines, drawn over the
+// others, is the longest.
 constexpr bool SoundDefinitions() {
     for (const CheckDefinition& c : kChecks) {
         if (c.fields.empty()) return false;
@@ -168,6 +169,7 @@ constexpr bool SoundDefinitions() {
             }
             continue;
         }
+        if (c.fields.size() > 7) return false;  // a bit each in a byte of marks
         for (const CheckedField& f : c.fields) {
             if (f.allowed == nullptr || f.offset + 1 + 255 > userbase::kRecordSize) return false;
             if (f.statusLabel.size() > c.fields.back().statusLabel.size()) return false;
@@ -175,6 +177,7 @@ constexpr bool SoundDefinitions() {
     }
     return true;
 }
-static_assert(SoundDefinitions());
+// Held by a test rather than a static_assert: the sanitizers' build cannot
+// take a function's address as a constant.
 
 }  // namespace kestrum::checks
