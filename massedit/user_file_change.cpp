@@ -34,6 +34,8 @@ std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::strin
     std::string problem;
     auto lock = userbase::WriterLock::Take(k, problem);
     if (!lock) {
+        // The words also end a command-line message, where they stand lower-case.
+        if (!problem.empty() && problem[0] >= 'a' && problem[0] <= 'z') problem[0] = static_cast<char>(problem[0] - 32);
         console::ShowMessageBox(k, "ANOTHER KESTRUM IS WRITING",
                                 {problem + ".", "", "Try again once it has finished. " + k.ra.usersBbs() +
                                                         " has not been touched."});

@@ -53,7 +53,7 @@ TEST_F(WriterLock, WhileAnotherHoldsItNothingIsWrittenFromEitherFace) {
             << cli.stderrText;
         // Credits 500 for security above 5, through the security menu.
         const testkit::Run menus = Start("<Space> <Right> <Down> <Enter> 5 <Enter> <Enter> 500 <Enter>");
-        EXPECT_EQ(testkit::NoticeText(menus).find("another KESTRUM is changing this user base"), 0u)
+        EXPECT_EQ(testkit::NoticeText(menus).find("Another KESTRUM is changing this user base"), 0u)
             << menus.dump;
         EXPECT_EQ(ReadUsers(), before);
         EXPECT_EQ(Journal().find("BEGIN"), std::string::npos) << "no change was begun";
