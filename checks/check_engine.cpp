@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 
 #include "checks/garbage_check.h"
@@ -39,6 +40,28 @@ std::string_view ShownInto(const std::uint8_t* record, int offset, ShownText& sh
     return shown.view();
 }
 
+// A name read from the work image or from a record when asked for.
+class ImageName final : public ShownName {
+public:
+    ImageName(const WorkImage& image, long offset, ShownText& shown) : image_(image), offset_(offset), shown_(shown) {}
+    std::string_view text() const override { return image_.shownInto(offset_, shown_); }
+
+private:
+    const WorkImage& image_;
+    long offset_;
+    ShownText& shown_;
+};
+
+class RecordName final : public ShownName {
+public:
+    RecordName(const std::uint8_t* record, ShownText& shown) : record_(record), shown_(shown) {}
+    std::string_view text() const override { return ShownInto(record_, userbase::UserRecord::name, shown_); }
+
+private:
+    const std::uint8_t* record_;
+    ShownText& shown_;
+};
+
 text::Text Padded(text::Text name) {
     if (name.size() < 24) name.append(24 - name.size(), ' ');
     return name;
@@ -67,7 +90,7 @@ public:
         long next = 0;  // the first user not yet stepped to
         const auto step = [&](long user, bool findingsFollow) {
             SafePoint();
-            sink_.Step(user, image.shownInto(image.nameAt(user), shown), findingsFollow);
+            sink_.Step(user, ImageName(image, image.nameAt(user), shown), findingsFollow);
         };
         const auto stepTo = [&](long user) {
             for (; next < user; ++next) step(next, false);
@@ -124,38 +147,36 @@ public:
             return outcome_;
         }
         userbase::UserFile file = userbase::OpenUserFile(k_, 0);
-        const long n = userbase::UserCount(k_, file);
+        // A source that has marked the users this check must read saves
+        // reading the others; else every record is read, a block at a time.
+        const std::optional<UserMarks> marks = options_.images->MarksFor(k_, check_);
+        const long n = marks ? marks->names.count() : userbase::UserCount(k_, file);
         sink_.Begin(n);
-        // The records are read a block at a time; a block that does not come
-        // whole is read a byte at a time, each byte what its read gave.
-        RecordBlock block;
         std::array<std::uint8_t, userbase::kRecordSize> alone{};
         ShownText shown;
-        for (long first = 0; first < n; first += kBlockUsers) {
-            const long last = std::min(first + kBlockUsers, n);
-            const bool whole = block.Read(k_, file.handle, first, last - first);
-            for (long u = first; u < last; ++u) {
-                const std::uint8_t* record = whole ? block.Record(u) : ReadAlone(file, u, alone);
-                unsigned garbage = 0;
-                for (std::size_t f = 0; f < check_.fields.size(); ++f) {
-                    if (FieldHasGarbage(record, check_.fields[f])) garbage |= 1u << f;
+        if (marks) {
+            for (long u = 0; u < n; ++u) {
+                const std::uint8_t m = marks->users->marks[static_cast<std::size_t>(u)];
+                // A record is needed for a name only it shows, or for findings handed on.
+                const bool needed = (m & MarkedUsers::kNameRunsOn) != 0 || (m != 0 && (options_.everyFinding || !Full()));
+                if (needed) {
+                    const std::uint8_t* held = marks->users->Held(u);
+                    ExamineUser(u, held ? held : ReadOne(file, u, alone), shown);
+                    continue;
                 }
-                const bool findingsFollow = garbage != 0 && (options_.everyFinding || !Full());
                 SafePoint();
-                sink_.Step(u, ShownInto(record, userbase::UserRecord::name, shown), findingsFollow);
-                for (std::size_t f = 0; f < check_.fields.size(); ++f) {
-                    if ((garbage & (1u << f)) == 0) continue;
-                    // Past the report's limit a finding is only counted, unless asked for.
-                    if (!findingsFollow || (Full() && !options_.everyFinding)) {
-                        ++outcome_.findings;
-                        continue;
-                    }
-                    CheckFinding found;
-                    found.first = {u, TextOf(record, userbase::UserRecord::name),
-                                   TextOf(record, check_.fields[f].offset)};
-                    found.field = static_cast<int>(f);
-                    found.label = text::Text(check_.fields[f].entryLabel);
-                    Take(found, Padded(found.first.name), "");
+                sink_.Step(u, ImageName(marks->names, marks->names.nameAt(u), shown), false);
+                outcome_.findings += std::popcount(m);
+            }
+        } else {
+            // A block that does not come whole is read a byte at a time, each
+            // byte what its read gave.
+            RecordBlock block;
+            for (long first = 0; first < n; first += kBlockUsers) {
+                const long last = std::min(first + kBlockUsers, n);
+                const bool whole = block.Read(k_, file.handle, first, last - first);
+                for (long u = first; u < last; ++u) {
+                    ExamineUser(u, whole ? block.Record(u) : ReadAlone(file, u, alone), shown);
                 }
             }
         }
@@ -194,6 +215,44 @@ private:
         }
         ++outcome_.findings;
         sink_.Found(found);
+    }
+
+    // One user of a check of each user by itself, from its whole record.
+    void ExamineUser(long u, const std::uint8_t* record, ShownText& shown) {
+        unsigned garbage = 0;
+        for (std::size_t f = 0; f < check_.fields.size(); ++f) {
+            if (FieldHasGarbage(record, check_.fields[f])) garbage |= 1u << f;
+        }
+        const bool findingsFollow = garbage != 0 && (options_.everyFinding || !Full());
+        SafePoint();
+        sink_.Step(u, RecordName(record, shown), findingsFollow);
+        for (std::size_t f = 0; f < check_.fields.size(); ++f) {
+            if ((garbage & (1u << f)) == 0) continue;
+            // Past the report's limit a finding is only counted, unless asked for.
+            if (!findingsFollow || (Full() && !options_.everyFinding)) {
+                ++outcome_.findings;
+                continue;
+            }
+            CheckFinding found;
+            found.first = {u, TextOf(record, userbase::UserRecord::name), TextOf(record, check_.fields[f].offset)};
+            found.field = static_cast<int>(f);
+            found.label = text::Text(check_.fields[f].entryLabel);
+            Take(found, Padded(found.first.name), "");
+        }
+    }
+
+    // One record by itself: one read, or a byte at a time when that read
+    // does not give it whole.
+    const std::uint8_t* ReadOne(const userbase::UserFile& file, long user,
+                                std::array<std::uint8_t, userbase::kRecordSize>& record) {
+        lib::FileError err = 0;
+        k_.files.FSEEK(file.handle, static_cast<std::int32_t>(userbase::RecordOffset(user, 0)), 0, err);
+        if (err == 0) {
+            std::int32_t got = 0;
+            k_.files.FREAD(file.handle, record.data(), static_cast<std::int32_t>(record.size()), got, err);
+            if (err == 0 && got == static_cast<std::int32_t>(record.size())) return record.data();
+        }
+        return ReadAlone(file, user, record);
     }
 
     const std::uint8_t* ReadAlone(const userbase::UserFile& file, long user,

@@ -34,16 +34,25 @@ struct CheckFinding {
     text::Text line;
 };
 
+// A stepped user's name as the status line shows it (padded to 24), made
+// only for a sink that asks: a pass steps through every user.
+class ShownName {
+public:
+    virtual std::string_view text() const = 0;
+
+protected:
+    ~ShownName() = default;
+};
+
 class CheckSink {
 public:
     virtual ~CheckSink() = default;
     // The pass starts over `steps` users (a pair check's first users, or
     // every user), once the work image is made.
     virtual void Begin(long steps) { (void)steps; }
-    // Step `step` starts: the user's name as shown (padded to 24), and
-    // whether findings of it follow.
-    virtual void Step(long step, std::string_view shownName, bool findingsFollow) {
-        (void)step, (void)shownName, (void)findingsFollow;
+    // Step `step` starts: the user's name, and whether findings of it follow.
+    virtual void Step(long step, const ShownName& name, bool findingsFollow) {
+        (void)step, (void)name, (void)findingsFollow;
     }
     virtual void Found(const CheckFinding& finding) = 0;
     // The pass has ended: run through, or stopped by a termination signal

@@ -26,9 +26,9 @@ using testing::Named;
 class RecordingSink : public CheckSink {
 public:
     void Begin(long steps) override { calls.push_back("begin " + std::to_string(steps)); }
-    void Step(long step, std::string_view shownName, bool findingsFollow) override {
+    void Step(long step, const ShownName& name, bool findingsFollow) override {
         if (stopAt && step == *stopAt) backend->requestTermination();
-        calls.push_back("step " + std::to_string(step) + " [" + std::string(shownName) + "]" +
+        calls.push_back("step " + std::to_string(step) + " [" + std::string(name.text()) + "]" +
                         (findingsFollow ? " findings" : ""));
     }
     void Found(const CheckFinding& f) override {
@@ -388,6 +388,30 @@ TEST(CheckEngine, TheMenusWorkFileAndTheCommandLinesOneReadGiveTheSameCalls) {
         EXPECT_EQ(site.ReportBytes(std::string(check.reportFile)), report);
     }
     EXPECT_EQ(shared.stride(), 36 + 36 + 36 + 9) << "name, handle, password to voice number, date: each once";
+}
+
+// More marked users than the one read keeps records of: those past them
+// are read again, one by one, and give what the menu's blocks give.
+TEST(CheckEngine, TheUsersPastTheOnesHeldAreReadAgainAlike) {
+    std::vector<UserFixture> users = MixedUsers(9, 1200);
+    for (std::size_t u = 0; u < users.size(); u += 2) users[u].name += "'";
+    CheckSite site;
+    site.WriteUsers(users);
+    Kestrum& k = site.Start("");
+    const testkit::ScopedCwd in(site.work);
+    const CheckDefinition& garbage = *CheckNamed("garbage");
+    for (const bool every : {false, true}) {
+        SCOPED_TRACE(every ? "every finding" : "the report's");
+        SharedWorkImages shared({&garbage});
+        WorkFileImages workFile("USERS.VEK");
+        RecordingSink menu;
+        RecordingSink commandLine;
+        const CheckOutcome byMenu = RunCheck(k, garbage, menu, {.everyFinding = every, .images = &workFile});
+        const CheckOutcome byCommandLine = RunCheck(k, garbage, commandLine, {.everyFinding = every, .images = &shared});
+        EXPECT_EQ(commandLine.calls, menu.calls);
+        EXPECT_EQ(byCommandLine.findings, byMenu.findings);
+        EXPECT_GT(byMenu.findings, 1000);
+    }
 }
 
 }  // namespace

@@ -46,13 +46,13 @@ public:
                         [this](std::string_view name) { DrawStatusLine(k_, check_.fields.back().statusLabel, name); });
     }
 
-    void Step(long step, std::string_view shownName, bool findingsFollow) override {
+    void Step(long step, const ShownName& name, bool findingsFollow) override {
         CloseUser();
         status_->Start(step);
-        if (!findingsFollow && status_->PutOff(shownName)) return;
+        if (!findingsFollow && status_->PutOff(name.text())) return;
         // A user with findings: its status stands while they appear.
         status_->Flush();
-        name_.assign(shownName);
+        name_.assign(name.text());
         open_ = true;
         nextLine_ = 0;
         DrawLinesTo(0);

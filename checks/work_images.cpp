@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/garbage_check.h"
 #include "checks/record_block.h"
 #include "lib/fatal.h"
 #include "userbase/user_file.h"
@@ -19,10 +20,37 @@ WorkImage WorkFileImages::ImageFor(Kestrum& k, const CheckDefinition& check, std
 
 void WorkFileImages::Finished(Kestrum& k) { k.con.DELFILE(fileName_); }
 
+const std::uint8_t* MarkedUsers::Held(long user) const {
+    const auto at = std::lower_bound(held.begin(), held.end(), user);
+    if (at == held.end() || *at != user) return nullptr;
+    return heldRecords.data() + static_cast<std::size_t>(at - held.begin()) * userbase::kRecordSize;
+}
+
+namespace {
+
+// Records held for a check of each user by itself: each marked user gives
+// at least one finding, so these cover the report's 801 (a name that runs
+// on takes a place too; a user past them is read when it is needed).
+constexpr std::size_t kHeldUsers = 801;
+
+std::uint8_t MarksOf(const CheckDefinition& check, const std::uint8_t* record) {
+    std::uint8_t marks = record[userbase::UserRecord::name] >= kNameBytes ? MarkedUsers::kNameRunsOn : 0;
+    for (std::size_t f = 0; f < check.fields.size(); ++f) {
+        if (FieldHasGarbage(record, check.fields[f])) marks |= static_cast<std::uint8_t>(1u << f);
+    }
+    return marks;
+}
+
+}  // namespace
+
 SharedWorkImages::SharedWorkImages(const std::vector<const CheckDefinition*>& checks) {
     ranges_.push_back({userbase::UserRecord::name, kNameBytes, 0});
     for (const CheckDefinition* check : checks) {
-        if (check->pairs()) AddRange(check->offset(), check->offset() + check->bytes);
+        if (check->pairs()) {
+            AddRange(check->offset(), check->offset() + check->bytes);
+        } else {
+            eachUser_.push_back(check);
+        }
     }
 }
 
@@ -51,6 +79,12 @@ void SharedWorkImages::Read(Kestrum& k) {
     userbase::UserFile file = userbase::OpenUserFile(k, 0);
     count_ = userbase::UserCount(k, file);
     AlignedBytes records(static_cast<std::size_t>(count_) * static_cast<std::size_t>(stride_));
+    marked_.assign(eachUser_.size(), MarkedUsers{});
+    for (MarkedUsers& m : marked_) {
+        m.marks.assign(static_cast<std::size_t>(count_), 0);
+        m.heldRecords.reserve(std::min<std::size_t>(kHeldUsers, static_cast<std::size_t>(count_)) *
+                              userbase::kRecordSize);
+    }
     RecordBlock block;
     lib::FileError ignored = 0;
     for (long first = 0; first < count_; first += kBlockUsers) {
@@ -58,6 +92,18 @@ void SharedWorkImages::Read(Kestrum& k) {
         const bool whole = block.Read(k, file.handle, first, last - first);
         for (long u = first; u < last; ++u) {
             std::uint8_t* stored = records.data() + static_cast<std::size_t>(u) * static_cast<std::size_t>(stride_);
+            // A user whose block did not come whole is read by its check
+            // itself: marked, it is one the check reads again.
+            const std::uint8_t* record = whole ? block.Record(u) : nullptr;
+            for (std::size_t c = 0; c < eachUser_.size(); ++c) {
+                MarkedUsers& m = marked_[c];
+                const std::uint8_t marks = record ? MarksOf(*eachUser_[c], record) : MarkedUsers::kNameRunsOn;
+                m.marks[static_cast<std::size_t>(u)] = marks;
+                if (marks != 0 && record && m.held.size() < kHeldUsers) {
+                    m.held.push_back(u);
+                    m.heldRecords.insert(m.heldRecords.end(), record, record + userbase::kRecordSize);
+                }
+            }
             for (const Range& r : ranges_) {
                 if (whole) {
                     std::copy(block.Record(u) + r.from, block.Record(u) + r.to, stored + r.storedAt);
@@ -76,6 +122,14 @@ void SharedWorkImages::Read(Kestrum& k) {
     }
     userbase::CloseUserFileUnchecked(k, file);
     records_ = std::make_shared<const AlignedBytes>(std::move(records));
+}
+
+std::optional<UserMarks> SharedWorkImages::MarksFor(Kestrum& k, const CheckDefinition& check) {
+    const auto c = std::find(eachUser_.begin(), eachUser_.end(), &check);
+    if (c == eachUser_.end()) return std::nullopt;
+    if (!records_) Read(k);
+    return UserMarks{&marked_[static_cast<std::size_t>(c - eachUser_.begin())],
+                     WorkImage(records_, count_, stride_, 0, kNameBytes)};
 }
 
 WorkImage SharedWorkImages::ImageFor(Kestrum& k, const CheckDefinition& check, std::optional<FileTrouble>& trouble) {

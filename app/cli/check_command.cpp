@@ -1,5 +1,7 @@
 #include "app/cli/check_command.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <iostream>
 #include <memory>
@@ -216,7 +218,7 @@ public:
     void Begin(long steps) override {
         bar_.emplace(std::cerr, ShowsProgress(quiet_, steps), std::string(check_.name), steps);
     }
-    void Step(long step, std::string_view, bool) override { bar_->step(step + 1); }
+    void Step(long step, const checks::ShownName&, bool) override { bar_->step(step + 1); }
     void Found(const checks::CheckFinding& finding) override {
         if (finding.listed || everyFinding_) rows_.Add(RowOf(check_, finding));
     }
@@ -281,6 +283,12 @@ private:
 };
 
 int RunChecks(Session& s, const CheckOptions& options) {
+    // Each check allocates and frees some megabytes: kept by the allocator
+    // for the next check, in one arena for every thread, rather than handed
+    // back and faulted in afresh, which cost `check all` a fifth of its time.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_ARENA_MAX, 1);
     const std::vector<const CheckDefinition*> chosen = ChecksNamed(options.names);
     s.findInstallation();
     CheckRuns runs(s, options, chosen);
