@@ -3,10 +3,17 @@
 // the viewer, Escape to exit. Its time is taken net of a start-and-exit run
 // of the same iteration and set against `cat` of the user file timed beside
 // it; its peak memory is the program's own.
+//
+// Then `kestrum check` from the command line: each check beside the same
+// check in the full-screen program, `check all` beside `cat`, and the peak
+// memory of `check all` with and without every finding printed, also on a
+// user base whose handles are a few common words.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <sstream>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -144,6 +151,160 @@ BENCHMARK_CAPTURE(BM_ProgramCheck, DataPhone, "data", kSimilarLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProgramCheck, VoicePhone, "voice", kSimilarLimit)
     ->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+
+// ---- kestrum check from the command line ----------------------------------------
+
+constexpr double kCommandLimit = 1.3;  // x the full-screen check of the same base
+constexpr double kCheckAllLimit = 12;  // x cat
+constexpr const char* kToday = "12-22-2026";
+
+std::vector<std::string> CheckCommand(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "check");
+    arguments.insert(arguments.end(), {"--today", kToday});
+    return arguments;
+}
+
+// The findings the summary lines on standard error count ("names: 801
+// findings or more, ..." counts 801).
+long SummedFindings(const std::string& summary) {
+    long found = 0;
+    std::istringstream lines(summary);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string::npos) continue;
+        found += std::atol(line.c_str() + colon + 2);
+    }
+    return found;
+}
+
+void SetPeak(benchmark::State& state, std::string& label, long peakKb) {
+    if (peakKb < 0) {
+        label += "; peak memory not measured: no /usr/bin/time";
+        return;
+    }
+    const double peakMb = static_cast<double>(peakKb) / 1024.0;
+    state.counters["peak_mb"] = peakMb;
+    label += "; " + PeakMemoryLabel(peakMb, kPeakLimitMb);
+}
+
+// `kestrum check NAME --no-report` beside the checks menu's run of the same
+// check, net of a start and exit.
+void BM_CommandCheck(benchmark::State& state, std::string_view name) {
+    const testkit::Site& site = LargeSite();
+    const std::string keys = CheckKeys(MenuIndex(name));
+    std::vector<double> commands;
+    std::vector<double> menus;
+    long peakKb = -1;
+    long findings = 0;
+    try {
+        for (auto _ : state) {
+            const MeasuredRun baseline = TimeRun(site, kStartAndExitKeys);
+            const MeasuredRun menu = TimeRun(site, keys);
+            const MeasuredRun command = MeasureCommand(site, CheckCommand({std::string(name), "--no-report"}));
+            findings = SummedFindings(command.run.stderrText);
+            if (findings <= 0) throw std::runtime_error("no findings: " + command.run.stderrText);
+            menus.push_back(std::max(1e-6, menu.seconds - baseline.seconds));
+            commands.push_back(command.seconds);
+            peakKb = std::max(peakKb, command.peakKb);
+            state.SetIterationTime(command.seconds);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const double ratio = Median(commands) / Median(menus);
+    state.counters["ratio"] = ratio;
+    state.counters["menu_s"] = Median(menus);
+    state.counters["findings"] = static_cast<double>(findings);
+    std::string label = RatioLabel(ratio, "full-screen check", kCommandLimit);
+    SetPeak(state, label, peakKb);
+    state.SetLabel(label);
+}
+
+// `kestrum check all --no-report` beside cat of the user file.
+void BM_CommandCheckAll(benchmark::State& state) {
+    const testkit::Site& site = LargeSite();
+    std::vector<double> commands;
+    std::vector<double> cats;
+    long peakKb = -1;
+    long findings = 0;
+    try {
+        for (auto _ : state) {
+            cats.push_back(CatSeconds(site.usersPath, 1));
+            const MeasuredRun command = MeasureCommand(site, CheckCommand({"all", "--no-report"}));
+            findings = SummedFindings(command.run.stderrText);
+            commands.push_back(command.seconds);
+            peakKb = std::max(peakKb, command.peakKb);
+            state.SetIterationTime(command.seconds);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const double ratio = Median(commands) / Median(cats);
+    state.counters["ratio"] = ratio;
+    state.counters["cat_s"] = Median(cats);
+    state.counters["findings"] = static_cast<double>(findings);
+    std::string label = RatioLabel(ratio, "cat", kCheckAllLimit);
+    SetPeak(state, label, peakKb);
+    state.SetLabel(label);
+}
+
+// The peak memory of one run, which must not grow with the findings it
+// prints: its label names the findings it counted.
+void BM_CommandCheckPeak(benchmark::State& state, const testkit::Site& (*site)(), std::vector<std::string> arguments) {
+    long peakKb = -1;
+    long findings = 0;
+    try {
+        for (auto _ : state) {
+            const MeasuredRun command = MeasureCommand(site(), CheckCommand(arguments));
+            findings = SummedFindings(command.run.stderrText);
+            peakKb = command.peakKb;
+            state.SetIterationTime(command.seconds);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.counters["findings"] = static_cast<double>(findings);
+    std::string label = std::to_string(findings) + " findings";
+    SetPeak(state, label, peakKb);
+    state.SetLabel(label);
+}
+
+#define KESTRUM_COMMAND_CHECK(Name, name)                       \
+    BENCHMARK_CAPTURE(BM_CommandCheck, Name, name)              \
+        ->UseManualTime()                                       \
+        ->Iterations(kIterations)                               \
+        ->Unit(benchmark::kMillisecond)
+
+KESTRUM_COMMAND_CHECK(Password, "password");
+KESTRUM_COMMAND_CHECK(BirthDate, "dob");
+KESTRUM_COMMAND_CHECK(Birthday, "birthday");
+KESTRUM_COMMAND_CHECK(Garbage, "garbage");
+KESTRUM_COMMAND_CHECK(Handles, "handles");
+KESTRUM_COMMAND_CHECK(Names, "names");
+KESTRUM_COMMAND_CHECK(DataPhone, "data");
+KESTRUM_COMMAND_CHECK(VoicePhone, "voice");
+
+BENCHMARK(BM_CommandCheckAll)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+const testkit::Site& Demo() { return LargeSite(); }
+const testkit::Site& CommonWords() { return CommonWordsSite(); }
+
+// Every finding printed: text (whose widths take a first pass), CSV, JSON.
+BENCHMARK_CAPTURE(BM_CommandCheckPeak, AllReports, Demo, std::vector<std::string>{"all"})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CommandCheckPeak, AllEveryFinding, Demo, std::vector<std::string>{"all", "--no-report", "--all-findings"})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CommandCheckPeak, CommonWordsAll, CommonWords, std::vector<std::string>{"all", "--no-report"})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CommandCheckPeak, CommonWordsHandlesEveryFinding, CommonWords,
+                  std::vector<std::string>{"handles", "--no-report", "--all-findings", "--json"})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CommandCheckPeak, CommonWordsAllEveryFinding, CommonWords,
+                  std::vector<std::string>{"all", "--all-findings", "--csv"})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestrum::bench

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "tools/demo/user_fixture.h"
 #include "tools/demo/user_generator.h"
+#include "tools/demo/word_lists.h"
 
 extern char** environ;
 
@@ -37,7 +39,39 @@ testkit::Site* MakeSite(long users) {
     return site;
 }
 
+// The generated users, their handles one or two of the first twelve of the
+// demo writer's handle words.
+testkit::Site* MakeCommonWordsSite(long users) {
+    auto* site = new testkit::Site;
+    site->WriteConfig();
+    demo::GeneratedUsers generated = demo::GenerateUsers(kSeed, static_cast<std::size_t>(users));
+    const auto words = demo::HandleWords().first(12);
+    std::mt19937 rng(kSeed);
+    std::uniform_int_distribution<std::size_t> word(0, words.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (demo::UserFixture& u : generated.users) {
+        u.handle = std::string(words[word(rng)]);
+        if (percent(rng) != 0) u.handle += " " + std::string(words[word(rng)]);
+    }
+    const std::vector<std::uint8_t> bytes = demo::EncodeUserFile(generated.users);
+    site->WriteUsers(std::string(bytes.begin(), bytes.end()));
+    return site;
+}
+
 bool Executable(const char* path) { return ::access(path, X_OK) == 0; }
+
+// The peak resident memory /usr/bin/time wrote: its last line.
+long PeakKbIn(const std::string& peakFile) {
+    std::istringstream lines(testkit::ReadBytes(peakFile));
+    std::string last;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) last = line;
+    }
+    if (last.empty() || !std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        throw std::runtime_error("no peak memory from /usr/bin/time");
+    }
+    return std::atol(last.c_str());
+}
 
 bool AllDigits(const std::string& word) {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -54,6 +88,11 @@ const testkit::Site& LargeSite() {
 
 const testkit::Site& TinySite() {
     static const testkit::Site* site = MakeSite(kTinyUserBase);
+    return *site;
+}
+
+const testkit::Site& CommonWordsSite() {
+    static const testkit::Site* site = MakeCommonWordsSite(kLargeUserBase);
     return *site;
 }
 
@@ -156,6 +195,24 @@ MeasuredRun MeasureRun(const testkit::Site& site, const std::string& keys) {
     }
     if (!AllDigits(last)) throw std::runtime_error("no peak memory from " + std::string(kTimeProgram));
     measured.peakKb = std::atol(last.c_str());
+    return measured;
+}
+
+MeasuredRun MeasureCommand(const testkit::Site& site, const std::vector<std::string>& arguments) {
+    MeasuredRun measured;
+    const testkit::TempDir scratch;
+    const std::string peakFile = scratch / "peak.txt";
+    testkit::RunOptions options({}, site.work, site.Environment());
+    options.arguments = arguments;
+    options.stdoutPath = "/dev/null";
+    if (CanMeasurePeakMemory()) options.wrapper = {kTimeProgram, "-f", "%M", "-o", peakFile};
+    const auto start = Clock::now();
+    measured.run = testkit::RunKestrum(options);
+    measured.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (measured.run.exitStatus > 1) {
+        throw std::runtime_error("kestrum " + arguments.front() + " failed: " + measured.run.stderrText);
+    }
+    if (CanMeasurePeakMemory()) measured.peakKb = PeakKbIn(peakFile);
     return measured;
 }
 

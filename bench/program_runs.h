@@ -21,6 +21,10 @@ const testkit::Site& LargeSite();
 // An installation of a few users, for what a run costs besides reading and
 // copying a large user file.
 const testkit::Site& TinySite();
+// The large installation's users with handles made of a few common words
+// (one word in a hundred, two in the rest): tens of millions of similar
+// handles, for what a check costs that finds far more than its report holds.
+const testkit::Site& CommonWordsSite();
 
 // The middle figure (the upper one of the two middle ones); 0 when empty.
 double Median(std::vector<double> figures);
@@ -68,6 +72,12 @@ MeasuredRun TimeRun(const testkit::Site& site, const std::string& keys);
 bool CanMeasurePeakMemory();
 // As TimeRun, with the peak memory when /usr/bin/time is there.
 MeasuredRun MeasureRun(const testkit::Site& site, const std::string& keys);
+
+// A subcommand of the built program on the site (`arguments` after the
+// program's name), its standard output thrown away: its wall time, its peak
+// memory when /usr/bin/time is there, and what it wrote on standard error.
+// A status above 1 (1 is findings) is an error.
+MeasuredRun MeasureCommand(const testkit::Site& site, const std::vector<std::string>& arguments);
 
 // The system calls of one untimed run under `strace -f -c`: those that move
 // file bytes or positions (lseek, read, write, pread64, pwrite64) and all of
