@@ -77,13 +77,16 @@ long Findings(const std::string& report, const checks::CheckDefinition& check) {
         throw std::runtime_error(report + " lacks its title");
     }
     if (lines.back().find("END REPORT") == std::string::npos) throw std::runtime_error(report + " lacks its end line");
-    const std::string_view entryLabel = check.fields.front().entryLabel;
-    bool ofItsKind = entryLabel.empty();
+    // A telephone check's labels are the numbers: any finding is of its kind.
+    bool ofItsKind = false;
+    for (const checks::CheckedField& f : check.fields) ofItsKind = ofItsKind || f.entryLabel.empty();
     for (std::size_t i = kHeaderLines; i < lines.size() - kTrailerLines; ++i) {
         if (lines[i].size() != static_cast<std::size_t>(checks::kReportLineLength)) {
             throw std::runtime_error(report + " has a finding of " + std::to_string(lines[i].size()) + " characters");
         }
-        ofItsKind = ofItsKind || lines[i].find(std::string(entryLabel)) != std::string::npos;
+        for (const checks::CheckedField& f : check.fields) {
+            ofItsKind = ofItsKind || lines[i].find(std::string(f.entryLabel)) != std::string::npos;
+        }
     }
     if (!ofItsKind) throw std::runtime_error(report + " has no finding of its kind");
     return static_cast<long>(lines.size() - kHeaderLines - kTrailerLines);

@@ -3,6 +3,7 @@
 // field with any other character is reported once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -21,5 +22,14 @@ bool CleanText(std::string_view text, const CheckedField& field);
 // character the field does not allow. The record must hold the 256 bytes
 // from the field's offset on.
 bool FieldHasGarbage(const std::uint8_t* record, const CheckedField& field);
+
+// The same with the field's characters looked up in a table, for a pass
+// that tests every user's fields: one look a character.
+struct AllowedCharacters {
+    explicit AllowedCharacters(const CheckedField& field);
+    int offset;
+    std::array<bool, 256> allowed;
+};
+bool FieldHasGarbage(const std::uint8_t* record, const AllowedCharacters& field);
 
 }  // namespace kestrum::checks

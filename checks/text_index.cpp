@@ -12,6 +12,8 @@ namespace kestrum::checks {
 namespace {
 
 constexpr std::uint64_t kBase = 0x100000001B3ull;
+// From this many texts on, the pools are filled on several threads.
+constexpr std::uint32_t kParallelTexts = 20000;
 
 std::uint64_t Step(std::uint64_t h, unsigned char c) { return h * kBase + c + 1u; }
 
@@ -69,21 +71,36 @@ TextIndex::TextIndex(const std::vector<text::Text>& texts, unsigned threads) {
     reversedPool_.assign(poolSize, 0);
     starts_.resize(count);
     lengths_.resize(count);
-    suffixes_.reserve(suffixCount);
     std::uint32_t at = 0;
     for (std::uint32_t id = 0; id < count; ++id) {
-        const text::Text& t = texts[id];
         starts_[id] = at;
-        lengths_[id] = static_cast<std::uint32_t>(t.size());
-        lengthPresent_[t.size()] = true;
-        const std::uint64_t h = HashOf(t);
+        lengths_[id] = static_cast<std::uint32_t>(texts[id].size());
+        lengthPresent_[texts[id].size()] = true;
+        at += static_cast<std::uint32_t>(texts[id].size() + kPoolPadding);
+    }
+    // The texts are copied into the pools, their suffixes listed and their
+    // hashes taken a slice of them a thread; text id's suffixes come after
+    // those of the texts before it.
+    suffixes_.resize(suffixCount);
+    std::vector<std::uint64_t> hashes(count);
+    const unsigned parts = count < kParallelTexts ? 1u : (threads == 0 ? CoreCount() : threads);
+    RunParts(parts, [&](unsigned part) {
+        for (std::uint32_t id = static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
+             id < static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts); ++id) {
+            const text::Text& t = texts[id];
+            const std::uint32_t start = starts_[id];
+            std::copy(t.begin(), t.end(), pool_.begin() + start);
+            std::copy(t.rbegin(), t.rend(), reversedPool_.begin() + start);
+            const std::size_t firstSuffix = start - std::size_t{id} * kPoolPadding;
+            for (std::size_t c = 0; c < t.size(); ++c) suffixes_[firstSuffix + c] = start + static_cast<std::uint32_t>(c);
+            hashes[id] = HashOf(t);
+        }
+    });
+    for (std::uint32_t id = 0; id < count; ++id) {
+        const std::uint64_t h = hashes[id];
         std::uint64_t slot = Spread(h) & mask_;
         while (slots_[slot].id != kEmpty) slot = (slot + 1) & mask_;
         slots_[slot] = Slot{static_cast<std::uint32_t>(h), id};
-        std::copy(t.begin(), t.end(), pool_.begin() + at);
-        std::copy(t.rbegin(), t.rend(), reversedPool_.begin() + at);
-        for (std::size_t c = 0; c < t.size(); ++c) suffixes_.push_back(at + static_cast<std::uint32_t>(c));
-        at += static_cast<std::uint32_t>(t.size() + kPoolPadding);
     }
 
     byText_ = starts_;

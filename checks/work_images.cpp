@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "checks/garbage_check.h"
 #include "checks/record_block.h"
 #include "lib/fatal.h"
 #include "userbase/user_file.h"
@@ -33,10 +32,10 @@ namespace {
 // on takes a place too; a user past them is read when it is needed).
 constexpr std::size_t kHeldUsers = 801;
 
-std::uint8_t MarksOf(const CheckDefinition& check, const std::uint8_t* record) {
+std::uint8_t MarksOf(const std::vector<AllowedCharacters>& fields, const std::uint8_t* record) {
     std::uint8_t marks = record[userbase::UserRecord::name] >= kNameBytes ? MarkedUsers::kNameRunsOn : 0;
-    for (std::size_t f = 0; f < check.fields.size(); ++f) {
-        if (FieldHasGarbage(record, check.fields[f])) marks |= static_cast<std::uint8_t>(1u << f);
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (FieldHasGarbage(record, fields[f])) marks |= static_cast<std::uint8_t>(1u << f);
     }
     return marks;
 }
@@ -50,6 +49,7 @@ SharedWorkImages::SharedWorkImages(const std::vector<const CheckDefinition*>& ch
             AddRange(check->offset(), check->offset() + check->bytes);
         } else {
             eachUser_.push_back(check);
+            allowed_.emplace_back(check->fields.begin(), check->fields.end());
         }
     }
 }
@@ -97,7 +97,7 @@ void SharedWorkImages::Read(Kestrum& k) {
             const std::uint8_t* record = whole ? block.Record(u) : nullptr;
             for (std::size_t c = 0; c < eachUser_.size(); ++c) {
                 MarkedUsers& m = marked_[c];
-                const std::uint8_t marks = record ? MarksOf(*eachUser_[c], record) : MarkedUsers::kNameRunsOn;
+                const std::uint8_t marks = record ? MarksOf(allowed_[c], record) : MarkedUsers::kNameRunsOn;
                 m.marks[static_cast<std::size_t>(u)] = marks;
                 if (marks != 0 && record && m.held.size() < kHeldUsers) {
                     m.held.push_back(u);

@@ -12,6 +12,7 @@
 #include "checks/aligned_bytes.h"
 #include "checks/check_definition.h"
 #include "checks/file_trouble.h"
+#include "checks/garbage_check.h"
 #include "checks/work_file.h"
 #include "lib/context.h"
 
@@ -96,8 +97,10 @@ private:
     void Read(Kestrum& k);
 
     std::vector<Range> ranges_;
-    // The checks of each user by itself, and their marks once read.
+    // The checks of each user by itself, their fields' characters, and
+    // their marks once read.
     std::vector<const CheckDefinition*> eachUser_;
+    std::vector<std::vector<AllowedCharacters>> allowed_;
     std::vector<MarkedUsers> marked_;
     int stride_ = kNameBytes;
     std::shared_ptr<const AlignedBytes> records_;
