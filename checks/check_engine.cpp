@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <memory>
+#include <vector>
 
 #include "checks/garbage_check.h"
 #include "checks/pair_rule.h"
@@ -71,7 +72,10 @@ text::Text Padded(text::Text name) {
 class Pass {
 public:
     Pass(Kestrum& k, const CheckDefinition& check, CheckSink& sink, const CheckOptions& options)
-        : k_(k), check_(check), sink_(sink), options_(options) {}
+        : k_(k), check_(check), sink_(sink), options_(options) {
+        if (check.pairs()) return;
+        for (const CheckedField& f : check.fields) allowed_.emplace_back(f);
+    }
 
     CheckOutcome RunPairs() {
         if (!StartReportFile()) return outcome_;
@@ -220,8 +224,8 @@ private:
     // One user of a check of each user by itself, from its whole record.
     void ExamineUser(long u, const std::uint8_t* record, ShownText& shown) {
         unsigned garbage = 0;
-        for (std::size_t f = 0; f < check_.fields.size(); ++f) {
-            if (FieldHasGarbage(record, check_.fields[f])) garbage |= 1u << f;
+        for (std::size_t f = 0; f < allowed_.size(); ++f) {
+            if (FieldHasGarbage(record, allowed_[f])) garbage |= 1u << f;
         }
         const bool findingsFollow = garbage != 0 && (options_.everyFinding || !Full());
         SafePoint();
@@ -306,6 +310,8 @@ private:
     const CheckOptions& options_;
     std::optional<Report> report_;
     CheckOutcome outcome_;
+    // A check of each user by itself: its fields' characters.
+    std::vector<AllowedCharacters> allowed_;
 };
 
 }  // namespace

@@ -17,10 +17,6 @@ bool CleanText(std::string_view text, const CheckedField& field) {
     return true;
 }
 
-bool FieldHasGarbage(const std::uint8_t* record, const CheckedField& field) {
-    return FieldHasGarbage(record, AllowedCharacters(field));
-}
-
 AllowedCharacters::AllowedCharacters(const CheckedField& field) : offset(field.offset), allowed{} {
     for (int c = 0; c < 256; ++c) allowed[static_cast<std::size_t>(c)] = field.allowed(static_cast<unsigned char>(c));
 }

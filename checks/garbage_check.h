@@ -17,19 +17,18 @@ bool AllowedInLocation(unsigned char c);
 // Whether every character of the text is allowed in the field.
 bool CleanText(std::string_view text, const CheckedField& field);
 
-// Whether the field's text, as the name display reads it from the record
-// (zero bytes add nothing, the first 80 characters count), holds a
-// character the field does not allow. The record must hold the 256 bytes
-// from the field's offset on.
-bool FieldHasGarbage(const std::uint8_t* record, const CheckedField& field);
-
-// The same with the field's characters looked up in a table, for a pass
-// that tests every user's fields: one look a character.
+// A field's allowed characters as a table, made once for a pass that tests
+// every user's fields: one look a character.
 struct AllowedCharacters {
     explicit AllowedCharacters(const CheckedField& field);
     int offset;
     std::array<bool, 256> allowed;
 };
+
+// Whether the field's text, as the name display reads it from the record
+// (zero bytes add nothing, the first 80 characters count), holds a
+// character the field does not allow. The record must hold the 256 bytes
+// from the field's offset on.
 bool FieldHasGarbage(const std::uint8_t* record, const AllowedCharacters& field);
 
 }  // namespace kestrum::checks
