@@ -390,8 +390,9 @@ TEST(CheckEngine, TheMenusWorkFileAndTheCommandLinesOneReadGiveTheSameCalls) {
     EXPECT_EQ(shared.stride(), 36 + 36 + 36 + 9) << "name, handle, password to voice number, date: each once";
 }
 
-// More marked users than the one read keeps records of: those past them
-// are read again, one by one, and give what the menu's blocks give.
+// More marked users than the one read keeps records of (a read shared with
+// a pair check): those past them are read again, one by one, and give what
+// the menu's blocks give.
 TEST(CheckEngine, TheUsersPastTheOnesHeldAreReadAgainAlike) {
     std::vector<UserFixture> users = MixedUsers(9, 1200);
     for (std::size_t u = 0; u < users.size(); u += 2) users[u].name += "'";
@@ -402,7 +403,7 @@ TEST(CheckEngine, TheUsersPastTheOnesHeldAreReadAgainAlike) {
     const CheckDefinition& garbage = *CheckNamed("garbage");
     for (const bool every : {false, true}) {
         SCOPED_TRACE(every ? "every finding" : "the report's");
-        SharedWorkImages shared({&garbage});
+        SharedWorkImages shared({CheckNamed("password"), &garbage});
         WorkFileImages workFile("USERS.VEK");
         RecordingSink menu;
         RecordingSink commandLine;

@@ -47,6 +47,7 @@ SharedWorkImages::SharedWorkImages(const std::vector<const CheckDefinition*>& ch
     for (const CheckDefinition* check : checks) {
         if (check->pairs()) {
             AddRange(check->offset(), check->offset() + check->bytes);
+            pairs_ = true;
         } else {
             eachUser_.push_back(check);
             allowed_.emplace_back(check->fields.begin(), check->fields.end());
@@ -125,6 +126,9 @@ void SharedWorkImages::Read(Kestrum& k) {
 }
 
 std::optional<UserMarks> SharedWorkImages::MarksFor(Kestrum& k, const CheckDefinition& check) {
+    // Without a pair check there is no read to share: the check reads the
+    // records itself, as fast.
+    if (!pairs_) return std::nullopt;
     const auto c = std::find(eachUser_.begin(), eachUser_.end(), &check);
     if (c == eachUser_.end()) return std::nullopt;
     if (!records_) Read(k);

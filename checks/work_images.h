@@ -75,7 +75,8 @@ private:
 // USERS.BBS once, at the first check that asks, and kept together: each
 // field once however many checks share it (the date of birth and the
 // birthday); and for each check of each user by itself its marks, made in
-// the same read. Nothing is written.
+// the same read when there is a pair check to share it with. Nothing is
+// written.
 class SharedWorkImages : public WorkImageSource {
 public:
     explicit SharedWorkImages(const std::vector<const CheckDefinition*>& checks);
@@ -102,6 +103,7 @@ private:
     std::vector<const CheckDefinition*> eachUser_;
     std::vector<std::vector<AllowedCharacters>> allowed_;
     std::vector<MarkedUsers> marked_;
+    bool pairs_ = false;  // a pair check among them
     int stride_ = kNameBytes;
     std::shared_ptr<const AlignedBytes> records_;
     long count_ = 0;
