@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 host::HeadlessOptions BackendOptions(const CommonOptions& options) {
     host::HeadlessOptions o;
     o.today = options.today;
-    o.keys.assign(static_cast<std::size_t>(std::max(options.closingKeys, 0)), host::Key{27, false});
     return o;
 }
 

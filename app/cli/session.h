@@ -20,9 +20,6 @@ struct CommonOptions {
     std::string raDirectory;       // --ra: RA's folder, in place of the RA variable
     std::optional<host::Date> today;  // --today: the date ages and the journal use
     bool quiet = false;            // --quiet: nothing but errors on standard error
-    // Escapes for the screens an engine ends with and waits on (a check's
-    // report viewer or notice): each closes one.
-    int closingKeys = 0;
 };
 
 class Session {
