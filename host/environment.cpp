@@ -21,4 +21,15 @@ EnvLookup LookupIn(std::vector<std::string> entries) {
     };
 }
 
+std::optional<long> WholeNumberUpTo(std::string_view text, long most) {
+    if (text.empty()) return std::nullopt;
+    long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > most) return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace kestrum::host

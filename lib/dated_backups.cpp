@@ -16,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "host/environment.h"
 #include "host/error_words.h"
 #include "lib/clock_stamp.h"
 #include "lib/copy_file.h"
@@ -171,21 +172,12 @@ void LetTheOldestGo(Kestrum& k, int keep) {
 KeptBackups KeptBackupCount(Kestrum& k) {
     const auto value = k.env("KESTRUM_KEEP_BACKUPS");
     if (!value) return {};
-    // Digits alone: a sign, a space or anything after them is refused, and
-    // so is a number past the largest, however many digits it has.
-    long count = value->empty() ? -1 : 0;
-    for (const char c : *value) {
-        if (c < '0' || c > '9' || count > kMostKeptBackups) {
-            count = -1;
-            break;
-        }
-        count = count * 10 + (c - '0');
-    }
-    if (count < 0 || count > kMostKeptBackups) {
+    const auto count = host::WholeNumberUpTo(*value, kMostKeptBackups);
+    if (!count) {
         return {kDefaultKeptBackups, "KESTRUM_KEEP_BACKUPS is " + Shown(*value) + ", not a whole number from 0 to " +
                                          std::to_string(kMostKeptBackups) + " of dated copies to keep"};
     }
-    return {static_cast<int>(count), ""};
+    return {static_cast<int>(*count), ""};
 }
 
 std::vector<DatedBackup> ListDatedBackups(Kestrum& k) {

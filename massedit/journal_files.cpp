@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "host/environment.h"
 #include "massedit/change_journal.h"
 
 namespace kestrum::massedit {
@@ -46,14 +47,9 @@ std::vector<std::string> JournalsToRead(Kestrum& k) {
 
 long long JournalRotationBytes(Kestrum& k) {
     const auto text = k.env(kJournalSizeVariable);
-    if (!text || text->empty() || text->size() > 7) return kDefaultJournalBytes;
-    long long mebibytes = 0;
-    for (char c : *text) {
-        if (c < '0' || c > '9') return kDefaultJournalBytes;
-        mebibytes = mebibytes * 10 + (c - '0');
-    }
-    if (mebibytes < 1 || mebibytes > (1 << 20)) return kDefaultJournalBytes;
-    return mebibytes << 20;
+    const auto mebibytes = text ? host::WholeNumberUpTo(*text, 1L << 20) : std::nullopt;
+    if (!mebibytes || *mebibytes < 1) return kDefaultJournalBytes;
+    return static_cast<long long>(*mebibytes) << 20;
 }
 
 }  // namespace kestrum::massedit

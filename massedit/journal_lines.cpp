@@ -122,42 +122,52 @@ int OpenJournal(const std::string& path, int flags) {
     return fd;
 }
 
-int LastChangeId(int fd) {
-    constexpr off_t kBlock = 1 << 16;
-    off_t pos = ::lseek(fd, 0, SEEK_END);
-    std::string carried;  // the start of a line whose beginning lies before the block
-    int last = 0;
-    while (pos > 0 && last == 0) {
-        const off_t n = std::min(kBlock, pos);
-        pos -= n;
-        std::string text(static_cast<std::size_t>(n), '\0');
-        if (::pread(fd, text.data(), text.size(), pos) != static_cast<ssize_t>(n)) break;
-        text += carried;
-        // Whole lines from the last to the first; the piece before the
-        // first line end waits for the block before, unless there is none.
-        std::size_t end = text.size();
-        for (;;) {
-            const std::size_t newline = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
-            const bool whole = newline != std::string::npos || pos == 0;
-            if (!whole) break;
-            const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
-            const std::string line = text.substr(begin, end - begin);
-            const std::size_t dated = DatedStart(line);
-            if (dated != std::string::npos) {
-                const std::string tail = line.substr(dated);
-                if (auto id = IdAfter(tail, "BEGIN")) last = *id;
-                if (auto id = IdAfter(tail, "END")) last = *id;
-                if (last != 0) break;
-            }
-            if (newline == std::string::npos) {
-                end = 0;
-                break;
-            }
-            end = newline;
+LinesFromTheEnd::LinesFromTheEnd(int fd) : fd_(fd), pos_(::lseek(fd, 0, SEEK_END)) {}
+
+std::optional<std::string> LinesFromTheEnd::next() {
+    if (held_.empty() && !fill()) return std::nullopt;
+    if (held_.back() == '\n') held_.pop_back();  // the end of the line to give
+    for (;;) {
+        const std::size_t newline = held_.rfind('\n');
+        if (newline != std::string::npos || !fill()) {
+            const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+            std::string line = held_.substr(start);
+            held_.resize(start);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
         }
-        carried = text.substr(0, end);
     }
-    return last;
+}
+
+void LinesFromTheEnd::jumpTo(off_t offset) {
+    held_.clear();
+    pos_ = offset;
+}
+
+bool LinesFromTheEnd::fill() {
+    if (pos_ <= 0) return false;
+    constexpr off_t kBlock = 1 << 16;
+    const off_t n = std::min(kBlock, pos_);
+    pos_ -= n;
+    std::string block(static_cast<std::size_t>(n), '\0');
+    if (::pread(fd_, block.data(), block.size(), pos_) != static_cast<ssize_t>(n)) {
+        pos_ = 0;
+        return false;
+    }
+    held_.insert(0, block);
+    return true;
+}
+
+int LastChangeId(int fd) {
+    LinesFromTheEnd lines(fd);
+    for (auto line = lines.next(); line; line = lines.next()) {
+        const std::size_t dated = DatedStart(*line);
+        if (dated == std::string::npos) continue;
+        const std::string tail = line->substr(dated);
+        if (auto id = IdAfter(tail, "BEGIN")) return *id;
+        if (auto id = IdAfter(tail, "END")) return *id;
+    }
+    return 0;
 }
 
 }  // namespace kestrum::massedit

@@ -3,6 +3,8 @@
 // change number found. Shared by the journal's writer and its readers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +45,23 @@ std::optional<BegunAt> BegunAtOf(const std::string& endLine);
 // planted at its name; refused when it is not a regular file (errno ENODEV
 // then, or EISDIR for a folder).
 int OpenJournal(const std::string& path, int flags);
+
+// A journal file read from its end, a line at a time, newest first: what
+// is held is the bytes before the last line given, read a block at a time.
+class LinesFromTheEnd {
+public:
+    explicit LinesFromTheEnd(int fd);
+    // The next line back, without its CR LF; nothing at the file's start.
+    std::optional<std::string> next();
+    // Goes on from `offset` back, as if the file ended there.
+    void jumpTo(off_t offset);
+
+private:
+    bool fill();
+    int fd_;
+    off_t pos_;
+    std::string held_;
+};
 
 // The number of the last change begun in the open journal, 0 for none.
 // Numbers only grow down a journal, so its last dated line (a BEGIN or an

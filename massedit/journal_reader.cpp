@@ -74,60 +74,6 @@ void ReadJournalFile(const std::string& path, int recordsOf, std::vector<Journal
     std::fclose(in);
 }
 
-// A journal file read from its end, a line at a time, newest first: what
-// is held is the bytes before the last line given, read a block at a time.
-class LinesFromTheEnd {
-public:
-    explicit LinesFromTheEnd(int fd) : fd_(fd), pos_(::lseek(fd, 0, SEEK_END)) {}
-
-    // The next line back, without its CR LF; nothing at the file's start.
-    std::optional<std::string> next() {
-        if (held_.empty() && !fill()) return std::nullopt;
-        if (held_.back() == '\n') held_.pop_back();  // the end of the line to give
-        for (;;) {
-            const std::size_t newline = held_.rfind('\n');
-            if (newline != std::string::npos) {
-                std::string line = held_.substr(newline + 1);
-                held_.resize(newline + 1);
-                return Trimmed(std::move(line));
-            }
-            if (!fill()) {
-                std::string line = std::move(held_);
-                held_.clear();
-                return Trimmed(std::move(line));
-            }
-        }
-    }
-
-    // Goes on from `offset` back, as if the file ended there.
-    void jumpTo(off_t offset) {
-        held_.clear();
-        pos_ = offset;
-    }
-
-private:
-    bool fill() {
-        if (pos_ <= 0) return false;
-        constexpr off_t kBlock = 1 << 16;
-        const off_t n = std::min(kBlock, pos_);
-        pos_ -= n;
-        std::string block(static_cast<std::size_t>(n), '\0');
-        if (::pread(fd_, block.data(), block.size(), pos_) != static_cast<ssize_t>(n)) {
-            pos_ = 0;
-            return false;
-        }
-        held_.insert(0, block);
-        return true;
-    }
-    static std::string Trimmed(std::string line) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-    }
-    int fd_;
-    off_t pos_;
-    std::string held_;
-};
-
 // The line that starts at `offset`, without its CR LF.
 std::string LineAt(int fd, long long offset) {
     char text[512];

@@ -79,19 +79,6 @@ private:
     Table table_;
 };
 
-std::string Plain(const Cell& cell) {
-    if (const auto* n = std::get_if<long>(&cell)) return std::to_string(*n);
-    if (const auto* b = std::get_if<bool>(&cell)) return *b ? "yes" : "no";
-    if (const auto* s = std::get_if<std::string>(&cell)) return *s;
-    return "";
-}
-
-// Columns on a terminal: one per code point.
-std::size_t Width(const std::string& utf8) {
-    std::size_t n = 0;
-    for (const unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 // Every finding streamed as it comes, in the form WriteTable gives a whole
 // table; the text form needs its column widths first (WidestCells).
@@ -100,7 +87,7 @@ public:
     explicit CsvRows(std::ostream& out) : out_(out) { Line(kColumns); }
     void Add(std::vector<Cell> row) override {
         std::vector<std::string> cells;
-        for (const Cell& cell : row) cells.push_back(Plain(cell));
+        for (const Cell& cell : row) cells.push_back(CellText(cell));
         Line(cells);
     }
 
@@ -149,10 +136,10 @@ private:
 class WidestCells : public Rows {
 public:
     WidestCells() {
-        for (const std::string& c : kColumns) widths_.push_back(Width(c));
+        for (const std::string& c : kColumns) widths_.push_back(DisplayWidth(c));
     }
     void Add(std::vector<Cell> row) override {
-        for (std::size_t i = 0; i < row.size(); ++i) widths_[i] = std::max(widths_[i], Width(Plain(row[i])));
+        for (std::size_t i = 0; i < row.size(); ++i) widths_[i] = std::max(widths_[i], DisplayWidth(CellText(row[i])));
     }
     const std::vector<std::size_t>& widths() const { return widths_; }
 
@@ -169,7 +156,7 @@ public:
         std::vector<std::string> cells;
         std::vector<bool> right;
         for (const Cell& cell : row) {
-            cells.push_back(Plain(cell));
+            cells.push_back(CellText(cell));
             right.push_back(std::holds_alternative<long>(cell));
         }
         Line(cells, right);
@@ -179,7 +166,7 @@ private:
     void Line(const std::vector<std::string>& cells, const std::vector<bool>& right) {
         std::string text;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string pad(widths_[i] - Width(cells[i]), ' ');
+            const std::string pad(widths_[i] - DisplayWidth(cells[i]), ' ');
             const bool last = i + 1 == cells.size();
             text += right[i] ? pad + cells[i] : cells[i] + (last ? "" : pad);
             if (!last) text += "  ";

@@ -7,30 +7,16 @@ namespace kestrum::app::cli {
 
 namespace {
 
-std::string Plain(const Cell& cell) {
-    if (const auto* n = std::get_if<long>(&cell)) return std::to_string(*n);
-    if (const auto* b = std::get_if<bool>(&cell)) return *b ? "yes" : "no";
-    if (const auto* s = std::get_if<std::string>(&cell)) return *s;
-    return "";
-}
-
-// Columns on a terminal: one per code point (each CP437 glyph is one).
-std::size_t Width(const std::string& utf8) {
-    std::size_t n = 0;
-    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
 void WriteText(std::ostream& out, const Table& table) {
     std::vector<std::size_t> widths;
-    for (const auto& c : table.columns) widths.push_back(Width(c));
+    for (const auto& c : table.columns) widths.push_back(DisplayWidth(c));
     for (const auto& row : table.rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(Plain(row[i])));
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], DisplayWidth(CellText(row[i])));
     }
     auto line = [&](const std::vector<std::string>& cells, const std::vector<bool>& right) {
         std::string text;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::string pad(widths[i] - Width(cells[i]), ' ');
+            const std::string pad(widths[i] - DisplayWidth(cells[i]), ' ');
             const bool last = i + 1 == cells.size();
             text += right[i] ? pad + cells[i] : cells[i] + (last ? "" : pad);
             if (!last) text += "  ";
@@ -43,7 +29,7 @@ void WriteText(std::ostream& out, const Table& table) {
         std::vector<std::string> cells;
         std::vector<bool> right;
         for (const auto& cell : row) {
-            cells.push_back(Plain(cell));
+            cells.push_back(CellText(cell));
             right.push_back(std::holds_alternative<long>(cell));
         }
         line(cells, right);
@@ -58,7 +44,7 @@ void WriteCsv(std::ostream& out, const Table& table) {
     line(table.columns);
     for (const auto& row : table.rows) {
         std::vector<std::string> cells;
-        for (const auto& cell : row) cells.push_back(Plain(cell));
+        for (const auto& cell : row) cells.push_back(CellText(cell));
         line(cells);
     }
 }
@@ -106,6 +92,19 @@ void WriteTable(std::ostream& out, const Table& table, OutputFormat format) {
         case OutputFormat::Csv: WriteCsv(out, table); break;
         case OutputFormat::Json: WriteJson(out, table); break;
     }
+}
+
+std::string CellText(const Cell& cell) {
+    if (const auto* n = std::get_if<long>(&cell)) return std::to_string(*n);
+    if (const auto* b = std::get_if<bool>(&cell)) return *b ? "yes" : "no";
+    if (const auto* s = std::get_if<std::string>(&cell)) return *s;
+    return "";
+}
+
+std::size_t DisplayWidth(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
 }
 
 }  // namespace kestrum::app::cli

@@ -26,4 +26,9 @@ void WriteTable(std::ostream& out, const Table& table, OutputFormat format);
 // One CSV field, quoted where it must be.
 std::string CsvField(const std::string& text);
 
+// A cell as aligned text shows it: the number, yes or no, the text.
+std::string CellText(const Cell& cell);
+// Columns on a terminal: one per code point (each CP437 glyph is one).
+std::size_t DisplayWidth(const std::string& utf8);
+
 }  // namespace kestrum::app::cli
