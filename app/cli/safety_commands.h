@@ -3,8 +3,7 @@
 // back into USERS.BBS (USERS.VEK, or --from a dated copy or a file: whole
 // records unless --force, never USERS.BBS itself, told apart by identity),
 // `undo` puts back the journal's last change (refused on a user base
-// reordered since), and `log` lists the journal. A journal that cannot be
-// read stops `undo` and `log` with its reason.
+// reordered since; stopped by a journal that cannot be read).
 #pragma once
 
 #include <CLI/CLI.hpp>

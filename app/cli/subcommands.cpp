@@ -7,6 +7,7 @@
 #include "app/cli/check_command.h"
 #include "app/cli/command_options.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/log_command.h"
 #include "app/cli/safety_commands.h"
 #include "app/cli/users_command.h"
 #include "app/cli/write_commands.h"
@@ -59,6 +60,7 @@ struct CommandTable {
         AddUsersCommand(app, chosen);
         AddWriteCommands(app, chosen);
         AddSafetyCommands(app, chosen);
+        AddLogCommand(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }
