@@ -154,7 +154,7 @@ void BackUpUserFile(Kestrum& k) {
     if (!keep.problem.empty()) {
         console::ShowMessageBox(k, "THE DATED BACKUPS ARE OFF FOR THIS RUN",
                                 {keep.problem + ".", "",
-                                 std::string("No dated copy was kept in ") + lib::kBackupFolder +
+                                 "No dated copy was kept in " + lib::BackupFolderHostPath(k) +
                                      " at this start, and none was removed. Set it to a number from 0 to " +
                                      std::to_string(lib::kMostKeptBackups) +
                                      " (or leave it unset for " + std::to_string(lib::kDefaultKeptBackups) +
@@ -165,7 +165,7 @@ void BackUpUserFile(Kestrum& k) {
     const lib::DatedCopyOutcome dated = lib::KeepDatedBackup(k, k.ra.usersVek());
     if (dated.result != lib::DatedCopyOutcome::Result::Failed) return;
     console::ShowMessageBox(k, "THE DATED COPY WAS NOT KEPT",
-                            {std::string("KESTRUM could not keep this start's copy in ") + lib::kBackupFolder + ":",
+                            {"KESTRUM could not keep this start's copy in " + lib::BackupFolderHostPath(k) + ":",
                              dated.problem + ".", "",
                              "USERS.VEK was made, and Restore works as before; no older dated copy was removed."});
 }

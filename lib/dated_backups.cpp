@@ -20,6 +20,7 @@
 #include "host/error_words.h"
 #include "lib/clock_stamp.h"
 #include "lib/copy_file.h"
+#include "lib/state_folder.h"
 
 namespace kestrum::lib {
 
@@ -33,9 +34,21 @@ constexpr std::string_view kSuffix = ".BBS";
 constexpr std::size_t kStampLength = 15;
 
 // Whole, so the names listed stay good whatever the current directory.
-std::string FolderPath(Kestrum& k) {
+std::string Whole(const std::string& path) {
     std::error_code ignored;
-    return fs::absolute(k.con.hostPath(kBackupFolder), ignored).string();
+    return fs::absolute(path, ignored).lexically_normal().string();
+}
+
+// Where an earlier version kept the dated copies: only read from now on.
+std::string EarlierFolderPath(Kestrum& k) { return Whole(k.con.hostPath(kBackupFolder)); }
+
+// One folder under two names (a link on the way, a state folder that is
+// the working folder) is listed once.
+bool SameFolder(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // "USERS-20261222-081530.BBS" or with a "-2" after the stamp when two starts
@@ -126,16 +139,14 @@ bool SameBytes(const std::string& a, const std::string& b) {
 // not followed or replaced. Nothing when it is there; else what stands in
 // the way.
 std::optional<std::string> EnsureFolder(const std::string& folder) {
-    const std::string where = " (= " + folder + ")";
-    const std::string named = std::string(kBackupFolder) + " in the working folder";
     struct stat st {};
     if (::lstat(folder.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return std::nullopt;
-        if (S_ISLNK(st.st_mode)) return named + " is a symbolic link, which is never followed" + where;
-        return named + " is a file, not a folder" + where;
+        if (S_ISLNK(st.st_mode)) return folder + " is a symbolic link, which is never followed";
+        return folder + " is a file, not a folder";
     }
-    if (errno != ENOENT) return "reading " + named + " failed: " + host::ErrnoInWords(errno) + where;
-    if (::mkdir(folder.c_str(), 0700) != 0) return "making the folder " + named + " failed: " + host::ErrnoInWords(errno) + where;
+    if (errno != ENOENT) return "reading " + folder + " failed: " + host::ErrnoInWords(errno);
+    if (::mkdir(folder.c_str(), 0700) != 0) return "making the folder " + folder + " failed: " + host::ErrnoInWords(errno);
     return std::nullopt;
 }
 
@@ -162,8 +173,46 @@ std::string FreeName(const std::string& folder, const std::string& stamp) {
 // the stamp proves nothing, so the note is only cleared away.
 constexpr const char* kStaleNote = ".last-copied";
 
-void LetTheOldestGo(Kestrum& k, int keep) {
-    const std::vector<DatedBackup> kept = ListDatedBackups(k);
+// A dated copy found, sorted by stamp, then by the count of starts within
+// that second.
+struct Found {
+    std::string stamp;
+    int second = 1;
+    DatedBackup backup;
+};
+
+void AddFoundIn(const std::string& folder, std::vector<Found>& found) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!IsDatedName(name) || entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
+        Found f{name.substr(kPrefix.size(), kStampLength), 1, DatedBackup{entry.path().string(), ShownAs(name)}};
+        const std::size_t tail = kPrefix.size() + kStampLength;
+        if (name[tail] == '-') f.second = std::atoi(name.c_str() + tail + 1);
+        found.push_back(std::move(f));
+    }
+}
+
+// Newest first; stable, so of one stamp the folder added first comes first.
+std::vector<DatedBackup> NewestFirst(std::vector<Found> found) {
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.second > b.second;
+    });
+    std::vector<DatedBackup> backups;
+    for (Found& f : found) backups.push_back(std::move(f.backup));
+    return backups;
+}
+
+std::vector<DatedBackup> ListIn(const std::string& folder) {
+    std::vector<Found> found;
+    AddFoundIn(folder, found);
+    return NewestFirst(std::move(found));
+}
+
+// Only the folder the copies now go to: what an earlier version kept
+// elsewhere is the sysop's to remove.
+void LetTheOldestGo(const std::string& folder, int keep) {
+    const std::vector<DatedBackup> kept = ListIn(folder);
     for (std::size_t i = static_cast<std::size_t>(keep); i < kept.size(); ++i) ::unlink(kept[i].hostPath.c_str());
 }
 
@@ -180,29 +229,15 @@ KeptBackups KeptBackupCount(Kestrum& k) {
     return {static_cast<int>(*count), ""};
 }
 
+std::string BackupFolderHostPath(Kestrum& k) { return Whole(StateFolder(k) + "/" + kBackupFolder); }
+
 std::vector<DatedBackup> ListDatedBackups(Kestrum& k) {
-    // Sorted by stamp, then by the count of starts within that second.
-    struct Found {
-        std::string stamp;
-        int second = 1;
-        DatedBackup backup;
-    };
+    const std::string folder = BackupFolderHostPath(k);
+    const std::string earlier = EarlierFolderPath(k);
     std::vector<Found> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(FolderPath(k), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!IsDatedName(name) || entry.is_symlink(ec) || !entry.is_regular_file(ec)) continue;
-        Found f{name.substr(kPrefix.size(), kStampLength), 1, DatedBackup{entry.path().string(), ShownAs(name)}};
-        const std::size_t tail = kPrefix.size() + kStampLength;
-        if (name[tail] == '-') f.second = std::atoi(name.c_str() + tail + 1);
-        found.push_back(std::move(f));
-    }
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.stamp != b.stamp ? a.stamp > b.stamp : a.second > b.second;
-    });
-    std::vector<DatedBackup> backups;
-    for (Found& f : found) backups.push_back(std::move(f.backup));
-    return backups;
+    AddFoundIn(folder, found);
+    if (!SameFolder(folder, earlier)) AddFoundIn(earlier, found);
+    return NewestFirst(std::move(found));
 }
 
 DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
@@ -210,7 +245,7 @@ DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
     const KeptBackups keep = KeptBackupCount(k);
     if (!keep.problem.empty()) return {Result::Refused, "", keep.problem};
     if (keep.count == 0) return {Result::NoneKept, "", ""};
-    const std::string folder = FolderPath(k);
+    const std::string folder = BackupFolderHostPath(k);
     if (const auto problem = EnsureFolder(folder)) {
         k.backend.trace(std::string("BACKUP ") + kBackupFolder + " failed");
         return {Result::Failed, "", *problem};
@@ -221,11 +256,11 @@ DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
     // Only the bytes can say "the same": equal size and times do not mean
     // unwritten (a store through a shared mapping moves no time on tmpfs,
     // and a program may set the times back), nor do new times mean changed.
-    const std::vector<DatedBackup> kept = ListDatedBackups(k);
+    const std::vector<DatedBackup> kept = ListIn(folder);
     if (!kept.empty() && SameBytes(kept.front().hostPath, fresh)) {
         const std::string name = fs::path(kept.front().hostPath).filename().string();
         k.backend.trace("BACKUP " + name + " same");
-        LetTheOldestGo(k, keep.count);
+        LetTheOldestGo(folder, keep.count);
         return {Result::Same, name, ""};
     }
     const std::string name = FreeName(folder, StampNow(k));
@@ -236,7 +271,7 @@ DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
     if (!copy.ok) {
         return {Result::Failed, "", copy.inWords() + " (= " + (copy.path == freshBackup ? fresh : target) + ")"};
     }
-    LetTheOldestGo(k, keep.count);
+    LetTheOldestGo(folder, keep.count);
     return {Result::Kept, name, ""};
 }
 

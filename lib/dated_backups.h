@@ -1,9 +1,12 @@
 // Dated copies of the user file, beside the one USERS.VEK that every start
-// rewrites: at each start the fresh backup is also kept in the working
-// folder's BACKUPS, named by date and time, the newest few kept
-// (KESTRUM_KEEP_BACKUPS, a whole number from 0 to 1000, default 10; 0 keeps
-// none). A copy with the same bytes as the newest kept one is not stored
-// again.
+// rewrites: at each start the fresh backup is also kept in BACKUPS beside
+// USERS.BBS (in $KESTRUM_STATE_DIR/BACKUPS when that is set), named by date
+// and time, the newest few kept (KESTRUM_KEEP_BACKUPS, a whole number from
+// 0 to 1000, default 10; 0 keeps none). A copy with the same bytes as the
+// newest kept one is not stored again. The copies belong to the user base,
+// as its journal does, so a run from cron and the menus started elsewhere
+// keep and offer the same ones; those an earlier version kept in the working
+// folder's BACKUPS are still offered, never let go.
 //
 // A dated copy is a file of its own, never a second name of USERS.VEK: a
 // program that writes USERS.VEK in place (cp does) must not change what an
@@ -37,7 +40,12 @@ struct KeptBackups {
 };
 KeptBackups KeptBackupCount(Kestrum& k);
 
-// The dated copies in the backup folder, newest first.
+// The whole host path of the folder new dated copies go to.
+std::string BackupFolderHostPath(Kestrum& k);
+
+// The dated copies there and in the working folder's BACKUPS (when that is
+// another folder), newest first; of two with one stamp, the user base's
+// first.
 std::vector<DatedBackup> ListDatedBackups(Kestrum& k);
 
 // What became of a start's dated copy.
@@ -57,7 +65,8 @@ struct DatedCopyOutcome {
 
 // Keeps `freshBackup` (the program's name of it: a DOS name or a host path)
 // as this start's dated copy, unless it holds the same bytes as the newest
-// one kept, and lets the oldest go. Traces "BACKUP name ok|same|failed".
+// one kept, and lets the oldest go: both in BackupFolderHostPath alone.
+// Traces "BACKUP name ok|same|failed".
 DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup);
 
 }  // namespace kestrum::lib

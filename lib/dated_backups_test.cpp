@@ -17,16 +17,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A working folder with a fresh backup in it, as the start-up leaves one.
+// A user-base folder with a fresh backup in it, as the start-up leaves one,
+// and a working folder (the test's current directory) apart from it.
 class DatedBackups : public ::testing::Test {
 protected:
+    DatedBackups() { fs::create_directory(base); }
     void keep(std::vector<std::string> environment = {}) {
         testkit::ScopedCwd cwd(dir.path());
         testkit::HeadlessContext ctx("", std::move(environment), host::Date{12, 22, 2026});
+        ctx.k.ra.userBase = base + "/";
         outcome = KeepDatedBackup(ctx.k, fresh);
         trace = ctx.backend.traceLines();
         listed = ListDatedBackups(ctx.k);
+        folder = BackupFolderHostPath(ctx.k);
     }
+    // Where each listed copy is, from the working folder.
+    std::vector<std::string> places() const {
+        std::vector<std::string> out;
+        for (const auto& b : listed) out.push_back(Real(b.hostPath).lexically_relative(Real(dir.path())).string());
+        return out;
+    }
+    // A path with its links resolved, the current directory's (which the
+    // program's whole paths start from) included.
+    static fs::path Real(const std::string& path) { return fs::weakly_canonical(path); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& b : listed) out.push_back(fs::path(b.hostPath).filename().string());
@@ -34,12 +47,15 @@ protected:
     }
     // The next start's backup: a new file renamed over the old one.
     void replaceFresh(const std::string& bytes) const {
-        testkit::WriteBytes(dir / "next.tmp", bytes);
-        fs::rename(dir / "next.tmp", fresh);
+        testkit::WriteBytes(base + "/next.tmp", bytes);
+        fs::rename(base + "/next.tmp", fresh);
     }
 
     testkit::TempDir dir;
-    std::string fresh = dir / "USERS.VEK";
+    std::string base = dir / "base";
+    std::string backups = base + "/BACKUPS";
+    std::string fresh = base + "/USERS.VEK";
+    std::string folder;  // BackupFolderHostPath
     std::vector<std::string> trace;
     std::vector<DatedBackup> listed;
     DatedCopyOutcome outcome;
@@ -87,11 +103,11 @@ TEST_F(DatedBackups, TheBytesDecideAndAnOldStampNoteIsClearedAway) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir / "BACKUPS");
+        fs::remove_all(backups);
         replaceFresh("user file 1");
         keep();
         ASSERT_EQ(listed.size(), 1u);
-        testkit::WriteBytes(dir / "BACKUPS/.last-copied", "64769 1234 11 1 1 " + names()[0] + "\n");
+        testkit::WriteBytes(backups + "/.last-copied", "64769 1234 11 1 1 " + names()[0] + "\n");
         replaceFresh(c.nextBytes);
         keep();
         ASSERT_EQ(listed.size(), c.keptAnew ? 2u : 1u);
@@ -99,7 +115,7 @@ TEST_F(DatedBackups, TheBytesDecideAndAnOldStampNoteIsClearedAway) {
         EXPECT_EQ(outcome.result, c.keptAnew ? DatedCopyOutcome::Result::Kept : DatedCopyOutcome::Result::Same);
         EXPECT_EQ(outcome.name, names()[0]);
         EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), c.nextBytes);
-        EXPECT_FALSE(testkit::Exists(dir / "BACKUPS/.last-copied")) << "the stale note is cleared away";
+        EXPECT_FALSE(testkit::Exists(backups + "/.last-copied")) << "the stale note is cleared away";
     }
 }
 
@@ -118,7 +134,7 @@ TEST_F(DatedBackups, ADatedCopyKeepsItsBytesWhenUsersVekIsWrittenInPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir / "BACKUPS");
+        fs::remove_all(backups);
         replaceFresh("the user file at the first start");
         keep();
         ASSERT_EQ(listed.size(), 1u);
@@ -152,11 +168,11 @@ TEST_F(DatedBackups, AKeepSettingThatIsNoWholeNumberUpToAThousandIsRefusedAndNot
         {"+5", "\"+5\""}, {"5 ", "\"5 \""},   {"1001", "\"1001\""}, {"99999999999", "\"99999999999\""},
     };
     auto sixteenOld = [&] {
-        fs::remove_all(dir / "BACKUPS");
-        fs::create_directory(dir / "BACKUPS");
+        fs::remove_all(backups);
+        fs::create_directory(backups);
         for (int i = 0; i < 16; ++i) {
             const std::string name = "USERS-2020" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "01-000000.BBS";
-            testkit::WriteBytes(dir / ("BACKUPS/" + name), name);
+            testkit::WriteBytes(backups + "/" + name, name);
         }
         replaceFresh("the user file now");
     };
@@ -195,7 +211,7 @@ TEST_F(DatedBackups, ADifferenceAnywhereInALargeUserFileIsFound) {
     const std::size_t places[] = {0, kQuarter - 1, kQuarter, kQuarter + 4095, 2 * kQuarter, kSize - 1};
     for (const std::size_t at : places) {
         SCOPED_TRACE(at);
-        fs::remove_all(dir / "BACKUPS");
+        fs::remove_all(backups);
         replaceFresh(bytes);
         keep();
         ASSERT_EQ(listed.size(), 1u);
@@ -211,25 +227,25 @@ TEST_F(DatedBackups, ADifferenceAnywhereInALargeUserFileIsFound) {
 }
 
 TEST_F(DatedBackups, TheNewestAreKeptAndTheOldestGo) {
-    fs::create_directory(dir / "BACKUPS");
+    fs::create_directory(backups);
     for (const char* old : {"USERS-20200101-000000.BBS", "USERS-20210101-000000.BBS", "USERS-20220101-000000.BBS",
                             "USERS-20220101-000000-2.BBS"}) {
-        testkit::WriteBytes(dir / (std::string("BACKUPS/") + old), old);
+        testkit::WriteBytes(backups + "/" + old, old);
     }
-    testkit::WriteBytes(dir / "BACKUPS/notes.txt", "the sysop's own file");
+    testkit::WriteBytes(backups + "/notes.txt", "the sysop's own file");
     testkit::WriteBytes(fresh, "now");
     keep({"KESTRUM_KEEP_BACKUPS=3"});
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "now");
     EXPECT_EQ(names()[1], "USERS-20220101-000000-2.BBS");
     EXPECT_EQ(names()[2], "USERS-20220101-000000.BBS");
-    EXPECT_TRUE(testkit::Exists(dir / "BACKUPS/notes.txt")) << "only dated copies are let go";
+    EXPECT_TRUE(testkit::Exists(backups + "/notes.txt")) << "only dated copies are let go";
 }
 
 TEST_F(DatedBackups, NoneAreKeptWithZeroOrThroughALinkOrAFileAtTheFolderName) {
     testkit::WriteBytes(fresh, "x");
     keep({"KESTRUM_KEEP_BACKUPS=0"});
-    EXPECT_FALSE(testkit::Exists(dir / "BACKUPS"));
+    EXPECT_FALSE(testkit::Exists(backups));
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(outcome.result, DatedCopyOutcome::Result::NoneKept);
 
@@ -241,20 +257,95 @@ TEST_F(DatedBackups, NoneAreKeptWithZeroOrThroughALinkOrAFileAtTheFolderName) {
     const Case cases[] = {
         {"a link", [](const std::string& folder, const std::string& elsewhere) {
              fs::create_directory_symlink(elsewhere, folder);
-         }, "BACKUPS in the working folder is a symbolic link, which is never followed"},
+         }, " is a symbolic link, which is never followed"},
         {"a file", [](const std::string& folder, const std::string&) { testkit::WriteBytes(folder, "mine"); },
-         "BACKUPS in the working folder is a file, not a folder"},
+         " is a file, not a folder"},
     };
     fs::create_directory(dir / "elsewhere");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(dir / "BACKUPS");
-        c.plant(dir / "BACKUPS", dir / "elsewhere");
+        fs::remove(backups);
+        c.plant(backups, dir / "elsewhere");
         keep();
         EXPECT_EQ(trace.back(), "BACKUP BACKUPS failed");
         EXPECT_EQ(outcome.result, DatedCopyOutcome::Result::Failed);
-        EXPECT_EQ(outcome.problem, c.words + " (= " + fs::absolute(dir / "BACKUPS").string() + ")");
+        EXPECT_EQ(outcome.problem, backups + c.words);
         EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+    }
+}
+
+// They belong to the user base: beside USERS.BBS whichever folder a run
+// starts in, or in KESTRUM_STATE_DIR (a relative one taken from the working
+// folder), never in the working folder itself.
+TEST_F(DatedBackups, TheyAreKeptInTheUserBasesStateFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        std::string place;
+    };
+    const Case cases[] = {
+        {"by default", {}, backups},
+        {"KESTRUM_STATE_DIR set empty", {"KESTRUM_STATE_DIR="}, backups},
+        {"KESTRUM_STATE_DIR", {"KESTRUM_STATE_DIR=" + (dir / "state")}, dir / "state/BACKUPS"},
+        {"KESTRUM_STATE_DIR relative", {"KESTRUM_STATE_DIR=state/"}, dir / "state/BACKUPS"},
+    };
+    fs::create_directory(dir / "state");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(backups);
+        fs::remove_all(dir / "state/BACKUPS");
+        replaceFresh("the user file");
+        keep(c.environment);
+        EXPECT_EQ(outcome.result, DatedCopyOutcome::Result::Kept);
+        EXPECT_EQ(Real(folder), Real(c.place));
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(Real(listed[0].hostPath), Real(c.place + "/" + outcome.name));
+        EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "the user file");
+        EXPECT_FALSE(testkit::Exists(dir / "BACKUPS")) << "nothing in the working folder";
+    }
+}
+
+// An earlier version kept them in the working folder's BACKUPS: those are
+// listed among the new ones by date, and the rotation of the new folder
+// never lets one of them go, nor counts them.
+TEST_F(DatedBackups, TheWorkingFoldersEarlierCopiesAreListedByDateAndNeverLetGo) {
+    fs::create_directory(backups);
+    fs::create_directory(dir / "BACKUPS");
+    for (const char* name : {"USERS-20210101-000000.BBS", "USERS-20220101-000000.BBS"}) {
+        testkit::WriteBytes(backups + "/" + name, name);
+    }
+    for (const char* name : {"USERS-20200101-000000.BBS", "USERS-20230101-000000.BBS", "USERS-20220101-000000.BBS"}) {
+        testkit::WriteBytes(dir / ("BACKUPS/" + std::string(name)), name);
+    }
+    replaceFresh("USERS-20230101-000000.BBS");  // the bytes of the newest earlier copy
+    keep({"KESTRUM_KEEP_BACKUPS=2"});
+    ASSERT_EQ(outcome.result, DatedCopyOutcome::Result::Kept) << "only a copy beside the user file is the same";
+    const std::vector<std::string> expected = {
+        "base/BACKUPS/" + outcome.name,
+        "BACKUPS/USERS-20230101-000000.BBS",
+        "base/BACKUPS/USERS-20220101-000000.BBS",  // of one stamp, the user base's first
+        "BACKUPS/USERS-20220101-000000.BBS",
+        "BACKUPS/USERS-20200101-000000.BBS",
+    };
+    EXPECT_EQ(places(), expected);
+    EXPECT_FALSE(testkit::Exists(backups + "/USERS-20210101-000000.BBS")) << "the oldest beside the user file went";
+    for (const char* name : {"USERS-20200101-000000.BBS", "USERS-20230101-000000.BBS", "USERS-20220101-000000.BBS"}) {
+        EXPECT_EQ(testkit::ReadBytes(dir / ("BACKUPS/" + std::string(name))), name);
+    }
+}
+
+// One folder reached both ways (KESTRUM_STATE_DIR naming the working
+// folder, or a link to it) is listed once.
+TEST_F(DatedBackups, OneFolderUnderTwoNamesIsListedOnce) {
+    fs::create_directory_symlink(dir.path(), dir / "link");
+    for (const std::string& state : {dir.path(), dir / "link", std::string(".")}) {
+        SCOPED_TRACE(state);
+        fs::remove_all(dir / "BACKUPS");
+        replaceFresh("the user file");
+        keep({"KESTRUM_STATE_DIR=" + state});
+        ASSERT_EQ(outcome.result, DatedCopyOutcome::Result::Kept);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(testkit::ReadBytes(listed[0].hostPath), "the user file");
     }
 }
 

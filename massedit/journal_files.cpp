@@ -24,13 +24,6 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string StateFolder(Kestrum& k) {
-    if (const auto dir = k.env(kStateDirVariable); dir && !dir->empty()) return *dir;
-    std::string folder = k.con.hostPath(k.ra.userBase);
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder.empty() ? std::string(".") : folder;
-}
-
 std::string JournalHostPath(Kestrum& k) { return StateFolder(k) + "/" + kJournalFile; }
 
 std::string RotatedJournalHostPath(Kestrum& k) { return JournalHostPath(k) + ".1"; }

@@ -13,16 +13,15 @@
 #include <vector>
 
 #include "lib/context.h"
+#include "lib/state_folder.h"
 
 namespace kestrum::massedit {
 
-constexpr const char* kStateDirVariable = "KESTRUM_STATE_DIR";
 constexpr const char* kJournalSizeVariable = "KESTRUM_JOURNAL_MB";
 constexpr long long kDefaultJournalBytes = 64LL << 20;
 
-// The folder of the user base's own state on this host (the journal, the
-// dated backups): KESTRUM_STATE_DIR when set, else the user-base folder.
-std::string StateFolder(Kestrum& k);
+// Where the journal goes (lib/state_folder.h).
+using lib::StateFolder;
 
 // The journal new changes go to, and the one it was rotated into.
 std::string JournalHostPath(Kestrum& k);

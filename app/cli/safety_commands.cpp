@@ -41,7 +41,8 @@ int BackUp(Session& s) {
         if (lines[i].rfind("BACKUP ", 0) != 0) continue;
         const std::string what = lines[i].substr(7);
         if (what.size() > 3 && what.compare(what.size() - 3, 3, " ok") == 0) {
-            std::cout << "Dated copy " << lib::kBackupFolder << "/" << what.substr(0, what.size() - 3) << "\n";
+            std::cout << "Dated copy " << lib::BackupFolderHostPath(s.k()) << "/" << what.substr(0, what.size() - 3)
+                      << "\n";
         } else if (what.size() > 5 && what.compare(what.size() - 5, 5, " same") == 0) {
             std::cout << "The newest dated copy, " << what.substr(0, what.size() - 5)
                       << ", holds the same bytes: none added\n";
@@ -67,12 +68,22 @@ struct RestoreSource {
     bool given = false;  // named by --from
 };
 
+// A dated copy is named by its file name, its date and time, or, as the
+// copies were once found in the working folder, "BACKUPS/" and its name:
+// wherever it is kept now.
+bool NamesDatedCopy(const std::string& from, const lib::DatedBackup& backup) {
+    const std::string file = fs::path(backup.hostPath).filename().string();
+    if (from == file || from == backup.shownAs) return true;
+    const std::string folder = lib::kBackupFolder;
+    return from == folder + "/" + file || from == folder + "\\" + file;
+}
+
 RestoreSource SourceOf(Session& s, const std::string& from) {
     Kestrum& k = s.k();
     if (from.empty()) return {k.ra.usersVek(), k.con.hostPath(k.ra.usersVek()), "USERS.VEK", false};
     for (const lib::DatedBackup& backup : lib::ListDatedBackups(k)) {
         const std::string file = fs::path(backup.hostPath).filename().string();
-        if (from == file || from == backup.shownAs) {
+        if (NamesDatedCopy(from, backup)) {
             return {backup.hostPath, backup.hostPath, std::string(lib::kBackupFolder) + "/" + file, true};
         }
     }
@@ -226,8 +237,8 @@ SourceKind CheckSource(Kestrum& k, const RestoreSource& source, const HeldSource
     const std::string where = fs::absolute(source.hostPath, ec).lexically_normal().string();
     const std::string shownWhere = where == source.description ? "" : " (" + where + ")";
     if (held.error() == ENOENT && source.given) {
-        throw CommandFailure{kCannotUse, named + " is neither a dated copy in " + lib::kBackupFolder + " nor a file (" +
-                                             where + ")"};
+        throw CommandFailure{kCannotUse, named + " is neither a dated copy in " + lib::BackupFolderHostPath(k) +
+                                             " nor a file (" + where + ")"};
     }
     if (held.error() != 0) {
         lib::CopyOutcome failed;

@@ -67,8 +67,8 @@ protected:
     }
     std::vector<std::string> DatedCopies() const {
         std::vector<std::string> names;
-        if (!fs::exists(work + "/BACKUPS")) return names;
-        for (const auto& e : fs::directory_iterator(work + "/BACKUPS")) {
+        if (!fs::exists(datedDir)) return names;
+        for (const auto& e : fs::directory_iterator(datedDir)) {
             const std::string name = e.path().filename().string();
             if (name.rfind("USERS-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".BBS") {
                 names.push_back(name);
@@ -84,8 +84,10 @@ TEST_F(CliSafety, BackupKeepsUsersVekAndOneDatedCopyOfTheSameBytes) {
     EXPECT_EQ(first.exitStatus, 0) << first.stderrText;
     EXPECT_EQ(Difference(before, testkit::ReadBytes(backupPath)), "");
     ASSERT_EQ(DatedCopies().size(), 1u);
-    EXPECT_EQ(Difference(before, testkit::ReadBytes(work + "/BACKUPS/" + DatedCopies()[0])), "");
-    EXPECT_NE(first.stdoutText.find("Dated copy BACKUPS/" + DatedCopies()[0]), std::string::npos) << first.stdoutText;
+    EXPECT_EQ(Difference(before, testkit::ReadBytes(datedDir + "/" + DatedCopies()[0])), "");
+    EXPECT_NE(first.stdoutText.find("Dated copy " + datedDir + "/" + DatedCopies()[0] + "\n"), std::string::npos)
+        << first.stdoutText;
+    EXPECT_FALSE(testkit::Exists(work + "/BACKUPS")) << "nothing of it in the working folder";
     const testkit::Run again = Cli({"backup"});
     EXPECT_EQ(again.exitStatus, 0);
     EXPECT_NE(again.stdoutText.find("holds the same bytes: none added"), std::string::npos) << again.stdoutText;
@@ -304,7 +306,8 @@ TEST_F(CliSafety, RestoreBringsBackUsersVekOrADatedCopy) {
 TEST_F(CliSafety, RestoreFromAFileThatIsNotThereWritesNothing) {
     const testkit::Run run = Cli({"restore", "--from", "NOSUCH.BBS", "--yes"});
     EXPECT_EQ(run.exitStatus, 3);
-    EXPECT_NE(run.stderrText.find("--from: NOSUCH.BBS is neither a dated copy"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText, "kestrum: --from: NOSUCH.BBS is neither a dated copy in " + datedDir + " nor a file (" +
+                                  work + "/NOSUCH.BBS)\n");
     EXPECT_EQ(Difference(before, ReadUsers()), "");
     EXPECT_FALSE(testkit::Exists(journalPath));
 }
@@ -442,8 +445,8 @@ TEST_F(CliSafety, RestoreOfUsersVekUnderAnotherNameBringsItBackAndKeepsIt) {
 
 TEST_F(CliSafety, RestoreOfTheDatedCopyItsOwnBackupLetsGoStillBringsItBack) {
     const std::string older = EncodeFile({{"Old Timer", 99}});
-    fs::create_directories(work + "/BACKUPS");
-    testkit::WriteBytes(work + "/BACKUPS/USERS-20200101-000000.BBS", older);
+    fs::create_directories(datedDir);
+    testkit::WriteBytes(datedDir + "/USERS-20200101-000000.BBS", older);
     // One dated copy kept: the backup taken first lets this one go.
     const testkit::Run run = CliWith({"restore", "--from", "USERS-20200101-000000.BBS", "--yes"}, {"KESTRUM_KEEP_BACKUPS=1"});
     EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
@@ -451,6 +454,30 @@ TEST_F(CliSafety, RestoreOfTheDatedCopyItsOwnBackupLetsGoStillBringsItBack) {
     EXPECT_EQ(Difference(before, testkit::ReadBytes(backupPath)), "");
     ASSERT_EQ(DatedCopies().size(), 1u);
     EXPECT_NE(DatedCopies()[0], "USERS-20200101-000000.BBS");
+}
+
+// An earlier version kept the dated copies in the working folder's BACKUPS:
+// they are still offered and restored, named any way a dated copy is, and
+// the new folder's rotation never lets them go.
+TEST_F(CliSafety, ADatedCopyAnEarlierVersionKeptInTheWorkingFolderIsStillRestored) {
+    const std::string older = EncodeFile({{"Old Timer", 99}});
+    const std::string old = work + "/BACKUPS/USERS-20200101-000000.BBS";
+    fs::create_directories(work + "/BACKUPS");
+    testkit::WriteBytes(old, older);
+    const testkit::Run list = CliWith({"restore", "--list", "--csv"});
+    EXPECT_NE(list.stdoutText.find("USERS-20200101-000000.BBS,2020-01-01 00:00:00," + old + "\r\n"), std::string::npos)
+        << list.stdoutText;
+    for (const std::string from : {"USERS-20200101-000000.BBS", "BACKUPS/USERS-20200101-000000.BBS",
+                                   "BACKUPS\\USERS-20200101-000000.BBS", "2020-01-01 00:00:00"}) {
+        SCOPED_TRACE(from);
+        WriteUsers(before);
+        const testkit::Run run = CliWith({"restore", "--from", from, "--yes"}, {"KESTRUM_KEEP_BACKUPS=1"});
+        EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+        EXPECT_EQ(run.stdoutText, "C:\\RA\\MSGBASE\\USERS.BBS restored from BACKUPS/USERS-20200101-000000.BBS (1 record)\n");
+        EXPECT_EQ(Difference(older, ReadUsers()), "");
+        EXPECT_EQ(testkit::ReadBytes(old), older) << "left where it was";
+        EXPECT_EQ(DatedCopies().size(), 1u) << "the user file it replaced, beside the user file";
+    }
 }
 
 }  // namespace

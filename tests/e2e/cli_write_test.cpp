@@ -122,13 +122,14 @@ protected:
         EXPECT_EQ(Difference(before, ReadUsers()), "");
         EXPECT_FALSE(testkit::Exists(backupPath));
         EXPECT_FALSE(testkit::Exists(journalPath));
-        EXPECT_FALSE(testkit::Exists(work + "/BACKUPS"));
+        EXPECT_FALSE(testkit::Exists(datedDir));
     }
     void Reset() {
         std::filesystem::remove_all(work);
         MakeWorkFolder(work);
         std::filesystem::remove(backupPath);
         std::filesystem::remove(journalPath);
+        std::filesystem::remove_all(datedDir);
         WriteUsers(before);
     }
     // The menus' runs are dated 12-22-2026; so are these.

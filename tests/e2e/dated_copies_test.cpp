@@ -1,8 +1,9 @@
 // The dated copies in BACKUPS as a sysop meets them, from the full-screen
-// start and from `kestrum backup`: a copy keeps its bytes whatever writes
-// USERS.VEK later, a KESTRUM_KEEP_BACKUPS that is no number from 0 to 1000
-// keeps and removes nothing and says so, and a copy that cannot be kept is
-// said once, with where it was to go.
+// start and from `kestrum backup`: they are kept beside the user file
+// whichever folder a run starts in (or in KESTRUM_STATE_DIR), a copy keeps
+// its bytes whatever writes USERS.VEK later, a KESTRUM_KEEP_BACKUPS that is
+// no number from 0 to 1000 keeps and removes nothing and says so, and a copy
+// that cannot be kept is said once, with where it was to go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +41,11 @@ protected:
     }
     testkit::Run StartAs(const Face& face, const std::vector<std::string>& setting = {},
                          const std::vector<std::string>& command = {"backup"}) const {
-        testkit::RunOptions options("<Space>", work, Environment());
+        return StartFrom(work, face, setting, command);
+    }
+    testkit::Run StartFrom(const std::string& folder, const Face& face, const std::vector<std::string>& setting = {},
+                           const std::vector<std::string>& command = {"backup"}) const {
+        testkit::RunOptions options("<Space>", folder, Environment());
         options.environment.insert(options.environment.end(), setting.begin(), setting.end());
         if (face.commandLine) {
             std::vector<std::string> arguments = command;
@@ -49,15 +54,59 @@ protected:
         }
         return testkit::RunKestrum(options);
     }
-    // The dated copies' names, in no order.
-    std::vector<std::string> Copies() const {
+    // The dated copies' names in `folder` (beside the user file unless
+    // given), sorted.
+    std::vector<std::string> Copies(const std::string& folder = "") const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(work + "/BACKUPS", ec)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder.empty() ? datedDir : folder, ec)) {
+            names.push_back(e.path().filename().string());
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
 };
+
+// A run from cron in the sysop's home folder left BACKUPS there, and the
+// menus started in the working folder never offered its copies.
+TEST_F(DatedCopies, AreKeptBesideTheUserFileWhicheverFolderARunStartsIn) {
+    const std::string home = root / "home";
+    MakeWorkFolder(home);
+    const std::string state = root / "state";
+    fs::create_directories(state);
+    struct Case {
+        const char* what;
+        std::vector<std::string> setting;
+        std::string place;  // where the copies go
+    };
+    const Case cases[] = {
+        {"by default", {}, datedDir},
+        {"KESTRUM_STATE_DIR", {"KESTRUM_STATE_DIR=" + state}, state + "/BACKUPS"},
+    };
+    for (const Case& c : cases) {
+        for (const Face& face : kFaces) {
+            SCOPED_TRACE(std::string(c.what) + ", " + face.what);
+            fs::remove_all(datedDir);
+            fs::remove_all(state + "/BACKUPS");
+            WriteUsers(users);
+            const testkit::Run run = StartFrom(home, face, c.setting);
+            ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+            const std::vector<std::string> kept = Copies(c.place);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_TRUE(testkit::ReadBytes(c.place + "/" + kept[0]) == users);
+            EXPECT_FALSE(testkit::Exists(home + "/BACKUPS")) << "nothing of it where the run started";
+            EXPECT_EQ(testkit::Exists(datedDir), c.place == datedDir);
+            if (face.commandLine) {
+                EXPECT_NE(run.stdoutText.find("Dated copy " + c.place + "/" + kept[0] + "\n"), std::string::npos)
+                    << run.stdoutText;
+            }
+            // Offered from the working folder, as from anywhere.
+            const testkit::Run list = StartFrom(work, kFaces[1], c.setting, {"restore", "--list", "--csv"});
+            EXPECT_NE(list.stdoutText.find(kept[0] + ",2026-12-22 "), std::string::npos) << list.stdoutText;
+            EXPECT_NE(list.stdoutText.find("," + c.place + "/" + kept[0] + "\r\n"), std::string::npos) << list.stdoutText;
+        }
+    }
+}
 
 // `cp USERS.BBS USERS.VEK` writes USERS.VEK in place: a dated copy that was
 // another name of it changed too, and the next start found the same bytes
@@ -65,13 +114,13 @@ protected:
 TEST_F(DatedCopies, KeepTheirBytesWhenUsersVekIsCopiedOverInPlace) {
     for (const Face& face : kFaces) {
         SCOPED_TRACE(face.what);
-        fs::remove_all(work + "/BACKUPS");
+        fs::remove_all(datedDir);
         WriteUsers(users);
         const testkit::Run start = StartAs(face);
         ASSERT_EQ(start.exitStatus, 0) << start.stderrText;
         ASSERT_EQ(Copies().size(), 1u);
         const std::string first = Copies()[0];
-        const std::string kept = work + "/BACKUPS/" + first;
+        const std::string kept = datedDir + "/" + first;
 
         const std::string changed = UserBytes(Users(21, "Later "));
         WriteUsers(changed);  // the BBS adds a user
@@ -83,7 +132,7 @@ TEST_F(DatedCopies, KeepTheirBytesWhenUsersVekIsCopiedOverInPlace) {
         const std::vector<std::string> now = Copies();
         ASSERT_EQ(now.size(), 2u) << "the bytes written since are kept anew";
         const std::string added = now[0] == first ? now[1] : now[0];
-        EXPECT_TRUE(testkit::ReadBytes(work + "/BACKUPS/" + added) == changed);
+        EXPECT_TRUE(testkit::ReadBytes(datedDir + "/" + added) == changed);
         EXPECT_TRUE(testkit::ReadBytes(kept) == users);
     }
 }
@@ -93,10 +142,10 @@ TEST_F(DatedCopies, ABadKeepSettingIsSaidAndNoCopyIsKeptOrRemoved) {
     for (const Face& face : kFaces) {
         for (const std::string value : {"abc", "-1"}) {
             SCOPED_TRACE(std::string(face.what) + ", KESTRUM_KEEP_BACKUPS=" + value);
-            fs::remove_all(work + "/BACKUPS");
-            fs::create_directories(work + "/BACKUPS");
+            fs::remove_all(datedDir);
+            fs::create_directories(datedDir);
             for (int i = 10; i < 26; ++i) {
-                testkit::WriteBytes(work + "/BACKUPS/USERS-2020" + std::to_string(i) + "01-000000.BBS", "old");
+                testkit::WriteBytes(datedDir + "/USERS-2020" + std::to_string(i) + "01-000000.BBS", "old");
             }
             WriteBackup("the backup of an earlier start");
             const std::vector<std::string> before = Copies();
@@ -120,12 +169,11 @@ TEST_F(DatedCopies, ABadKeepSettingIsSaidAndNoCopyIsKeptOrRemoved) {
 // A dated copy that could not be kept was said twice, as a host path with
 // its first characters cut off and "...BBS failed", and `backup` exited 0.
 TEST_F(DatedCopies, OneThatCannotBeKeptIsSaidOnceWithWhereItWasToGo) {
-    const std::string where = fs::absolute(work + "/BACKUPS").lexically_normal().string();
-    const std::string words = "BACKUPS in the working folder is a file, not a folder (= " + where + ")";
+    const std::string words = fs::absolute(datedDir).lexically_normal().string() + " is a file, not a folder";
     for (const Face& face : kFaces) {
         SCOPED_TRACE(face.what);
-        fs::remove_all(work + "/BACKUPS");
-        testkit::WriteBytes(work + "/BACKUPS", "the sysop's own file");
+        fs::remove_all(datedDir);
+        testkit::WriteBytes(datedDir, "the sysop's own file");
         const testkit::Run run = StartAs(face);
         if (face.commandLine) {
             EXPECT_EQ(run.exitStatus, 3);
@@ -138,7 +186,7 @@ TEST_F(DatedCopies, OneThatCannotBeKeptIsSaidOnceWithWhereItWasToGo) {
             EXPECT_NE(testkit::NoticeText(run).find(words), std::string::npos) << run.dump;
         }
         EXPECT_EQ(testkit::ReadBytes(backupPath), users);
-        EXPECT_EQ(testkit::ReadBytes(work + "/BACKUPS"), "the sysop's own file");
+        EXPECT_EQ(testkit::ReadBytes(datedDir), "the sysop's own file");
     }
 }
 
@@ -157,9 +205,9 @@ TEST_F(DatedCopies, AChangeIsRefusedWhenItsDatedCopyCannotBeKeptOrItsSettingTake
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(work + "/BACKUPS");
+        fs::remove_all(datedDir);
         fs::remove(journalPath);
-        if (c.backupsIsAFile) testkit::WriteBytes(work + "/BACKUPS", "mine");
+        if (c.backupsIsAFile) testkit::WriteBytes(datedDir, "mine");
         const testkit::Run run = StartAs(kFaces[1], c.setting, {"set", "credits=7", "--where", "all", "--yes"});
         EXPECT_EQ(run.exitStatus, c.status) << run.stderrText;
         EXPECT_NE(run.stderrText.find("USERS.BBS has not been touched"), std::string::npos) << run.stderrText;

@@ -53,8 +53,8 @@ protected:
         // A dated backup of the same bytes, stamped late in the day: the
         // start keeps no copy of its own beside it, so the restore points
         // show no time of the clock.
-        std::filesystem::create_directories(work + "/BACKUPS");
-        testkit::WriteBytes(work + "/BACKUPS/USERS-20261222-235959.BBS", UserBytes(users));
+        std::filesystem::create_directories(datedDir);
+        testkit::WriteBytes(datedDir + "/USERS-20261222-235959.BBS", UserBytes(users));
     }
 };
 

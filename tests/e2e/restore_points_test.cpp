@@ -41,9 +41,10 @@ protected:
         env.push_back(setting);
         return testkit::RunKestrum(testkit::RunOptions(keys, work, env));
     }
-    std::vector<std::string> Backups() const {
+    // The dated copies' names in `folder`, oldest first.
+    static std::vector<std::string> Backups(const std::string& folder) {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(work + "/BACKUPS")) {
+        for (const auto& e : fs::directory_iterator(folder)) {
             const std::string name = e.path().filename().string();
             if (name.rfind("USERS-", 0) == 0) names.push_back(name);
         }
@@ -142,38 +143,55 @@ TEST_F(RestorePoints, AJournalThatCannotBeReadIsSaidWhereTheUndoWouldBe) {
     }
 }
 
+// Beside the user file, or in the working folder's BACKUPS where an earlier
+// version kept them: a dated backup is offered and written back either way.
 TEST_F(RestorePoints, ADatedBackupIsWrittenIntoTheUserFileItself) {
     const std::string older = EncodeFile({{"Old Timer", 99}}, 1);
-    fs::create_directories(work + "/BACKUPS");
-    testkit::WriteBytes(work + "/BACKUPS/USERS-20200101-000000.BBS", older);
-    struct stat st {};
-    ::stat(usersPath.c_str(), &st);
-    // The start copy, this start's dated copy, then the old one.
-    const testkit::Run listed = Start(kRestore + "<Down> <Down>");
-    EXPECT_NE(listed.dump.find("The backup of 2020-01-01 00:00:00"), std::string::npos) << listed.dump;
-    Start(kRestore + "<Down> <Down> <Enter> y");
-    EXPECT_EQ(Now(), older);
-    struct stat after {};
-    ::stat(usersPath.c_str(), &after);
-    EXPECT_EQ(after.st_ino, st.st_ino) << "in place, not a new file";
-    EXPECT_NE(testkit::ReadBytes(journalPath).find("restore of USERS.BBS from BACKUPS/USERS-20200101-000000.BBS"),
-              std::string::npos);
+    for (const std::string& folder : {datedDir, work + "/BACKUPS"}) {
+        SCOPED_TRACE(folder);
+        WriteUsers(before);
+        fs::remove_all(datedDir);
+        fs::remove_all(work + "/BACKUPS");
+        fs::remove(journalPath);
+        fs::create_directories(folder);
+        testkit::WriteBytes(folder + "/USERS-20200101-000000.BBS", older);
+        struct stat st {};
+        ::stat(usersPath.c_str(), &st);
+        // The start copy, this start's dated copy, then the old one.
+        const testkit::Run listed = Start(kRestore + "<Down> <Down>");
+        EXPECT_NE(listed.dump.find("The backup of 2020-01-01 00:00:00"), std::string::npos) << listed.dump;
+        Start(kRestore + "<Down> <Down> <Enter> y");
+        EXPECT_EQ(Now(), older);
+        struct stat after {};
+        ::stat(usersPath.c_str(), &after);
+        EXPECT_EQ(after.st_ino, st.st_ino) << "in place, not a new file";
+        EXPECT_NE(testkit::ReadBytes(journalPath).find("restore of USERS.BBS from BACKUPS/USERS-20200101-000000.BBS"),
+                  std::string::npos);
+        EXPECT_EQ(testkit::ReadBytes(folder + "/USERS-20200101-000000.BBS"), older) << "left where it was";
+    }
 }
 
+// Only the copies beside the user file are rotated: those an earlier version
+// left in the working folder stay however few are to be kept.
 TEST_F(RestorePoints, TheNewestDatedBackupsAreKept) {
-    fs::create_directories(work + "/BACKUPS");
+    fs::create_directories(datedDir);
     for (const char* old : {"USERS-20200101-000000.BBS", "USERS-20210101-000000.BBS", "USERS-20220101-000000.BBS"}) {
-        testkit::WriteBytes(work + "/BACKUPS/" + old, old);
+        testkit::WriteBytes(datedDir + "/" + old, old);
     }
+    const std::string earlier = work + "/BACKUPS";
+    fs::create_directories(earlier);
+    const std::vector<std::string> left = {"USERS-20190101-000000.BBS", "USERS-20230101-000000.BBS"};
+    for (const std::string& old : left) testkit::WriteBytes(earlier + "/" + old, old);
     StartWith("<Space>", "KESTRUM_KEEP_BACKUPS=2");
-    const std::vector<std::string> kept = Backups();
+    const std::vector<std::string> kept = Backups(datedDir);
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0], "USERS-20220101-000000.BBS");
-    EXPECT_EQ(testkit::ReadBytes(work + "/BACKUPS/" + kept[1]), before) << "this start's copy";
+    EXPECT_EQ(testkit::ReadBytes(datedDir + "/" + kept[1]), before) << "this start's copy";
     StartWith("<Space>", "KESTRUM_KEEP_BACKUPS=2");
-    EXPECT_EQ(Backups(), kept) << "the same bytes are not stored again";
+    EXPECT_EQ(Backups(datedDir), kept) << "the same bytes are not stored again";
     StartWith("<Space>", "KESTRUM_KEEP_BACKUPS=0");
-    EXPECT_EQ(Backups(), kept) << "none kept, none let go";
+    EXPECT_EQ(Backups(datedDir), kept) << "none kept, none let go";
+    EXPECT_EQ(Backups(earlier), left);
 }
 
 TEST_F(RestorePoints, EscapeOrNoAtEveryStepWritesNothing) {

@@ -59,7 +59,7 @@ protected:
     }
     std::vector<std::string> DatedCopies() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(work + "/BACKUPS")) {
+        for (const auto& e : fs::directory_iterator(datedDir)) {
             const std::string name = e.path().filename().string();
             if (name.rfind("USERS-", 0) == 0) names.push_back(name);
         }
@@ -94,7 +94,7 @@ TEST_F(TmpfsTimes, AMassChangeMovesTheUserFilesTimesAndTheNextStartKeepsItsBytes
     ASSERT_EQ(copies.size(), 2u) << next.stdoutText;
     int holdingTheChange = 0;
     for (const std::string& name : copies) {
-        if (testkit::ReadBytes(work + "/BACKUPS/" + name) == changed) ++holdingTheChange;
+        if (testkit::ReadBytes(datedDir + "/" + name) == changed) ++holdingTheChange;
     }
     EXPECT_EQ(holdingTheChange, 1) << "one dated copy holds the user file as the change left it";
 }

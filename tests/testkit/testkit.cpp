@@ -150,6 +150,7 @@ void Site::PlaceUserBase(const std::string& dosFolder) {
     usersPath = userDir + "/USERS.BBS";
     backupPath = userDir + "/USERS.VEK";
     journalPath = userDir + "/KESTRUM.LOG";
+    datedDir = userDir + "/BACKUPS";
 }
 
 std::string Site::ConfigBytes(const demo::ConfigFixture& config) {

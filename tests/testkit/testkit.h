@@ -156,6 +156,8 @@ public:
     // The change journal: beside the user file, as the user base keeps its
     // own history.
     std::string journalPath = userDir + "/KESTRUM.LOG";
+    // The dated backups' folder, beside the user file too.
+    std::string datedDir = userDir + "/BACKUPS";
     // The context of the last StartInProcess.
     std::unique_ptr<HeadlessContext> ctx;
 
