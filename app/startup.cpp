@@ -14,6 +14,7 @@
 #include "console/ui/screen_library.h"
 #include "lib/copy_file.h"
 #include "lib/dated_backups.h"
+#include "lib/startup_backup.h"
 #include "lib/fatal.h"
 #include "lib/machine.h"
 
@@ -139,12 +140,10 @@ void ShowTitle(Kestrum& k) {
 // Then the dated copy, unless KESTRUM_KEEP_BACKUPS cannot be taken: the
 // sysop is told that too, and no dated copy is kept or let go this run.
 void BackUpUserFile(Kestrum& k) {
-    const lib::KeptBackups keep = lib::KeptBackupCount(k);
-    lib::StartCopyReport(k);
-    const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
-    lib::FinishCopyReport(k, backup);
-    if (!backup.ok) {
-        k.backupFailure = backup.inWords();
+    const lib::StartupBackupOutcome taken = lib::TakeStartupBackup(
+        k, {[&k] { lib::StartCopyReport(k); }, [&k](const lib::CopyOutcome& copy) { lib::FinishCopyReport(k, copy); }});
+    const lib::KeptBackups& keep = taken.keep;
+    if (!taken.copy.ok) {
         console::ShowMessageBox(
             k, "THE BACKUP OF THE USER FILE FAILED",
             {"KESTRUM could not copy " + k.ra.usersBbs() + " to USERS.VEK:", *k.backupFailure + ".", "",
@@ -161,9 +160,8 @@ void BackUpUserFile(Kestrum& k) {
                                      ") and start again."});
         return;
     }
-    if (!backup.ok) return;
-    const lib::DatedCopyOutcome dated = lib::KeepDatedBackup(k, k.ra.usersVek());
-    if (dated.result != lib::DatedCopyOutcome::Result::Failed) return;
+    const lib::DatedCopyOutcome& dated = taken.dated;
+    if (!taken.datedTried || dated.result != lib::DatedCopyOutcome::Result::Failed) return;
     console::ShowMessageBox(k, "THE DATED COPY WAS NOT KEPT",
                             {"KESTRUM could not keep this start's copy in " + lib::BackupFolderHostPath(k) + ":",
                              dated.problem + ".", "",

@@ -53,6 +53,9 @@ struct Kestrum {
     // nothing when it was made. A restore is refused after a failure: the
     // USERS.VEK there is not the user file as it stood at this start.
     std::optional<std::string> backupFailure;
+    // Whether this run has tried its start-up backup yet: the first write of
+    // a run without one takes it first.
+    bool startupBackupTaken = false;
 
     bool silentNames = false;
     // The cursor position IdleStep remembers (from 1).

@@ -3,7 +3,8 @@
 #include "console/ui/widgets.h"
 #include "massedit/selection_scan.h"
 #include "massedit/status_lines.h"
-#include "massedit/user_file_change.h"
+#include "massedit/mass_change.h"
+#include "massedit/write_gate.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
 
@@ -13,26 +14,30 @@ void RunAllUsersFlags(Kestrum& k, bool on) {
     const char* question = on ? "You Are About To Turn ALL Flags A..D ON, Continue (y/N)  "  // as long as the OFF bar, over the description's "!"
                               : "You Are About To Turn ALL Flags A..D OFF, Continue (y/N) ";
     if (!console::ConfirmLine(k, " W A R N I N G! ", question)) return;
-    auto change = UserFileChange::Begin(k, std::string("all users: flags A..D ") + (on ? "on" : "off"));
-    if (!change) return;
+    auto session = OpenWriteOnScreen(k, std::string("all users: flags A..D ") + (on ? "on" : "off"));
+    if (!session) return;
     k.con.SETCOLOR(15, 0);
     k.con.MOVETO(23, 3);
     k.con.PUTSTR(text::Spaces(69));
-    const std::uint8_t value = on ? 255 : 0;
-    long count = 0;
-    userbase::UserFile file = userbase::OpenUserFile(k, 2);
-    const long users = userbase::UserCount(k, file);
-    for (long i = 0; i < users; ++i) {
-        k.safePoint();
-        for (int offset : userbase::kFlagOffsets) change->write(file, i, offset, &value, 1);
-        ++count;
-        ShowChangedLine(k, file, i);
-    }
-    change->storePending();
-    userbase::CloseUserFileUnchecked(k, file);
-    change->end(count);
-    ShowSwitchEndLine(k, count);
+    MassChange change;
+    change.writes = [on](const RecordBytes&) { return AllFlagsWrites(on); };
+    struct Sink final : MassChangeSink {
+        Kestrum& k;
+        explicit Sink(Kestrum& kk) : k(kk) {}
+        void selected(const userbase::UserFile& file, long record, const std::uint8_t*, bool) override {
+            ShowChangedLine(k, file, record);
+        }
+    } sink(k);
+    const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Unchecked);
+    session->end(outcome.selected);
+    ShowSwitchEndLine(k, outcome.selected);
     FinishChange(k, true);
+}
+
+FieldWrites AllFlagsWrites(bool on) {
+    FieldWrites writes;
+    for (int offset : userbase::kFlagOffsets) writes.push_back(ByteWrite(offset, on ? 255 : 0));
+    return writes;
 }
 
 }  // namespace kestrum::massedit

@@ -3,9 +3,13 @@
 #pragma once
 
 #include "lib/context.h"
+#include "massedit/mass_change.h"
 
 namespace kestrum::massedit {
 
 void RunAllUsersFlags(Kestrum& k, bool on);
+
+// Every flag byte A-D at 255 or 0.
+FieldWrites AllFlagsWrites(bool on);
 
 }  // namespace kestrum::massedit

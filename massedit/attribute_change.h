@@ -8,6 +8,7 @@
 
 #include "console/ui/widgets.h"
 #include "lib/context.h"
+#include "massedit/mass_change.h"
 #include "massedit/selection_scan.h"
 #include "userbase/user_record.h"
 
@@ -16,6 +17,10 @@ namespace kestrum::massedit {
 // The byte after the switch, or nothing when the bit already stands as
 // wanted. Only the masked bit can differ.
 std::optional<std::uint8_t> SwitchedByte(std::uint8_t byte, std::uint8_t mask, console::Switch choice);
+
+// The write that turns the switch of a user as asked: none when it already
+// stands so.
+FieldWrites SwitchWrites(const RecordBytes& user, userbase::AttributeSwitch sw, console::Switch choice);
 
 void RunAttributeChange(Kestrum& k, const Selection& selection, userbase::AttributeSwitch sw);
 

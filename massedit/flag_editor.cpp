@@ -2,7 +2,7 @@
 
 #include "console/ui/widgets.h"
 #include "massedit/status_lines.h"
-#include "massedit/user_file_change.h"
+#include "massedit/write_gate.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
 
@@ -29,29 +29,32 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
                                                         : std::string(" ") + row.letter + std::to_string(*bit + 1);
     Selection described = selection;
     described.field.clear();
-    auto change = UserFileChange::Begin(k, Describe(described) + ": flag" + which + (row.on ? " on" : " off"));
-    if (!change) return;
+    auto session = OpenWriteOnScreen(k, Describe(described) + ": flag" + which + (row.on ? " on" : " off"));
+    if (!session) return;
     ClearStatusRow(k);
-    long count = 0;
-    SelectionScan(
-        k, selection,
-        [&](const userbase::UserFile& file, long record) {
-            if (*bit == console::kAllBits) {
-                // ALL needs nothing read: the whole byte is set.
-                const std::uint8_t flags = ChangedFlags(0, row, *bit);
-                change->write(file, record, row.offset, &flags, 1);
-            } else {
-                const FlagBits bits = FlagBitsOf(row, *bit);
-                change->writeBitsAt(file, record, userbase::RecordOffset(record, row.offset), bits.set, bits.clear);
-            }
-            ++count;
+    MassChange change;
+    change.which = PredicateOf(selection.criterion, selection.value);
+    change.writes = [write = FlagWrite(row, *bit)](const RecordBytes&) { return FieldWrites{write}; };
+    struct Sink final : MassChangeSink {
+        Kestrum& k;
+        explicit Sink(Kestrum& kk) : k(kk) {}
+        void selected(const userbase::UserFile& file, long record, const std::uint8_t*, bool) override {
             k.con.MOVETO(23, 0);
             userbase::DrawName(k, file, userbase::RecordOffset(record, userbase::UserRecord::name));
-        },
-        CloseCheck::Unchecked, [&] { change->storePending(); });
-    change->end(count);
-    ShowSwitchEndLine(k, count);
+        }
+    } sink(k);
+    const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Unchecked);
+    session->end(outcome.selected);
+    ShowSwitchEndLine(k, outcome.selected);
     FinishChange(k, true);
+}
+
+FieldWrite FlagWrite(const FlagRow& row, int bit) {
+    // ALL needs nothing read: the whole byte is set. One flag of eight: the
+    // other seven as the file holds them at the store.
+    if (bit == console::kAllBits) return ByteWrite(row.offset, ChangedFlags(0, row, bit));
+    const FlagBits bits = FlagBitsOf(row, bit);
+    return BitsWrite(row.offset, bits.set, bits.clear);
 }
 
 }  // namespace kestrum::massedit

@@ -4,7 +4,8 @@
 
 #include "console/ui/widgets.h"
 #include "massedit/status_lines.h"
-#include "massedit/user_file_change.h"
+#include "massedit/mass_change.h"
+#include "massedit/write_gate.h"
 #include "userbase/user_file.h"
 
 namespace kestrum::massedit {
@@ -32,23 +33,23 @@ std::optional<long> EnterNewValue(Kestrum& k, const NumericField& field) {
 void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField& field) {
     const auto value = EnterNewValue(k, field);
     if (!value) return;
-    auto change = UserFileChange::Begin(k, Describe(selection) + " = " + std::to_string(*value));
-    if (!change) return;
-    // Stored low byte first, in the field's width (the high bytes of a
-    // 32-bit number are 0).
-    std::uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(*value) >> (8 * i));
-    long count = 0;
-    SelectionScan(
-        k, selection,
-        [&](const userbase::UserFile& file, long record) {
-            change->write(file, record, field.offset, bytes, field.bytes);
-            ++count;
+    auto session = OpenWriteOnScreen(k, Describe(selection) + " = " + std::to_string(*value));
+    if (!session) return;
+    MassChange change;
+    change.which = PredicateOf(selection.criterion, selection.value);
+    const FieldWrite write = NumberWrite(field, *value);
+    change.writes = [write](const RecordBytes&) { return FieldWrites{write}; };
+    // Every selected user is shown and counted, changed or not.
+    struct Sink final : MassChangeSink {
+        Kestrum& k;
+        explicit Sink(Kestrum& kk) : k(kk) {}
+        void selected(const userbase::UserFile& file, long record, const std::uint8_t*, bool) override {
             ShowChangedLine(k, file, record);
-        },
-        CloseCheck::Checked, [&] { change->storePending(); });
-    change->end(count);
-    ShowNumericEndLine(k, count);
+        }
+    } sink(k);
+    const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Checked);
+    session->end(outcome.selected);
+    ShowNumericEndLine(k, outcome.selected);
     FinishChange(k, false);
 }
 

@@ -14,7 +14,7 @@
 #include "massedit/change_journal.h"
 #include "massedit/journal_files.h"
 #include "massedit/undo_change.h"
-#include "massedit/user_file_change.h"
+#include "massedit/write_gate.h"
 #include "userbase/user_record.h"
 
 namespace kestrum::massedit {
@@ -41,7 +41,7 @@ bool ConfirmReplace(Kestrum& k, const std::string& what) {
 // that fails before must not either: the sysop would go on believing the
 // changes undone.
 void CopyBack(Kestrum& k, const std::string& source, const std::string& description) {
-    auto change = UserFileChange::Begin(k, kRestoreDescription + description);
+    auto change = OpenWriteOnScreen(k, kRestoreDescription + description);
     if (!change) return;
     lib::StartCopyReport(k);
     const auto outcome = lib::CopyIntoFile(k, source, k.ra.usersBbs());

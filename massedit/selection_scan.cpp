@@ -51,18 +51,4 @@ void ScanSelected(Kestrum& k, const userbase::UserFile& file, const Predicate& w
     }
 }
 
-void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close,
-                   const std::function<void()>& beforeClose) {
-    userbase::UserFile file = userbase::OpenUserFile(k, 2);
-    const host::Date today = DateOfToday(k.con.TODAY());
-    ScanSelected(k, file, PredicateOf(selection.criterion, selection.value), today, RecordRead::Asked,
-                 [&](long record, const std::uint8_t*) { change(file, record); });
-    if (beforeClose) beforeClose();
-    if (close == CloseCheck::Checked) {
-        userbase::CloseUserFile(k, file);
-    } else {
-        userbase::CloseUserFileUnchecked(k, file);
-    }
-}
-
 }  // namespace kestrum::massedit

@@ -54,17 +54,4 @@ using ScanStep = std::function<void(long visited)>;
 void ScanSelected(Kestrum& k, const userbase::UserFile& file, const Predicate& which, const host::Date& today,
                   RecordRead read, const SelectedRecord& visit, const ScanStep& step = {});
 
-// Applied to each selected record of the open user file.
-using RecordChange = std::function<void(const userbase::UserFile& file, long record)>;
-
-// Whether a failing close at the end enters the fatal handler.
-enum class CloseCheck { Checked, Unchecked };
-
-// A mass change of the menus: opens USERS.BBS for editing, runs the
-// change on every user the selection takes, closes it. `beforeClose` runs
-// once the last record is visited (a change stores what waits in its batch
-// there).
-void SelectionScan(Kestrum& k, const Selection& selection, const RecordChange& change, CloseCheck close,
-                   const std::function<void()>& beforeClose = {});
-
 }  // namespace kestrum::massedit

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "massedit/age_rule.h"
 #include "massedit/test_rig.h"
 #include "userbase/user_file.h"
 
@@ -91,16 +92,16 @@ TEST(ScanTermination, TakesEffectOnlyBetweenRecords) {
     const Selection all{{Source::Security, Comparison::Equal}, 10, ""};
     long visited = 0;
     try {
-        SelectionScan(
-            inst.k(), all,
-            [&](const userbase::UserFile& file, long record) {
+        userbase::UserFile file = userbase::OpenUserFile(inst.k(), 2);
+        ScanSelected(
+            inst.k(), file, PredicateOf(all.criterion, all.value), DateOfToday(inst.k().con.TODAY()), RecordRead::Asked,
+            [&](long record, const std::uint8_t*) {
                 // The signal arrives between the two bytes of record 3.
                 userbase::WriteByte(inst.k(), file, At(record, R::credits), 0xAB);
                 if (record == 3) inst.ctx().backend.requestTermination();
                 userbase::WriteByte(inst.k(), file, At(record, R::credits + 1), 0xCD);
                 ++visited;
-            },
-            CloseCheck::Checked);
+            });
         FAIL() << "the scan went on";
     } catch (const host::ProgramEnd& end) {
         EXPECT_EQ(end.reason, "signal");

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "massedit/selection_scan.h"
+#include "massedit/age_rule.h"
 #include "massedit/test_rig.h"
 
 namespace kestrum::massedit {
@@ -63,9 +64,10 @@ TEST_P(ChangedLine, EveryRecordShowsWhatPlainDrawingShows) {
     long shown = 0;
     long firstDifferent = -1;
     const Selection everyoneAboveSix{{Source::Security, Comparison::Greater}, 6, ""};
-    SelectionScan(
-        k, everyoneAboveSix,
-        [&](const userbase::UserFile& file, long record) {
+    userbase::UserFile file = userbase::OpenUserFile(k, 2);
+    ScanSelected(
+        k, file, PredicateOf(everyoneAboveSix.criterion, everyoneAboveSix.value), DateOfToday(k.con.TODAY()),
+        RecordRead::Asked, [&](long record, const std::uint8_t*) {
             ShowChangedLine(k, file, record);
             plain.k.con.MOVETO(23, 0);
             plain.k.con.SETCOLOR(15, 0);
@@ -76,8 +78,8 @@ TEST_P(ChangedLine, EveryRecordShowsWhatPlainDrawingShows) {
             const bool same = cells(k) == cells(plain.k) && k.con.row() == plain.k.con.row() &&
                               k.con.col() == plain.k.con.col() && k.con.attribute() == plain.k.con.attribute();
             if (!same && firstDifferent < 0) firstDifferent = record;
-        },
-        CloseCheck::Checked);
+        });
+    userbase::CloseUserFile(k, file);
     EXPECT_EQ(shown, kUsers - (kUsers + 2) / 3);
     EXPECT_EQ(firstDifferent, -1) << "the first record whose screen differs";
     EXPECT_EQ(rig::Difference(bytes, inst.Users()), "") << "showing names writes nothing";

@@ -24,6 +24,8 @@ public:
         site_.WriteUsers(users);
         site_.WriteBlankScreenLibrary(6);
         site_.StartInProcess(keys, today);
+        // A run past its start, which took the backup there.
+        k().startupBackupTaken = true;
     }
 
     // Runs one security-menu item; gives the reason the run ended, or ""

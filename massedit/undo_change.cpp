@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/ui/message_box.h"
-#include "massedit/user_file_change.h"
+#include "massedit/write_gate.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
 
@@ -52,7 +52,7 @@ std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change
         console::ShowMessageBox(k, "NOT UNDONE", {ReorderedInWords(k, check) + "."});
         return std::nullopt;
     }
-    auto undo = UserFileChange::Begin(k, UndoDescription(change));
+    auto undo = OpenWriteOnScreen(k, UndoDescription(change));
     if (!undo) return std::nullopt;
     const UndoOutcome outcome = PutBackChange(k, change, *undo);
     undo->end(outcome.putBack);
@@ -61,7 +61,7 @@ std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change
 
 UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     UndoOutcome outcome;
-    userbase::UserFile file = userbase::OpenUserFile(k, 2);
+    const userbase::UserFile& file = undo.openFile();
     const long users = userbase::UserCount(k, file);
     // Newest write first, so a record written twice ends as it first was.
     for (auto it = change.records.rbegin(); it != change.records.rend(); ++it) {
@@ -83,8 +83,7 @@ UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileCh
             ++outcome.putBack;
         }
     }
-    undo.storePending();
-    userbase::CloseUserFile(k, file);
+    undo.closeFile(CloseCheck::Checked);
     return outcome;
 }
 

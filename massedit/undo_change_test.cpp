@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "massedit/test_gate_face.h"
 #include "massedit/test_rig.h"
 #include "userbase/user_record.h"
 
@@ -29,13 +30,13 @@ std::string ThreeHundredUsers() {
 
 // security = 77 for every user, through the journal as a mass change writes it.
 void SetEverySecurity(Kestrum& k) {
-    auto change = UserFileChange::BeginCleared(k, "where all: security = 77");
+    rig::RecordingGateFace face;
+    auto change = OpenWrite(k, "where all: security = 77", face);
     ASSERT_TRUE(change);
-    userbase::UserFile file = userbase::OpenUserFile(k, 2);
+    const userbase::UserFile& file = change->openFile();
     const std::uint8_t bytes[] = {77, 0};
     for (long r = 0; r < kUsers; ++r) change->write(file, r, R::security, bytes, 2);
-    change->storePending();
-    userbase::CloseUserFile(k, file);
+    change->closeFile(CloseCheck::Checked);
     ASSERT_TRUE(change->end(kUsers));
 }
 

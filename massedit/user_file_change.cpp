@@ -5,67 +5,13 @@
 #include <vector>
 
 #include "console/ui/message_box.h"
+#include "massedit/write_gate.h"
 #include "host/dos_error.h"
 #include "lib/fatal.h"
 #include "massedit/journal_files.h"
-#include "userbase/callers_online.h"
 #include "userbase/user_record.h"
 
 namespace kestrum::massedit {
-
-bool CallersAllowWrite(Kestrum& k) {
-    const userbase::CallersOnline online = userbase::ReadCallersOnline(k);
-    if (!online.readable()) {
-        console::ShowMessageBox(k, "WHO IS ON LINE IS NOT KNOWN",
-                                {online.problem + ", so KESTRUM cannot tell whether a caller is on line.", "",
-                                 k.ra.usersBbs() + " has not been touched."});
-        return false;
-    }
-    if (online.callers.empty()) return true;
-    std::vector<std::string> lines;
-    for (const auto& caller : online.callers) lines.push_back("Line " + std::to_string(caller.line) + ": " + caller.name);
-    lines.push_back("");
-    lines.push_back("RemoteAccess writes a caller's record back when the caller logs off, which would undo this "
-                    "change for them. Best wait until nobody is on line.");
-    return console::AskInMessageBox(k, "CALLERS ON LINE", lines, "Write to USERS.BBS anyway (y/N)?");
-}
-
-std::optional<UserFileChange> UserFileChange::Begin(Kestrum& k, const std::string& description) {
-    std::string problem;
-    auto lock = userbase::WriterLock::Take(k, problem);
-    if (!lock) {
-        // The words also end a command-line message, where they stand lower-case.
-        if (!problem.empty() && problem[0] >= 'a' && problem[0] <= 'z') problem[0] = static_cast<char>(problem[0] - 32);
-        console::ShowMessageBox(k, "ANOTHER KESTRUM IS WRITING",
-                                {problem + ".", "", "Try again once it has finished. " + k.ra.usersBbs() +
-                                                        " has not been touched."});
-        return std::nullopt;
-    }
-    if (!CallersAllowWrite(k)) return std::nullopt;
-    auto journal = ChangeJournal::Begin(k, description);
-    if (!journal) {
-        const int err = errno;
-        console::ShowMessageBox(k, "THE CHANGE JOURNAL CANNOT BE WRITTEN",
-                                {std::string("KESTRUM keeps every change in ") + kJournalFile + " in " +
-                                     StateFolder(k) + ", and cannot write it there.",
-                                 JournalNotWritable(k, err) + ".", "", k.ra.usersBbs() + " has not been touched."});
-        return std::nullopt;
-    }
-    return UserFileChange(k, std::move(*journal), true, std::move(*lock));
-}
-
-std::optional<UserFileChange> UserFileChange::BeginCleared(Kestrum& k, const std::string& description,
-                                                           std::optional<userbase::WriterLock> lock) {
-    if (!lock) {
-        std::string problem;
-        auto taken = userbase::WriterLock::Take(k, problem);
-        if (!taken) return std::nullopt;
-        lock.emplace(std::move(*taken));
-    }
-    auto journal = ChangeJournal::Begin(k, description);
-    if (!journal) return std::nullopt;
-    return UserFileChange(k, std::move(*journal), false, std::move(*lock));
-}
 
 namespace {
 
@@ -137,7 +83,7 @@ bool UserFileChange::overlapsPending(long record, long at, int size) const {
     return false;
 }
 
-void UserFileChange::addPending(const PendingWrite& w) {
+void UserFileChange::addPending(PendingWrite w, const std::uint8_t* bytes) {
     if (pending_.empty()) {
         pendingRising_ = pendingFalling_ = true;
         pendingLowest_ = pendingHighest_ = w.record;
@@ -146,6 +92,12 @@ void UserFileChange::addPending(const PendingWrite& w) {
         pendingFalling_ = pendingFalling_ && w.record <= pending_.back().record;
         pendingLowest_ = std::min(pendingLowest_, w.record);
         pendingHighest_ = std::max(pendingHighest_, w.record);
+    }
+    w.at = pendingBytes_.size();
+    if (bytes != nullptr) {
+        pendingBytes_.insert(pendingBytes_.end(), bytes, bytes + w.size);
+    } else {
+        pendingBytes_.resize(pendingBytes_.size() + static_cast<std::size_t>(w.size));
     }
     pending_.push_back(w);
 }
@@ -186,7 +138,7 @@ void UserFileChange::writeBitsAt(const userbase::UserFile& file, long record, lo
     w.bits = true;
     w.setBits = setBits;
     w.clearBits = clearBits;
-    addPending(w);
+    addPending(w, nullptr);
     if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
 }
 
@@ -195,7 +147,7 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     size = std::min(size, kLargestWrite);
     if (!pending_.empty() && file.handle != file_.handle) storeBatchOrStop();
     useFile(file);
-    std::uint8_t old[kLargestWrite] = {};
+    std::uint8_t old[kLargestWrite];
     readAt(file, record, at, old, size);
     // Bytes written back as they stood change nothing: the journal keeps
     // only what a change really changed, which is what an undo puts back.
@@ -208,8 +160,7 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     w.record = record;
     w.offset = at;
     w.size = size;
-    std::copy(bytes, bytes + size, w.bytes);
-    addPending(w);
+    addPending(w, bytes);
     if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
 }
 
@@ -222,9 +173,10 @@ std::size_t UserFileChange::journalBits(std::vector<PendingWrite>& writes) {
         k_->files.FPEEK(file_.handle, w.offset, &w.found, 1, got, err);
         lib::Check(*k_, err);
         if (got == 0) return i;
-        w.bytes[0] = WithBits(w.found, w.setBits, w.clearBits);
-        if (w.bytes[0] == w.found) continue;
-        journal_.record(w.record, NameNow(*k_, file_, w.record), w.offset, &w.found, w.bytes, 1);
+        std::uint8_t& byte = storingBytes_[w.at];
+        byte = WithBits(w.found, w.setBits, w.clearBits);
+        if (byte == w.found) continue;
+        journal_.record(w.record, NameNow(*k_, file_, w.record), w.offset, &w.found, &byte, 1);
     }
     return writes.size();
 }
@@ -232,7 +184,7 @@ std::size_t UserFileChange::journalBits(std::vector<PendingWrite>& writes) {
 void UserFileChange::store(const PendingWrite& w) {
     lib::FileError err = 0;
     k_->files.FSEEK(file_.handle, static_cast<std::int32_t>(w.offset), 0, err);
-    if (err == 0) k_->files.FWRITE(file_.handle, w.bytes, w.size, err);
+    if (err == 0) k_->files.FWRITE(file_.handle, &storingBytes_[w.at], w.size, err);
     if (err == lib::kFileCutShort) stopCutShort(w.record);
     lib::Check(*k_, err);
 }
@@ -240,7 +192,7 @@ void UserFileChange::store(const PendingWrite& w) {
 bool UserFileChange::storeBits(PendingWrite& w) {
     std::uint8_t expected = w.found;
     lib::FileError err = 0;
-    k_->files.FEXCHANGE(file_.handle, w.offset, expected, w.bytes[0], err);
+    k_->files.FEXCHANGE(file_.handle, w.offset, expected, storingBytes_[w.at], err);
     if (err == lib::kFileCutShort) stopCutShort(w.record);
     lib::Check(*k_, err);
     return expected == w.found;
@@ -249,6 +201,8 @@ bool UserFileChange::storeBits(PendingWrite& w) {
 bool UserFileChange::storeBatch() {
     storing_.clear();
     storing_.swap(pending_);
+    storingBytes_.clear();
+    storingBytes_.swap(pendingBytes_);
     // A byte the file no longer holds ends the batch there: what comes
     // before it is journalled and stored, then the change stops.
     const std::size_t reached = journalBits(storing_);
@@ -294,6 +248,7 @@ bool UserFileChange::storeBatch() {
 void UserFileChange::stopCutShort(long record) {
     storing_.clear();
     pending_.clear();
+    pendingBytes_.clear();
     lib::FileFailure failure;
     failure.operation = "Stopped at record " + std::to_string(record) + " of";
     failure.name = k_->ra.usersBbs();
@@ -304,6 +259,7 @@ void UserFileChange::stopCutShort(long record) {
 void UserFileChange::stopWrittenOver(long record) {
     storing_.clear();
     pending_.clear();
+    pendingBytes_.clear();
     lib::FileFailure failure;
     failure.operation = "Another program kept writing record " + std::to_string(record) + " of";
     failure.name = k_->ra.usersBbs();
@@ -339,6 +295,23 @@ void UserFileChange::storePending() {
     lib::FileError err = 0;
     k_->files.FSIZE(file_.handle, now, err);
     if (err == 0 && now < first) stopCutShort(now / userbase::kRecordSize);
+}
+
+const userbase::UserFile& UserFileChange::openFile() {
+    if (!heldFile_) heldFile_ = userbase::OpenUserFile(*k_, 2);
+    return *heldFile_;
+}
+
+void UserFileChange::closeFile(CloseCheck check) {
+    if (!heldFile_) return;
+    storePending();
+    userbase::UserFile file = *heldFile_;
+    heldFile_.reset();
+    if (check == CloseCheck::Checked) {
+        userbase::CloseUserFile(*k_, file);
+    } else {
+        userbase::CloseUserFileUnchecked(*k_, file);
+    }
 }
 
 bool UserFileChange::end(long count) {

@@ -11,31 +11,22 @@
 #include "lib/context.h"
 #include "massedit/change_journal.h"
 #include "userbase/user_file.h"
+#include "userbase/user_record.h"
 #include "userbase/writer_lock.h"
 
 namespace kestrum::massedit {
 
-// Before any write to the user file: true when nobody is on line, or the
-// sysop, shown who is on which line, says to write anyway. A USERON.BBS
-// that cannot be read as whole records is shown and counts as no.
-bool CallersAllowWrite(Kestrum& k);
+// The widest write a change makes at once: a whole record.
+constexpr int kLargestWrite = userbase::kRecordSize;
 
-// The widest field a change writes at once.
-constexpr int kLargestWrite = 8;
+// Whether a failing close of the user file enters the fatal handler.
+enum class CloseCheck { Checked, Unchecked };
+
+class GateFace;
+enum class StartupBackup;
 
 class UserFileChange {
 public:
-    // The guard, then the journal's BEGIN line; nothing when the change must
-    // not be made (the sysop was told why).
-    static std::optional<UserFileChange> Begin(Kestrum& k, const std::string& description);
-    // For a caller without a screen that has taken the writer lock and
-    // looked at who is on line itself (the command line): the journal's
-    // BEGIN line only. Nothing is drawn; nothing when the journal cannot be
-    // written, and end() gives whether the journal is whole instead of
-    // saying it. Without a lock given it is taken here (nothing when it
-    // cannot be had).
-    static std::optional<UserFileChange> BeginCleared(Kestrum& k, const std::string& description,
-                                                      std::optional<userbase::WriterLock> lock = std::nullopt);
     // A change cut short (a signal, a fatal error) still stores what its
     // journal already holds, and nothing else.
     ~UserFileChange();
@@ -71,14 +62,22 @@ public:
     bool end(long count);
     int id() const { return journal_.id(); }
 
+    // The user file open for writing, held by the change: opened at the
+    // first call, closed by closeFile() (its batch stored first).
+    const userbase::UserFile& openFile();
+    void closeFile(CloseCheck check);
+
 private:
+    friend std::optional<UserFileChange> OpenWrite(Kestrum& k, const std::string& description, GateFace& face,
+                                                   StartupBackup backup);
     struct PendingWrite {
         long record = 0;
         long offset = 0;
         int size = 0;
-        std::uint8_t bytes[kLargestWrite] = {};
-        // writeBitsAt: bytes[0] is worked out from `found`, the byte as the
-        // file held it when the line was journalled.
+        // Where its bytes stand in the batch's bytes.
+        std::size_t at = 0;
+        // writeBitsAt: its one byte is worked out from `found`, the byte as
+        // the file held it when the line was journalled.
         bool bits = false;
         std::uint8_t setBits = 0;
         std::uint8_t clearBits = 0;
@@ -87,7 +86,8 @@ private:
     UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen, userbase::WriterLock lock)
         : k_(&k), journal_(std::move(journal)), onScreen_(onScreen), lock_(std::move(lock)) {}
     bool overlapsPending(long record, long offset, int size) const;
-    void addPending(const PendingWrite& w);
+    // `bytes`: the write's bytes; null for a bit write, worked out later.
+    void addPending(PendingWrite w, const std::uint8_t* bytes);
     // The batch's journal lines to disk, then its stores; false when the
     // journal failed (nothing of the batch is stored then).
     bool storeBatch();
@@ -112,6 +112,7 @@ private:
     // Its size at the change's first write.
     std::optional<long> sizeAtFirstWrite_;
     std::vector<PendingWrite> pending_;
+    std::vector<std::uint8_t> pendingBytes_;
     // Whether its records only rise (a change's file order) or only fall
     // (an undo's), and the lowest and highest of them.
     bool pendingRising_ = true;
@@ -121,6 +122,9 @@ private:
     // The batch being stored, apart from pending_ so that a run ending in
     // the middle of it stores none of it twice.
     std::vector<PendingWrite> storing_;
+    std::vector<std::uint8_t> storingBytes_;
+    // The file openFile() opened.
+    std::optional<userbase::UserFile> heldFile_;
     // Held to the closing line.
     std::optional<userbase::WriterLock> lock_;
 };

@@ -33,20 +33,13 @@ std::string Records(long n) { return std::to_string(n) + (n == 1 ? " record" : "
 
 int BackUp(Session& s) {
     s.findInstallation();
-    const std::size_t traced = s.backend().traceLines().size();
-    TakeStartupBackup(s);
+    const lib::StartupBackupOutcome backup = TakeStartupBackup(s);
     std::cout << s.k().ra.usersBbs() << " copied to " << s.k().ra.usersVek() << "\n";
-    const auto& lines = s.backend().traceLines();
-    for (std::size_t i = traced; i < lines.size(); ++i) {
-        if (lines[i].rfind("BACKUP ", 0) != 0) continue;
-        const std::string what = lines[i].substr(7);
-        if (what.size() > 3 && what.compare(what.size() - 3, 3, " ok") == 0) {
-            std::cout << "Dated copy " << lib::BackupFolderHostPath(s.k()) << "/" << what.substr(0, what.size() - 3)
-                      << "\n";
-        } else if (what.size() > 5 && what.compare(what.size() - 5, 5, " same") == 0) {
-            std::cout << "The newest dated copy, " << what.substr(0, what.size() - 5)
-                      << ", holds the same bytes: none added\n";
-        }
+    using Result = lib::DatedCopyOutcome::Result;
+    if (backup.dated.result == Result::Kept) {
+        std::cout << "Dated copy " << lib::BackupFolderHostPath(s.k()) << "/" << backup.dated.name << "\n";
+    } else if (backup.dated.result == Result::Same) {
+        std::cout << "The newest dated copy, " << backup.dated.name << ", holds the same bytes: none added\n";
     }
     return kDone;
 }
@@ -292,7 +285,8 @@ int Restore(Session& s, const RestoreOptions& options) {
     // The user file as it stands is kept first, unless the start copy
     // itself is what comes back (the backup would replace it).
     auto change = OpenWrite(s, options.write, "Replace " + userFile + " by " + what,
-                            massedit::kRestoreDescription + source.description, !kind.startCopy);
+                            massedit::kRestoreDescription + source.description,
+                            kind.startCopy ? massedit::StartupBackup::Never : massedit::StartupBackup::IfNoneYet);
     if (!change) return kDone;
     off_t written = 0;
     const auto outcome = CopyIntoUserFile(k, held, source.name, written);
@@ -334,7 +328,7 @@ int Undo(Session& s, const WriteOptions& options) {
         std::cout << "The last change, " << what << ", would be undone; nothing written.\n";
         return kDone;
     }
-    auto change = OpenWrite(s, options, "Undo the last change, " + what, massedit::UndoDescription(*last), true);
+    auto change = OpenWrite(s, options, "Undo the last change, " + what, massedit::UndoDescription(*last));
     if (!change) return kDone;
     const massedit::UndoOutcome outcome = massedit::PutBackChange(k, *last, *change);
     EndChange(*change, outcome.putBack);

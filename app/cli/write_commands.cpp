@@ -9,37 +9,27 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/user_columns.h"
 #include "app/cli/user_fields.h"
-#include "app/cli/user_scan.h"
+#include "app/cli/progress_bar.h"
 #include "app/cli/write_gate.h"
 #include "console/ui/widgets.h"
-#include "massedit/age_rule.h"
+#include "massedit/all_users_flags.h"
 #include "massedit/attribute_change.h"
 #include "massedit/flag_editor.h"
+#include "massedit/mass_change.h"
 #include "userbase/user_file.h"
 
 namespace kestrum::app::cli {
 
 namespace {
 
-// One field's new bytes in a record, low byte first. A write of bits
-// (`bits`) sets and clears them in the byte as the file holds it when it
-// is stored; `bytes` is what it makes of the byte the scan read.
-struct FieldWrite {
-    int field = 0;
-    int size = 0;
-    std::uint8_t bytes[4] = {};
-    bool bits = false;
-    std::uint8_t setBits = 0;
-    std::uint8_t clearBits = 0;
-};
-using FieldWrites = std::vector<FieldWrite>;
+using massedit::FieldWrites;
 
-// One mass change: whom it writes, and what.
+// One mass change as the command line names it: the engine's change, and
+// the words for the question and the result lines.
 struct MassChange {
-    std::string what;  // "credits = 500", for the journal and the question
+    std::string what;  // "credits = 500"
     std::optional<Expression> where;  // nothing: every user
-    // The fields the change writes into the record as it stands.
-    std::function<FieldWrites(const std::uint8_t* record)> fields;
+    std::function<FieldWrites(const massedit::RecordBytes& user)> writes;
 };
 
 struct MassChangeOptions {
@@ -48,22 +38,17 @@ struct MassChangeOptions {
     OutputOptions output;
 };
 
-bool Chosen(const MassChange& change, const std::uint8_t* record, const host::Date& today) {
-    return !change.where || change.where->selects(record, today);
-}
-
-// Whether writing the fields would change any byte of the record: a user
-// who already stands as asked is selected but not changed, and neither
-// written nor journalled.
-bool Changes(const FieldWrites& writes, const std::uint8_t* record) {
-    for (const FieldWrite& w : writes) {
-        if (!std::equal(w.bytes, w.bytes + w.size, record + w.field)) return true;
-    }
-    return false;
-}
-
 std::string Description(const MassChange& change) {
     return change.where ? "where " + change.where->text() + ": " + change.what : change.what;
+}
+
+massedit::MassChange EngineChange(const MassChange& change) {
+    massedit::MassChange engine;
+    engine.what = Description(change);
+    if (change.where) engine.which = change.where->predicate();
+    engine.read = massedit::RecordRead::Whole;
+    engine.writes = change.writes;
+    return engine;
 }
 
 std::string Users(long n) { return std::to_string(n) + (n == 1 ? " user" : " users"); }
@@ -72,64 +57,68 @@ std::string OfSelected(long changed, long selected) {
     return std::to_string(changed) + " of " + std::to_string(selected) + " selected " + (selected == 1 ? "user" : "users");
 }
 
+// The passes' progress on standard error, and the users a dry run lists.
+class CommandLineSink final : public massedit::MassChangeSink {
+public:
+    CommandLineSink(bool quiet, const std::string& label, Table* listed) : quiet_(quiet), label_(label), listed_(listed) {}
+    void starting(long users) override {
+        bar_.emplace(std::cerr, ShowsProgress(quiet_, users), label_, users);
+    }
+    void selected(const userbase::UserFile&, long record, const std::uint8_t* bytes, bool changes) override {
+        if (changes && listed_ != nullptr) listed_->rows.push_back({Cell(record), NameCell(bytes)});
+    }
+    void step(long visited) override { bar_->step(visited); }
+    void finish() {
+        if (bar_) bar_->finish();
+    }
+
+private:
+    bool quiet_;
+    std::string label_;
+    Table* listed_;
+    std::optional<ProgressBar> bar_;
+};
+
 int RunMassChange(Session& s, const MassChangeOptions& options, const MassChange& change) {
     s.findInstallation();
     Kestrum& k = s.k();
-    const host::Date today = massedit::DateOfToday(k.con.TODAY());
+    const massedit::MassChange engine = EngineChange(change);
     Table changing;
     changing.columns = {"record", "name"};
-    long selected = 0;
-    ReadEveryRecord(k, s.options().quiet, "Reading users", [&](long record, const std::uint8_t* bytes) {
-        if (!Chosen(change, bytes, today)) return;
-        ++selected;
-        if (Changes(change.fields(bytes), bytes)) changing.rows.push_back({Cell(record), NameCell(bytes)});
-    });
-    const long count = static_cast<long>(changing.rows.size());
+    CommandLineSink reading(s.options().quiet, "Reading users", options.write.dryRun ? &changing : nullptr);
+    const massedit::MassChangeOutcome plan = massedit::PlanMassChange(k, engine, reading);
+    reading.finish();
     if (options.write.dryRun) {
         Output output(options.output);
         WriteTable(output.stream(), changing, options.output.format());
         output.close();
         if (!s.options().quiet) {
-            std::cerr << OfSelected(count, selected) << " would change (" << change.what << "); nothing written.\n";
+            std::cerr << OfSelected(plan.changed, plan.selected) << " would change (" << change.what
+                      << "); nothing written.\n";
         }
         return kDone;
     }
-    if (selected == 0) {
+    if (plan.selected == 0) {
         std::cout << "No user to change; nothing written.\n";
         return kDone;
     }
-    if (count == 0) {
-        std::cout << "None of " << Users(selected) << " selected would change (" << change.what
+    if (plan.changed == 0) {
+        std::cout << "None of " << Users(plan.selected) << " selected would change (" << change.what
                   << "); nothing written.\n";
         return kDone;
     }
-    auto journal = OpenWrite(s, options.write,
-                             "Change " + Users(count) + " of " + k.ra.usersBbs() + " (" + change.what + ")",
-                             Description(change), true);
-    if (!journal) return kDone;
-    long changed = 0;
-    selected = 0;
-    userbase::UserFile file = userbase::OpenUserFile(k, 2);
-    ProgressBar bar(std::cerr, ShowsProgress(s.options().quiet, count), "Writing users", userbase::UserCount(k, file));
-    // Chosen again record by record as it is written, as the menus' scan does.
-    ScanRecords(k, file, bar, [&](long record, const std::uint8_t* bytes) {
-        if (!Chosen(change, bytes, today)) return;
-        ++selected;
-        const FieldWrites writes = change.fields(bytes);
-        if (!Changes(writes, bytes)) return;
-        for (const FieldWrite& w : writes) {
-            if (w.bits) {
-                journal->writeBitsAt(file, record, userbase::RecordOffset(record, w.field), w.setBits, w.clearBits);
-            } else {
-                journal->write(file, record, w.field, w.bytes, w.size);
-            }
-        }
-        ++changed;
-    });
-    journal->storePending();
-    userbase::CloseUserFile(k, file);
-    EndChange(*journal, changed);
-    std::cout << "Changed " << OfSelected(changed, selected) << ": " << change.what << "\n";
+    auto session = OpenWrite(s, options.write,
+                             "Change " + Users(plan.changed) + " of " + k.ra.usersBbs() + " (" + change.what + ")",
+                             engine.what);
+    if (!session) return kDone;
+    // Chosen again record by record as it is written: the file may have
+    // changed since the first pass.
+    CommandLineSink writing(s.options().quiet || plan.changed == 0, "Writing users", nullptr);
+    const massedit::MassChangeOutcome done =
+        massedit::RunMassChange(k, *session, engine, writing, massedit::CloseCheck::Checked);
+    writing.finish();
+    EndChange(*session, done.changed);
+    std::cout << "Changed " << OfSelected(done.changed, done.selected) << ": " << change.what << "\n";
     return kDone;
 }
 
@@ -174,18 +163,9 @@ MassChange SetChange(const std::vector<std::string>& assignments) {
         parsed.push_back(ParseAssignment(a));
         change.what += (change.what.empty() ? "" : ", ") + parsed.back().name + " = " + std::to_string(parsed.back().value);
     }
-    change.fields = [parsed](const std::uint8_t*) {
-        FieldWrites writes;
-        for (const Assignment& a : parsed) {
-            // Low byte first in the field's width, as the field menu writes it.
-            FieldWrite w;
-            w.field = a.field->offset;
-            w.size = a.field->bytes;
-            for (int i = 0; i < 4; ++i) w.bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(a.value) >> (8 * i));
-            writes.push_back(w);
-        }
-        return writes;
-    };
+    FieldWrites writes;
+    for (const Assignment& a : parsed) writes.push_back(massedit::NumberWrite(*a.field, a.value));
+    change.writes = [writes](const massedit::RecordBytes&) { return writes; };
     return change;
 }
 
@@ -209,14 +189,7 @@ MassChange SwitchChange(const std::string& name, const std::string& how) {
     MassChange change;
     change.what = std::string(name) + (choice == console::Switch::On ? " on" : choice == console::Switch::Off ? " off" : " toggled");
     const userbase::AttributeSwitch s = *sw;
-    change.fields = [s, choice](const std::uint8_t* bytes) {
-        const auto changed = massedit::SwitchedByte(bytes[s.offset], s.mask, choice);
-        FieldWrite w;
-        w.field = s.offset;
-        w.size = 1;
-        w.bytes[0] = changed.value_or(bytes[s.offset]);
-        return FieldWrites{w};
-    };
+    change.writes = [s, choice](const massedit::RecordBytes& user) { return massedit::SwitchWrites(user, s, choice); };
     return change;
 }
 
@@ -236,21 +209,7 @@ MassChange FlagChange(const std::string& name, const std::string& how) {
     MassChange change;
     change.what = (bit == console::kAllBits ? std::string("flags ") + row.letter + "1-8" : "flag " + FlagNameText(*flag)) +
                   (row.on ? " on" : " off");
-    change.fields = [row, bit](const std::uint8_t* bytes) {
-        FieldWrite w;
-        w.field = row.offset;
-        w.size = 1;
-        w.bytes[0] = massedit::ChangedFlags(bytes[row.offset], row, bit);
-        // One flag of eight: the other seven as the file holds them at the
-        // store, which another program may have written since the scan.
-        if (bit != console::kAllBits) {
-            const massedit::FlagBits flagBits = massedit::FlagBitsOf(row, bit);
-            w.bits = true;
-            w.setBits = flagBits.set;
-            w.clearBits = flagBits.clear;
-        }
-        return FieldWrites{w};
-    };
+    change.writes = [write = massedit::FlagWrite(row, bit)](const massedit::RecordBytes&) { return FieldWrites{write}; };
     return change;
 }
 
@@ -258,17 +217,7 @@ MassChange AllFlagsChange(const std::string& how) {
     const bool on = OnOrOff("flags", how);
     MassChange change;
     change.what = std::string("all users: flags A..D ") + (on ? "on" : "off");
-    change.fields = [on](const std::uint8_t*) {
-        FieldWrites writes;
-        for (int offset : userbase::kFlagOffsets) {
-            FieldWrite w;
-            w.field = offset;
-            w.size = 1;
-            w.bytes[0] = on ? 255 : 0;
-            writes.push_back(w);
-        }
-        return writes;
-    };
+    change.writes = [on](const massedit::RecordBytes&) { return massedit::AllFlagsWrites(on); };
     return change;
 }
 

@@ -9,9 +9,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/user_fields.h"
 #include "host/signals.h"
-#include "lib/copy_file.h"
 #include "lib/dated_backups.h"
-#include "userbase/callers_online.h"
 
 namespace kestrum::app::cli {
 
@@ -32,27 +30,52 @@ std::optional<std::string> AnswerLine() {
 
 }  // namespace
 
-void RequireNobodyOnLine(Session& s, bool force) {
-    Kestrum& k = s.k();
-    const userbase::CallersOnline online = userbase::ReadCallersOnline(k);
-    std::string trouble;
-    if (!online.readable()) {
-        trouble = online.problem + ", so KESTRUM cannot tell whether a caller is on line";
-    } else if (!online.callers.empty()) {
-        trouble = "callers are on line (";
-        for (std::size_t i = 0; i < online.callers.size(); ++i) {
-            trouble += (i ? ", line " : "line ") + std::to_string(online.callers[i].line) + ": " +
-                       Utf8(online.callers[i].name);
-        }
-        trouble += "); RemoteAccess writes a caller's record back at log-off, which would undo the change for them";
+namespace {
+
+std::string OnLineTrouble(const userbase::CallersOnline& online) {
+    if (!online.readable()) return online.problem + ", so KESTRUM cannot tell whether a caller is on line";
+    std::string trouble = "callers are on line (";
+    for (std::size_t i = 0; i < online.callers.size(); ++i) {
+        trouble += (i ? ", line " : "line ") + std::to_string(online.callers[i].line) + ": " + Utf8(online.callers[i].name);
     }
-    if (trouble.empty()) return;
-    if (force) {
-        std::cerr << "kestrum: " << trouble << "; writing anyway (--force-online)\n";
-        return;
+    return trouble + "); RemoteAccess writes a caller's record back at log-off, which would undo the change for them";
+}
+
+}  // namespace
+
+bool CommandLineGateFace::writeWhileOnLine(const userbase::CallersOnline& online) {
+    if (!options_.forceOnline) return false;
+    std::cerr << "kestrum: " << OnLineTrouble(online) << "; writing anyway (--force-online)\n";
+    return true;
+}
+
+void CommandLineGateFace::refused(const massedit::GateRefusal& refusal) {
+    using Reason = massedit::GateRefusal::Reason;
+    Kestrum& k = s_.k();
+    const std::string untouched = k.ra.usersBbs() + " has not been touched";
+    switch (refusal.reason) {
+        case Reason::WriterBusy: throw CommandFailure{kCannotUse, refusal.problem + "; " + untouched};
+        case Reason::OnLineUnknown:
+        case Reason::CallersOnLine:
+            throw CommandFailure{kCannotUse, OnLineTrouble(refusal.online) + ". " + untouched +
+                                                 " (--force-online writes anyway)"};
+        case Reason::Declined:
+            if (!s_.options().quiet) std::cerr << "Nothing written.\n";
+            return;
+        case Reason::KeepSettingBad:
+            throw CommandFailure{kBadCommandLine,
+                                 refusal.problem + "; no backup was made or removed, and " + untouched};
+        case Reason::BackupFailed:
+            throw CommandFailure{kCannotUse, "the backup of the user file failed (" + refusal.backup.copy.inWords() +
+                                                 "); " + untouched};
+        case Reason::DatedCopyFailed:
+            throw CommandFailure{kCannotUse, "the dated copy in " + std::string(lib::kBackupFolder) +
+                                                 " could not be kept: " + refusal.backup.dated.problem + "; " +
+                                                 k.ra.usersVek() + " was made, and " + untouched};
+        case Reason::JournalUnwritable:
+            throw CommandFailure{kCannotUse, massedit::JournalNotWritable(k, refusal.systemError) +
+                                                 "; every change is kept there, so " + untouched};
     }
-    throw CommandFailure{kCannotUse, trouble + ". " + k.ra.usersBbs() +
-                                         " has not been touched (--force-online writes anyway)"};
 }
 
 bool ConfirmWrite(const WriteOptions& options, const std::string& question) {
@@ -67,44 +90,25 @@ bool ConfirmWrite(const WriteOptions& options, const std::string& question) {
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes" || *answer == "YES");
 }
 
-void TakeStartupBackup(Session& s) {
-    Kestrum& k = s.k();
-    // A setting that cannot be taken would let dated copies go: refused
-    // before anything is written.
-    const lib::KeptBackups keep = lib::KeptBackupCount(k);
-    if (!keep.problem.empty()) {
-        throw CommandFailure{kBadCommandLine, keep.problem + "; no backup was made or removed, and " +
-                                                  k.ra.usersBbs() + " has not been touched"};
+lib::StartupBackupOutcome TakeStartupBackup(Session& s) {
+    using Reason = massedit::GateRefusal::Reason;
+    CommandLineGateFace face(s, WriteOptions{}, "");
+    massedit::GateRefusal refusal;
+    refusal.problem = lib::KeptBackupCount(s.k()).problem;
+    if (!refusal.problem.empty()) {
+        refusal.reason = Reason::KeepSettingBad;
+        face.refused(refusal);
     }
-    const auto backup = lib::CopyToNewFile(k, k.ra.usersBbs(), k.ra.usersVek());
-    if (!backup.ok) {
-        throw CommandFailure{kCannotUse, "the backup of the user file failed (" + backup.inWords() + "); " +
-                                             k.ra.usersBbs() + " has not been touched"};
-    }
-    const lib::DatedCopyOutcome dated = lib::KeepDatedBackup(k, k.ra.usersVek());
-    if (dated.failed()) {
-        throw CommandFailure{kCannotUse, "the dated copy in " + std::string(lib::kBackupFolder) +
-                                             " could not be kept: " + dated.problem + "; " + k.ra.usersVek() +
-                                             " was made, and " + k.ra.usersBbs() + " has not been touched"};
-    }
+    refusal.backup = lib::TakeStartupBackup(s.k());
+    refusal.reason = !refusal.backup.copy.ok ? Reason::BackupFailed : Reason::DatedCopyFailed;
+    if (!refusal.backup.copy.ok || refusal.backup.dated.failed()) face.refused(refusal);
+    return refusal.backup;
 }
 
-userbase::WriterLock TakeWriterLock(Session& s) {
-    std::string problem;
-    auto lock = userbase::WriterLock::Take(s.k(), problem);
-    if (!lock) throw CommandFailure{kCannotUse, problem + "; " + s.k().ra.usersBbs() + " has not been touched"};
-    return std::move(*lock);
-}
-
-massedit::UserFileChange BeginChange(Session& s, const std::string& description, userbase::WriterLock lock) {
-    auto change = massedit::UserFileChange::BeginCleared(s.k(), description, std::move(lock));
-    if (!change) {
-        const int err = errno;
-        throw CommandFailure{kCannotUse, massedit::JournalNotWritable(s.k(), err) +
-                                             "; every change is kept there, so " + s.k().ra.usersBbs() +
-                                             " has not been touched"};
-    }
-    return std::move(*change);
+std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions& options, const std::string& question,
+                                                  const std::string& description, massedit::StartupBackup backup) {
+    CommandLineGateFace face(s, options, question);
+    return massedit::OpenWrite(s.k(), description, face, backup);
 }
 
 void EndChange(massedit::UserFileChange& change, long count) {
@@ -112,18 +116,6 @@ void EndChange(massedit::UserFileChange& change, long count) {
     throw CommandFailure{kCannotUse, std::string(massedit::kJournalFile) +
                                          " could not be written to its end: the change was made, but it cannot be "
                                          "undone from the journal"};
-}
-
-std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions& options, const std::string& question,
-                                                  const std::string& description, bool backUp) {
-    userbase::WriterLock lock = TakeWriterLock(s);
-    RequireNobodyOnLine(s, options.forceOnline);
-    if (!ConfirmWrite(options, question)) {
-        if (!s.options().quiet) std::cerr << "Nothing written.\n";
-        return std::nullopt;
-    }
-    if (backUp) TakeStartupBackup(s);
-    return BeginChange(s, description, std::move(lock));
 }
 
 }  // namespace kestrum::app::cli

@@ -58,6 +58,17 @@ std::set<long> JournalledRecords(const std::string& journal) {
     return records;
 }
 
+// A journal's RECORD lines as they stand (record, offset, old and new
+// bytes, name), in order.
+std::vector<std::string> RecordLines(const std::string& journal) {
+    std::vector<std::string> lines;
+    std::istringstream in(journal);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("RECORD ", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
 // The record numbers of a --dry-run listing (after its header).
 std::set<long> Listed(const std::string& text) {
     std::set<long> records;
@@ -94,6 +105,7 @@ protected:
         const std::string byMenus = ReadUsers();
         ASSERT_NE(Difference(before, byMenus), "") << "the menus' change changed something";
         const std::set<long> written = JournalledRecords(Journal());
+        const std::vector<std::string> menuLines = RecordLines(Journal());
 
         Reset();
         std::vector<std::string> command = c.command;
@@ -102,7 +114,8 @@ protected:
         EXPECT_EQ(cli.exitStatus, 0) << cli.stderrText;
         EXPECT_EQ(Difference(byMenus, ReadUsers()), "");
         EXPECT_EQ(testkit::ReadBytes(backupPath), before) << "the start-up backup came first";
-        EXPECT_EQ(JournalledRecords(Journal()), written) << "the same records journalled";
+        EXPECT_EQ(RecordLines(Journal()), menuLines) << "the same journal lines, one a record";
+        EXPECT_EQ(written.size(), menuLines.size()) << "one line a record";
         EXPECT_NE(cli.stdoutText.find("Changed " + std::to_string(written.size()) + " of "), std::string::npos)
             << cli.stdoutText;
     }
