@@ -111,7 +111,7 @@ std::string SubcommandUsage() {
            "  switch NAME on|off|toggle   one of the sixteen switches, --where EXPR\n"
            "  flag A1..D8|A..D on|off     one flag or a row of eight, --where EXPR\n"
            "  flags on|off        every flag A-D of every user\n"
-           "  backup              USERS.BBS to USERS.VEK and a dated copy in BACKUPS\n"
+           "  backup              USERS.BBS to USERS.VEK, a dated copy to BACKUPS beside it\n"
            "  restore             USERS.VEK, or --from a dated copy or file, back into USERS.BBS\n"
            "  undo                put back the journal's last change\n"
            "  log                 list the changes in KESTRUM.LOG\n"
