@@ -17,6 +17,7 @@
 #include "lib/clock_stamp.h"
 #include "massedit/journal_files.h"
 #include "massedit/journal_lines.h"
+#include "userbase/user_record.h"
 
 namespace kestrum::massedit {
 
@@ -113,33 +114,30 @@ void ChangeJournal::record(long record, std::string_view name, long offset, cons
                            const std::uint8_t* newBytes, int size) {
     if (failed_) return;
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    char line[256];
-    char* at = line;
-    auto put = [&](std::string_view text) {
-        const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(line + sizeof line - at));
-        std::memcpy(at, text.data(), n);
-        at += n;
+    // Written straight into the batch: a line may hold a whole record's
+    // bytes twice, and none may be cut (an undo puts back what it holds).
+    size = std::clamp(size, 0, static_cast<int>(userbase::kRecordSize));
+    auto number = [&](long value) {
+        char digits[24];
+        batch_.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
     };
-    auto number = [&](long value) { at = std::to_chars(at, line + sizeof line, value).ptr; };
     auto hex = [&](const std::uint8_t* bytes) {
         for (int i = 0; i < size; ++i) {
-            *at++ = kDigits[bytes[i] >> 4];
-            *at++ = kDigits[bytes[i] & 15];
+            batch_ += kDigits[bytes[i] >> 4];
+            batch_ += kDigits[bytes[i] & 15];
         }
     };
-    size = std::clamp(size, 0, 16);
-    put("RECORD ");
+    batch_ += "RECORD ";
     number(record);
-    put(" OFFSET ");
+    batch_ += " OFFSET ";
     number(offset);
-    put(" OLD ");
+    batch_ += " OLD ";
     hex(oldBytes);
-    put(" NEW ");
+    batch_ += " NEW ";
     hex(newBytes);
-    put(" NAME ");
-    put(name.substr(0, 80));
-    put("\r\n");
-    batch_.append(line, static_cast<std::size_t>(at - line));
+    batch_ += " NAME ";
+    batch_ += name.substr(0, 80);
+    batch_ += "\r\n";
     ++batchedRecords_;
 }
 

@@ -13,6 +13,7 @@
 #include "massedit/flag_editor.h"
 #include "massedit/test_gate_face.h"
 #include "massedit/test_rig.h"
+#include "massedit/undo_change.h"
 #include "host/environment.h"
 #include "userbase/field_table.h"
 #include "userbase/user_record.h"
@@ -175,12 +176,14 @@ TEST(MassChangeEngine, EachOperationTellsItsSinkAndWritesOneJournalLineARecord) 
 
 TEST(MassChangeEngine, TwoFieldsOfARecordAreOneWriteAndOneLine) {
     const userbase::NumberField& credits = userbase::EditableNamed(userbase::EditKind::Number, "credits")->number;
-    const userbase::NumberField& security = userbase::EditableNamed(userbase::EditKind::Number, "security")->number;
+    // Far apart: the line holds every byte between.
+    const userbase::NumberField& lastDobCheck =
+        userbase::EditableNamed(userbase::EditKind::Number, "last-dob-check")->number;
     const std::string before = rig::EncodeFile(Users());
     rig::Installation inst("", before);
     MassChange change;
     change.which = SecurityIs(20);
-    change.writes = [&](const RecordBytes&) { return FieldWrites{NumberWrite(credits, 7), NumberWrite(security, 30)}; };
+    change.writes = [&](const RecordBytes&) { return FieldWrites{NumberWrite(credits, 7), NumberWrite(lastDobCheck, 30)}; };
     rig::RecordingGateFace face;
     auto session = OpenWrite(inst.k(), "two fields", face);
     ASSERT_TRUE(session);
@@ -188,12 +191,23 @@ TEST(MassChangeEngine, TwoFieldsOfARecordAreOneWriteAndOneLine) {
     EXPECT_EQ(RunMassChange(inst.k(), *session, change, sink, CloseCheck::Checked).changed, 1);
     ASSERT_TRUE(session->end(1));
     std::string expected = rig::WithBytes(before, At(1, credits.offset), B({7, 0, 0, 0}));
-    expected = rig::WithBytes(expected, At(1, security.offset), B({30, 0}));
+    expected = rig::WithBytes(expected, At(1, lastDobCheck.offset), B({30}));
     EXPECT_EQ(rig::Difference(expected, inst.Users()), "") << "the bytes between are left as they were";
     const auto journal = ReadJournal(inst.k());
     ASSERT_EQ(journal.size(), 1u);
     ASSERT_EQ(journal[0].records.size(), 1u);
-    EXPECT_EQ(journal[0].records[0].offset, At(1, std::min(credits.offset, security.offset)));
+    const int lowest = std::min(credits.offset, lastDobCheck.offset);
+    const int highest = std::max(credits.offset + credits.bytes, lastDobCheck.offset + lastDobCheck.bytes);
+    EXPECT_EQ(journal[0].records[0].offset, At(1, lowest));
+    EXPECT_EQ(journal[0].records[0].newBytes.size(), static_cast<std::size_t>(highest - lowest)) << "the whole span";
+
+    // And an undo puts every byte of it back.
+    rig::RecordingGateFace undoFace;
+    auto undo = OpenWrite(inst.k(), UndoDescription(journal[0]), undoFace);
+    ASSERT_TRUE(undo);
+    EXPECT_EQ(PutBackChange(inst.k(), journal[0], *undo).putBack, 1);
+    ASSERT_TRUE(undo->end(1));
+    EXPECT_EQ(rig::Difference(before, inst.Users()), "");
 }
 
 // ---- the gate ----------------------------------------------------------------------
@@ -263,9 +277,13 @@ TEST(WriteGate, OpensInItsOrderAndRefusesWithItsReason) {
             EXPECT_EQ(face.refusals[0].reason, *c.refused);
         }
         EXPECT_EQ(std::filesystem::exists(inst.site().backupPath), c.vekMade);
-        if (c.vekMade) EXPECT_EQ(testkit::ReadBytes(inst.site().backupPath), before);
+        if (c.vekMade) {
+            EXPECT_EQ(testkit::ReadBytes(inst.site().backupPath), before);
+        }
         EXPECT_EQ(inst.Users(), before);
-        if (session) EXPECT_TRUE(session->end(0));
+        if (session) {
+            EXPECT_TRUE(session->end(0));
+        }
     }
 }
 
@@ -283,7 +301,9 @@ TEST(WriteGate, ASecondWriterIsRefusedWhileTheFirstHoldsTheGate) {
     rig::RecordingGateFace third;
     auto after = OpenWrite(inst.k(), "third", third);
     EXPECT_TRUE(after) << "free again once the first change ended";
-    if (after) EXPECT_TRUE(after->end(0));
+    if (after) {
+        EXPECT_TRUE(after->end(0));
+    }
 }
 
 }  // namespace
