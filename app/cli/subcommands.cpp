@@ -9,8 +9,10 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/log_command.h"
 #include "app/cli/safety_commands.h"
+#include "app/cli/user_fields.h"
 #include "app/cli/users_command.h"
 #include "app/cli/write_commands.h"
+#include "checks/check_table.h"
 #include "host/headless_flags.h"
 
 namespace kestrum::app::cli {
@@ -99,15 +101,54 @@ int RunSubcommand(const std::vector<std::string>& args, const std::string& progr
     return RunInSession(table.common, programDir, std::cerr, table.chosen);
 }
 
+namespace {
+
+// Words filled into lines of a help text: each line starts at the
+// description column and ends before the 80th.
+std::string Wrapped(const std::string& words, std::size_t firstRoom) {
+    constexpr std::size_t kIndent = 22;
+    constexpr std::size_t kWidth = 79;
+    std::string out;
+    std::size_t room = firstRoom;
+    std::size_t used = 0;
+    std::size_t at = 0;
+    while (at < words.size()) {
+        std::size_t end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        const std::string word = words.substr(at, end - at);
+        if (used != 0 && used + 1 + word.size() > room) {
+            out += "\n" + std::string(kIndent, ' ');
+            room = kWidth - kIndent;
+            used = 0;
+        }
+        if (used != 0) {
+            out += ' ';
+            ++used;
+        }
+        out += word;
+        used += word.size();
+        at = end + 1;
+    }
+    return out + "\n";
+}
+
+std::string CheckNames() {
+    std::string names;
+    for (const checks::CheckDefinition& c : checks::kChecks) names += (names.empty() ? "" : " ") + std::string(c.name);
+    return names;
+}
+
+}  // namespace
+
 std::string SubcommandUsage() {
     return "\n"
            "Subcommands, for scripts and cron (kestrum SUBCOMMAND --help lists each one's options):\n"
            "  kestrum [--ra DIR] [--today MM-DD-YYYY] [--quiet] SUBCOMMAND ...\n"
-           "  check NAME...|all   the checks password dob birthday names handles data voice\n"
-           "                      garbage: the *.DUP reports and the findings as text, CSV or JSON\n"
+           "  check NAME...|all   " +
+           Wrapped("the checks " + CheckNames() + ": the *.DUP reports and the findings as text, CSV or JSON", 57) +
            "  users               list users: --where EXPR, --fields LIST, --csv, --json\n"
-           "  set FIELD=VALUE...  credits pending security screen-length group language\n"
-           "                      last-dob-check of the users --where EXPR selects\n"
+           "  set FIELD=VALUE...  " +
+           Wrapped(NamesText(userbase::EditKind::Number) + " of the users --where EXPR selects", 57) +
            "  switch NAME on|off|toggle   one of the sixteen switches, --where EXPR\n"
            "  flag A1..D8|A..D on|off     one flag or a row of eight, --where EXPR\n"
            "  flags on|off        every flag A-D of every user\n"

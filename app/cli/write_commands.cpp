@@ -135,9 +135,8 @@ Assignment ParseAssignment(const std::string& text) {
     const std::string name = text.substr(0, eq);
     const massedit::NumericField* field = FindNumber(name);
     if (eq == std::string::npos || field == nullptr) {
-        std::string names;
-        for (const auto& n : NumberNames()) names += (names.empty() ? "" : ", ") + std::string(n.name);
-        throw CommandFailure{kBadCommandLine, "set: \"" + text + "\" is not FIELD=VALUE with a field of " + names};
+        throw CommandFailure{kBadCommandLine, "set: \"" + text + "\" is not FIELD=VALUE with a field of " +
+                                                  NamesText(userbase::EditKind::Number, ", ")};
     }
     const std::string digits = text.substr(eq + 1);
     const std::string wanted = "a whole number from 0 to " + std::to_string(field->largest);
@@ -174,9 +173,8 @@ MassChange SetChange(const std::vector<std::string>& assignments) {
 MassChange SwitchChange(const std::string& name, const std::string& how) {
     const auto sw = FindSwitch(name);
     if (!sw) {
-        std::string names;
-        for (const auto& n : SwitchNames()) names += (names.empty() ? "" : ", ") + std::string(n.name);
-        throw CommandFailure{kBadCommandLine, "switch: unknown switch \"" + name + "\" (" + names + ")"};
+        throw CommandFailure{kBadCommandLine,
+                             "switch: unknown switch \"" + name + "\" (" + NamesText(userbase::EditKind::Switch, ", ") + ")"};
     }
     console::Switch choice = console::Switch::Toggle;
     if (SameName(how, "on")) {
@@ -243,8 +241,7 @@ void AddWriteCommands(CLI::App& app, Command& chosen) {
         auto options = std::make_shared<MassChangeOptions>();
         auto assignments = std::make_shared<std::vector<std::string>>();
         CLI::App* set = AddMassChange(app, "set", "set numeric fields of the chosen users", options, true);
-        set->add_option("assignments", *assignments, "FIELD=VALUE: credits pending security screen-length group "
-                                                     "language last-dob-check")
+        set->add_option("assignments", *assignments, "FIELD=VALUE: " + NamesText(userbase::EditKind::Number))
             ->required();
         set->callback([&chosen, options, assignments] {
             chosen = [options, assignments](Session& s) {
@@ -259,9 +256,7 @@ void AddWriteCommands(CLI::App& app, Command& chosen) {
         auto name = std::make_shared<std::string>();
         auto how = std::make_shared<std::string>();
         CLI::App* sw = AddMassChange(app, "switch", "turn a switch on, off or over for the chosen users", options, true);
-        sw->add_option("name", *name, "deleted clear-screen page-pause ansi no-kill xfer-priority full-screen-editor "
-                                      "quiet hot-keys avatar full-screen-viewer hidden page-priority no-echo guest "
-                                      "post-bill")
+        sw->add_option("name", *name, NamesText(userbase::EditKind::Switch))
             ->required();
         sw->add_option("how", *how, "on, off or toggle")->required();
         sw->callback([&chosen, options, name, how] {
