@@ -2,9 +2,12 @@
 // log` and `kestrum undo --dry-run` after one change of every one of 65,535
 // users and after forty (rotated at 64 MiB on the way, as a sysop's would
 // be), each set against the same after one. Both read from the journal's
-// end, so forty changes must cost about what one does.
+// end, so forty changes must cost about what one does. `kestrum log
+// --records` reads every line, but prints each write as it is read: its
+// peak memory after forty must be about what it is after one.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +51,10 @@ public:
         options.arguments->insert(options.arguments->end(), {"--today", "12-22-2026"});
         return MedianSeconds([&] { testkit::RunKestrum(options); }, 5);
     }
+    MeasuredRun Measure(std::vector<std::string> command) const {
+        command.insert(command.end(), {"--today", "12-22-2026"});
+        return MeasureCommand(site_, command);
+    }
 
 private:
     testkit::Site site_;
@@ -81,8 +88,32 @@ void BM_UndoAfterFortyChangesOfEveryUser(benchmark::State& state) {
     RatioOfFortyToOne(state, {"undo", "--dry-run"});
 }
 
+// Aligned text, the form that must know its columns' widths before its
+// first row.
+void BM_LogRecordsPeakAfterFortyChangesOfEveryUser(benchmark::State& state) {
+    if (!CanMeasurePeakMemory()) {
+        state.SkipWithError("no /usr/bin/time to measure the peak with");
+        return;
+    }
+    double ratio = 0;
+    double fortyMb = 0;
+    for (auto _ : state) {
+        const MeasuredRun one = AfterOne().Measure({"log", "--records"});
+        const MeasuredRun forty = AfterForty().Measure({"log", "--records"});
+        ratio = static_cast<double>(forty.peakKb) / static_cast<double>(one.peakKb);
+        fortyMb = static_cast<double>(forty.peakKb) / 1024.0;
+        state.SetIterationTime(forty.seconds);
+    }
+    state.counters["ratio"] = ratio;
+    state.counters["peak_mb"] = fortyMb;
+    char peak[48];
+    std::snprintf(peak, sizeof peak, "peak %.1f MB, ", fortyMb);
+    state.SetLabel(peak + RatioLabel(ratio, "the peak after one change", kLimit));
+}
+
 }  // namespace
 
+BENCHMARK(BM_LogRecordsPeakAfterFortyChangesOfEveryUser)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogAfterFortyChangesOfEveryUser)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoAfterFortyChangesOfEveryUser)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

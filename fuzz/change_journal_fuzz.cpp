@@ -1,7 +1,8 @@
 // KESTRUM.LOG of any content: ReadJournal reads it without a crash and
-// keeps only well-formed records; and whatever the journal held, the next
-// change starts on a line of its own and reads back whole as the last
-// change.
+// keeps only well-formed records, told before the change they belong to; a
+// walk from the end ends, and each change it finds reads back from where
+// it says its BEGIN stands; and whatever the journal held, the next change
+// starts on a line of its own and reads back whole as the last change.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "fuzz/scratch_files.h"
 #include "massedit/change_journal.h"
+#include "massedit/journal_reader.h"
 #include "tests/testkit/testkit.h"
 
 namespace {
@@ -33,6 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(r.record >= 0 && r.offset >= 0, "no record or offset is negative");
         }
     }
+    std::vector<int> toldFor;  // the changes of the records told since the last change
+    massedit::ForEachJournalled(
+        ctx.k,
+        [&](const massedit::JournalledChange& c) {
+            for (const int id : toldFor) Require(id == c.id, "a change's records are told before it");
+            toldFor.clear();
+        },
+        [&](const massedit::JournalledChange& c, const massedit::JournalledRecord&) { toldFor.push_back(c.id); });
+    Require(toldFor.empty(), "no record is told after the last change");
+    massedit::ForEachChangeFromTheEnd(ctx.k, [&](const massedit::ChangeFromTheEnd& found) {
+        Require(massedit::WithRecords(found).id == found.change.id, "a change found from the end is where it says");
+        return true;
+    });
     (void)massedit::JournalProblem(ctx.k);
     (void)massedit::LastUndoableChange(ctx.k);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "massedit/journal_reader.h"
 #include "tests/testkit/testkit.h"
 
 namespace kestrum::massedit {
@@ -124,15 +125,40 @@ TEST_F(Journal, ALineCutShortSwallowsNoChange) {
     }
 }
 
-TEST_F(Journal, ARecordLineWithAnythingButHexIsUnreadable) {
-    for (const char* bytes : {"OLD -1 NEW 02", "OLD 0x NEW 02", "OLD 01 NEW +2", "OLD 0102 NEW 02", "OLD  NEW "}) {
-        SCOPED_TRACE(bytes);
-        testkit::WriteBytes(dir / kJournalFile, std::string("2026-12-20 10:00:00 BEGIN #1 x\r\nRECORD 5 OFFSET 5080 ") +
-                                                    bytes + " NAME A\r\n2026-12-20 10:00:01 END #1 1 record changed\r\n");
+// The words of a RECORD line, apart by blanks: numbers of plain digits that
+// fit, two hex digits a byte, as many old bytes as new.
+TEST_F(Journal, ARecordLineWithAnythingButItsWordsIsUnreadable) {
+    struct Case {
+        const char* words;  // after "RECORD "
+        bool readable;
+    };
+    const Case cases[] = {
+        {"5 OFFSET 5080 OLD 01 NEW 02", true},       {"5  OFFSET\t5080 OLD 01 NEW 02", true},
+        {"5 OFFSET 5080 OLD -1 NEW 02", false},      {"5 OFFSET 5080 OLD 0x NEW 02", false},
+        {"5 OFFSET 5080 OLD 01 NEW +2", false},      {"5 OFFSET 5080 OLD 0102 NEW 02", false},
+        {"5 OFFSET 5080 OLD  NEW ", false},          {"-5 OFFSET 5080 OLD 01 NEW 02", false},
+        {"+5 OFFSET 5080 OLD 01 NEW 02", false},     {"5x OFFSET 5080 OLD 01 NEW 02", false},
+        {"5 OFFSET 99999999999999999999 OLD 01 NEW 02", false},
+        {"5 OFFSET 5080 OLD 01", false},             {"5 OFFSET 5080 OLD 01 NEW", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        testkit::WriteBytes(dir / kJournalFile, std::string("2026-12-20 10:00:00 BEGIN #1 x\r\nRECORD ") + c.words +
+                                                    " NAME A\r\n2026-12-20 10:00:01 END #1 1 record changed\r\n");
+        for (const int recordsOf : {kAllRecords, kNoRecords}) {
+            const std::vector<JournalledChange> read = ReadJournal(k(), recordsOf);
+            ASSERT_EQ(read.size(), 1u);
+            EXPECT_EQ(read[0].recordLines, 1);
+            EXPECT_EQ(read[0].unreadableLines, c.readable ? 0 : 1) << "counted alike however it is read";
+        }
         const std::vector<JournalledChange> read = ReadJournal(k());
-        ASSERT_EQ(read.size(), 1u);
-        EXPECT_TRUE(read[0].records.empty());
-        EXPECT_EQ(read[0].unreadableLines, 1);
+        ASSERT_EQ(read[0].records.size(), c.readable ? 1u : 0u);
+        if (c.readable) {
+            EXPECT_EQ(read[0].records[0].record, 5);
+            EXPECT_EQ(read[0].records[0].offset, 5080);
+            EXPECT_EQ(read[0].records[0].newBytes, std::vector<std::uint8_t>{2});
+            EXPECT_EQ(read[0].records[0].name, "A");
+        }
     }
 }
 
@@ -168,7 +194,9 @@ TEST_F(Journal, OneThatCannotBeReadIsSaidSoAndNeverWaitedOn) {
 
 // Listing the changes jumps from each END to the BEGIN it names: the same
 // changes as a reading of every line, also where an END names no BEGIN (an
-// earlier version's) or a wrong place.
+// earlier version's), a wrong place, or a BEGIN after itself (a jump there
+// would walk the same END again), and where a kill glued a BEGIN to the
+// piece of a line it cut short.
 TEST_F(Journal, TheListFromTheEndIsTheListOfEveryLine) {
     change("first", true);
     change("second", true);
@@ -176,24 +204,115 @@ TEST_F(Journal, TheListFromTheEndIsTheListOfEveryLine) {
     text += "2026-12-22 09:00:00 BEGIN #3 an earlier version's\r\nRECORD 5 OFFSET 5520 OLD 01 NEW 02 NAME A\r\n"
             "2026-12-22 09:00:01 END #3 1 record changed\r\n"
             "2026-12-22 09:01:00 BEGIN #4 named wrongly\r\nRECORD 6 OFFSET 6536 OLD 01 NEW 02 NAME B\r\n"
-            "2026-12-22 09:01:01 END #4 1 record changed (BEGIN at 7, 1 line)\r\n";
+            "2026-12-22 09:01:01 END #4 1 record changed (BEGIN at 7, 1 line)\r\n"
+            "2026-12-22 09:02:00 BEGIN #5 cut by a kill\r\nRECORD 7 OFF"
+            "2026-12-22 09:03:00 BEGIN #6 glued on\r\nRECORD 8 OFFSET 8568 OLD 01 NEW 02 NAME C\r\nnot a journal line\r\n";
+    const std::string later = "2026-12-22 09:05:00 BEGIN #7 again, numbered wrongly\r\n";
+    const std::size_t laterAt = text.size() + 160;  // where `later` will stand
+    std::string named = "2026-12-22 09:04:00 BEGIN #7 names what follows\r\n"
+                        "2026-12-22 09:04:01 END #7 0 records changed (BEGIN at " + std::to_string(laterAt) + ", 0 lines)\r\n";
+    named += std::string(160 - named.size() - 2, 'x') + "\r\n";
+    text += named + later;
     testkit::WriteBytes(dir / kJournalFile, text);
+    ASSERT_EQ(text.substr(laterAt, later.size()), later);
+    change(std::string(700, 'd'), true);  // longer than the first block read at a BEGIN
     change("cut short", false);
     change("last", true);
     const std::vector<JournalledChange> listed = ReadJournal(k(), kNoRecords);
     const std::vector<JournalledChange> every = ReadJournal(k(), kAllRecords);
-    ASSERT_EQ(listed.size(), 6u);
+    ASSERT_EQ(every.size(), 11u);
     ASSERT_EQ(listed.size(), every.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        SCOPED_TRACE(every[i].description);
+        SCOPED_TRACE(every[i].description.substr(0, 40));
         EXPECT_EQ(listed[i].id, every[i].id);
         EXPECT_EQ(listed[i].description, every[i].description);
         EXPECT_EQ(listed[i].begun, every[i].begun);
         EXPECT_EQ(listed[i].closed, every[i].closed);
         EXPECT_EQ(listed[i].count, every[i].count);
         EXPECT_EQ(listed[i].recordLines, every[i].recordLines);
+        EXPECT_EQ(listed[i].unreadableLines, every[i].unreadableLines);
         EXPECT_TRUE(listed[i].records.empty());
     }
+    EXPECT_EQ(every[4].description, "cut by a kill");
+    EXPECT_EQ(every[4].unreadableLines, 1) << "the piece cut short is its own";
+    EXPECT_EQ(every[5].unreadableLines, 1) << "the line that is not the journal's";
+    EXPECT_TRUE(every[6].closed);
+    EXPECT_FALSE(every[7].closed);
+}
+
+// A reading holds a line at a time: a change many blocks long, a line
+// longer than a block among them, reads whole either way.
+TEST_F(Journal, AChangeManyBlocksLongReadsWhole) {
+    std::string text = "2026-12-21 10:00:00 BEGIN #1 long\r\n";
+    const std::string longName(70000, 'n');
+    for (int r = 0; r < 3000; ++r) {
+        text += "RECORD " + std::to_string(r) + " OFFSET " + std::to_string(r * 1016 + 440) +
+                " OLD 00000000 NEW 01000000 NAME " + (r == 1500 ? longName : "User " + std::to_string(r)) + "\r\n";
+    }
+    text += "2026-12-21 10:00:01 END #1 3000 records changed (BEGIN at 0, 3000 lines)\r\n";
+    ASSERT_GT(text.size(), 4u * 65536u);
+    testkit::WriteBytes(dir / kJournalFile, text);
+    const std::vector<JournalledChange> read = ReadJournal(k());
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(read[0].records.size(), 3000u);
+    EXPECT_EQ(read[0].unreadableLines, 0);
+    for (long r = 0; r < 3000; ++r) {
+        ASSERT_EQ(read[0].records[r].record, r);
+        ASSERT_EQ(read[0].records[r].offset, r * 1016 + 440);
+    }
+    EXPECT_EQ(read[0].records[1500].name, longName);
+    EXPECT_EQ(read[0].records[2999].name, "User 2999");
+    const auto offered = LastUndoableChange(k());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->records.size(), 3000u) << "read forward from the BEGIN its END names";
+    EXPECT_EQ(offered->records[1500].name, longName);
+}
+
+// An earlier version's journal in the working folder may hold changes made
+// between those of another: the changes come in the order they began, each
+// one's records before it, whether or not the records are read.
+TEST_F(Journal, TheJournalsAreReadInTheOrderTheirChangesBegan) {
+    testkit::WriteBytes(dir / (std::string(kJournalFile) + ".1"),
+                        "2026-12-20 10:00:00 BEGIN #1 one\r\nRECORD 12 OFFSET 12632 OLD 00 NEW 01 NAME A\r\n"
+                        "RECORD 40 OFFSET 40645 OLD 00 NEW 01 NAME B\r\n"
+                        "2026-12-20 10:00:01 END #1 2 records changed (BEGIN at 0, 2 lines)\r\n"
+                        "2026-12-20 12:00:00 BEGIN #3 three\r\nRECORD 7 OFFSET 7552 OLD 00 NEW 01 NAME C\r\n");
+    testkit::WriteBytes(dir / kJournalFile,
+                        "2026-12-20 11:00:00 BEGIN #2 two\r\nRECORD 5 OFFSET 5520 OLD 00 NEW 01 NAME D\r\n"
+                        "2026-12-20 11:00:01 END #2 1 record changed (BEGIN at 0, 1 line)\r\n"
+                        "2026-12-20 13:00:00 BEGIN #4 four\r\n2026-12-20 13:00:01 END #4 0 records changed\r\n");
+    std::string told;
+    const ChangeVisit change = [&](const JournalledChange& c) {
+        EXPECT_TRUE(c.records.empty());
+        told += "#" + std::to_string(c.id) + " " + std::to_string(c.recordLines) + (c.closed ? " ended" : " cut") + "; ";
+    };
+    const RecordVisit record = [&](const JournalledChange& c, const JournalledRecord& r) {
+        told += std::to_string(r.record) + " of #" + std::to_string(c.id) + " " + c.description + ", ";
+    };
+    const std::pair<bool, std::string> cases[] = {
+        {true, "12 of #1 one, 40 of #1 one, #1 2 ended; 5 of #2 two, #2 1 ended; 7 of #3 three, #3 1 cut; #4 0 ended; "},
+        {false, "#1 2 ended; #2 1 ended; #3 1 cut; #4 0 ended; "},
+    };
+    for (const auto& [withRecords, expected] : cases) {
+        SCOPED_TRACE(withRecords ? "every line" : "from the ends");
+        told.clear();
+        ForEachJournalled(k(), change, withRecords ? record : nullptr);
+        EXPECT_EQ(told, expected);
+    }
+
+    // From the ends: newest first, the current journal before the rotated
+    // one, until told to stop; each change found can be read whole.
+    std::vector<int> walked;
+    std::vector<std::size_t> records;
+    ForEachChangeFromTheEnd(k(), [&](const ChangeFromTheEnd& found) {
+        walked.push_back(found.change.id);
+        const JournalledChange whole = WithRecords(found);
+        EXPECT_EQ(whole.id, found.change.id);
+        records.push_back(whole.records.size());
+        return walked.size() < 3;
+    });
+    EXPECT_EQ(walked, (std::vector<int>{4, 2, 3}));
+    EXPECT_EQ(records, (std::vector<std::size_t>{0, 1, 1}));
 }
 
 // The next number comes from the journal's end, read back a block at a

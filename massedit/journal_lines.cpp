@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
-#include <sstream>
+#include <system_error>
 
 namespace kestrum::massedit {
 
@@ -19,6 +20,9 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
+
+// What a string stream skips between words.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool IsStamp(std::string_view s) {
     // "2026-12-22 08:25:30"
@@ -32,9 +36,10 @@ bool IsStamp(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> FromHex(const std::string& text) {
+std::optional<std::vector<std::uint8_t>> FromHex(std::string_view text) {
     if (text.size() % 2 != 0) return std::nullopt;
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
         const int high = HexDigit(text[i]);
         const int low = HexDigit(text[i + 1]);
@@ -45,6 +50,9 @@ std::optional<std::vector<std::uint8_t>> FromHex(const std::string& text) {
 }
 
 std::size_t DatedStart(const std::string& line) {
+    // Most lines are RECORD lines, with no number sign: one look for it
+    // rather than one at every blank.
+    if (line.find('#') == std::string::npos) return std::string::npos;
     for (const char* word : {" BEGIN #", " END #"}) {
         for (std::size_t at = line.find(word, 19); at != std::string::npos; at = line.find(word, at + 1)) {
             if (IsStamp(std::string_view(line).substr(at - 19, 19))) return at - 19;
@@ -72,17 +80,38 @@ std::string Description(const std::string& line) {
     return space == std::string::npos ? std::string() : line.substr(space + 1);
 }
 
+// Read by hand rather than through a string stream: a listing of every
+// write reads millions of these lines, and a stream's set-up cost more than
+// the rest of the line's reading.
 std::optional<JournalledRecord> RecordLine(const std::string& line) {
-    std::istringstream in(line);
-    std::string word, offsetWord, oldWord, oldHex, newWord, newHex;
+    const std::string_view text(line);
+    std::size_t at = 0;
+    const auto word = [&] {
+        while (at < text.size() && IsBlank(text[at])) ++at;
+        const std::size_t start = at;
+        while (at < text.size() && !IsBlank(text[at])) ++at;
+        return text.substr(start, at - start);
+    };
+    const auto number = [](std::string_view digits) -> std::optional<long> {
+        long n = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (digits.empty() || digits.front() == '-' || error != std::errc() || end != digits.data() + digits.size()) {
+            return std::nullopt;
+        }
+        return n;
+    };
+    if (word() != "RECORD") return std::nullopt;
+    const auto record = number(word());
+    if (!record || word() != "OFFSET") return std::nullopt;
+    const auto offset = number(word());
+    if (!offset || word() != "OLD") return std::nullopt;
+    auto oldBytes = FromHex(word());
+    if (!oldBytes || word() != "NEW") return std::nullopt;
+    auto newBytes = FromHex(word());
+    if (!newBytes || oldBytes->size() != newBytes->size()) return std::nullopt;
     JournalledRecord r;
-    if (!(in >> word >> r.record >> offsetWord >> r.offset >> oldWord >> oldHex >> newWord >> newHex)) return std::nullopt;
-    if (word != "RECORD" || offsetWord != "OFFSET" || oldWord != "OLD" || newWord != "NEW") return std::nullopt;
-    auto oldBytes = FromHex(oldHex);
-    auto newBytes = FromHex(newHex);
-    if (!oldBytes || !newBytes || oldBytes->size() != newBytes->size() || r.record < 0 || r.offset < 0) {
-        return std::nullopt;
-    }
+    r.record = *record;
+    r.offset = *offset;
     r.oldBytes = std::move(*oldBytes);
     r.newBytes = std::move(*newBytes);
     const std::size_t name = line.find(" NAME ");
@@ -142,12 +171,13 @@ std::optional<std::string> LinesFromTheEnd::next() {
 void LinesFromTheEnd::jumpTo(off_t offset) {
     held_.clear();
     pos_ = offset;
+    block_ = kFirstBlock;
 }
 
 bool LinesFromTheEnd::fill() {
     if (pos_ <= 0) return false;
-    constexpr off_t kBlock = 1 << 16;
-    const off_t n = std::min(kBlock, pos_);
+    const off_t n = std::min(block_, pos_);
+    block_ = std::min<off_t>(block_ * 2, 1 << 16);
     pos_ -= n;
     std::string block(static_cast<std::size_t>(n), '\0');
     if (::pread(fd_, block.data(), block.size(), pos_) != static_cast<ssize_t>(n)) {
@@ -155,6 +185,36 @@ bool LinesFromTheEnd::fill() {
         return false;
     }
     held_.insert(0, block);
+    return true;
+}
+
+LinesFrom::LinesFrom(int fd, off_t from, std::size_t block) : fd_(fd), pos_(from), block_(block) {}
+
+std::optional<std::string> LinesFrom::next() {
+    for (;;) {
+        const std::size_t newline = held_.find('\n', start_);
+        if (newline != std::string::npos || !fill()) {
+            if (start_ == held_.size()) return std::nullopt;
+            const std::size_t end = newline == std::string::npos ? held_.size() : newline;
+            std::string line = held_.substr(start_, end - start_);
+            start_ = newline == std::string::npos ? held_.size() : newline + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
+        }
+    }
+}
+
+bool LinesFrom::fill() {
+    held_.erase(0, start_);
+    start_ = 0;
+    const std::size_t kept = held_.size();
+    held_.resize(kept + block_);
+    const ssize_t n = ::pread(fd_, held_.data() + kept, block_, pos_);
+    held_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n <= 0) return false;
+    pos_ += n;
+    // A line longer than a block is read on in larger ones.
+    block_ = std::min(block_ * 2, kBlock);
     return true;
 }
 

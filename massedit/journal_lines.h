@@ -16,7 +16,7 @@
 namespace kestrum::massedit {
 
 // Two hex digits a byte, nothing else: no sign, no space.
-std::optional<std::vector<std::uint8_t>> FromHex(const std::string& text);
+std::optional<std::vector<std::uint8_t>> FromHex(std::string_view text);
 
 // Where the dated BEGIN or END line in `line` starts: 0 for a whole one, more
 // when a kill cut the line before short and this one was appended to it;
@@ -31,6 +31,8 @@ std::optional<int> IdAfter(const std::string& line, const std::string& word);
 std::string Description(const std::string& line);
 long EndCount(const std::string& line, int id);
 
+// "RECORD 12 OFFSET 12632 OLD 00000000 NEW F4010000 NAME Ann Able": words
+// apart by blanks, the numbers plain digits; nothing when it is not one.
 std::optional<JournalledRecord> RecordLine(const std::string& line);
 
 // Where an END line says its BEGIN stands, and how many RECORD lines lie
@@ -48,19 +50,45 @@ int OpenJournal(const std::string& path, int flags);
 
 // A journal file read from its end, a line at a time, newest first: what
 // is held is the bytes before the last line given, read a block at a time.
+// The first block after the end or a jump is small, as a walk that jumps
+// from END to BEGIN reads a line or two there; the blocks grow as a walk
+// goes on line by line.
 class LinesFromTheEnd {
 public:
     explicit LinesFromTheEnd(int fd);
     // The next line back, without its CR LF; nothing at the file's start.
     std::optional<std::string> next();
+    // Where the line next() gave last starts in the file.
+    off_t lineStart() const { return pos_ + static_cast<off_t>(held_.size()); }
     // Goes on from `offset` back, as if the file ended there.
     void jumpTo(off_t offset);
 
 private:
     bool fill();
+    static constexpr off_t kFirstBlock = 1 << 12;
     int fd_;
     off_t pos_;
+    off_t block_ = kFirstBlock;
     std::string held_;
+};
+
+// A journal file read forward from `from`, a line at a time: what is held is
+// the block the next line starts in. A BEGIN line found from the end is read
+// with a small block, so that listing many changes reads little.
+class LinesFrom {
+public:
+    static constexpr std::size_t kBlock = 1 << 16;
+    LinesFrom(int fd, off_t from, std::size_t block = kBlock);
+    // The next line, without its CR LF; nothing at the file's end.
+    std::optional<std::string> next();
+
+private:
+    bool fill();
+    int fd_;
+    off_t pos_;  // where the bytes after `held_` start
+    std::size_t block_;
+    std::string held_;
+    std::size_t start_ = 0;  // where the next line starts in `held_`
 };
 
 // The number of the last change begun in the open journal, 0 for none.

@@ -1,15 +1,15 @@
-#include "massedit/change_journal.h"
+#include "massedit/journal_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/dos_error.h"
@@ -21,70 +21,6 @@ namespace kestrum::massedit {
 
 namespace {
 
-// The changes of one journal file, appended to `changes`.
-void ReadJournalFile(const std::string& path, int recordsOf, std::vector<JournalledChange>& changes) {
-    const int fd = OpenJournal(path, O_RDONLY);
-    if (fd < 0) return;
-    std::FILE* in = ::fdopen(fd, "rb");
-    if (in == nullptr) {
-        ::close(fd);
-        return;
-    }
-    JournalledChange* open = nullptr;
-    char* buffer = nullptr;
-    std::size_t capacity = 0;
-    for (ssize_t n; (n = ::getline(&buffer, &capacity, in)) >= 0;) {
-        std::string line(buffer, static_cast<std::size_t>(n));
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t dated = DatedStart(line);
-        if (dated != std::string::npos && dated > 0) {
-            // The piece of a line a kill cut short, with the next line glued on.
-            if (open != nullptr) ++open->unreadableLines;
-            line.erase(0, dated);
-        }
-        if (auto id = dated == std::string::npos ? std::nullopt : IdAfter(line, "BEGIN")) {
-            JournalledChange c;
-            c.id = *id;
-            c.begun = line.substr(0, 19);
-            c.description = Description(line);
-            if (c.description.rfind("undo #", 0) == 0) c.undoes = std::atoi(c.description.c_str() + 6);
-            changes.push_back(std::move(c));
-            open = &changes.back();
-        } else if (auto endId = dated == std::string::npos ? std::nullopt : IdAfter(line, "END")) {
-            if (open != nullptr && open->id == *endId) {
-                open->closed = true;
-                open->count = EndCount(line, *endId);
-            }
-            open = nullptr;
-        } else if (open != nullptr && line.rfind("RECORD ", 0) == 0) {
-            ++open->recordLines;
-            if (recordsOf == kAllRecords || recordsOf == open->id) {
-                if (auto r = RecordLine(line)) {
-                    open->records.push_back(std::move(*r));
-                } else {
-                    ++open->unreadableLines;
-                }
-            }
-        } else if (open != nullptr && !line.empty()) {
-            ++open->unreadableLines;
-        }
-    }
-    std::free(buffer);
-    std::fclose(in);
-}
-
-// The line that starts at `offset`, without its CR LF.
-std::string LineAt(int fd, long long offset) {
-    char text[512];
-    const ssize_t n = ::pread(fd, text, sizeof text, static_cast<off_t>(offset));
-    if (n <= 0) return "";
-    std::string line(text, static_cast<std::size_t>(n));
-    line.erase(std::min(line.find('\n'), line.size()));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
 void TakeBegin(const std::string& line, int id, JournalledChange& change) {
     change.id = id;
     change.begun = line.substr(0, 19);
@@ -92,75 +28,278 @@ void TakeBegin(const std::string& line, int id, JournalledChange& change) {
     if (change.description.rfind("undo #", 0) == 0) change.undoes = std::atoi(change.description.c_str() + 6);
 }
 
-// The changes of one journal file without their records, appended to
-// `changes` in file order. Read from the end: an END line that names its
-// BEGIN is followed there at once, past the records between, so listing
-// the changes costs what the changes are, not every record ever written.
-void ListChangesFromTheEnd(const std::string& path, std::vector<JournalledChange>& changes) {
-    const int fd = OpenJournal(path, O_RDONLY);
-    if (fd < 0) return;
-    LinesFromTheEnd lines(fd);
-    std::vector<JournalledChange> newestFirst;
-    JournalledChange walked;
-    int endOf = 0;
-    for (auto line = lines.next(); line; line = lines.next()) {
-        std::size_t dated = DatedStart(*line);
-        if (dated != std::string::npos && dated > 0) {
-            ++walked.unreadableLines;
-            line->erase(0, dated);
-            dated = 0;
-        }
-        if (auto id = dated == 0 ? IdAfter(*line, "BEGIN") : std::nullopt) {
-            TakeBegin(*line, *id, walked);
-            walked.closed = endOf == *id;
-            newestFirst.push_back(std::move(walked));
-            walked = JournalledChange{};
-            endOf = 0;
-        } else if (auto endId = dated == 0 ? IdAfter(*line, "END") : std::nullopt) {
-            walked = JournalledChange{};
-            endOf = *endId;
-            walked.count = EndCount(*line, *endId);
-            const auto begun = BegunAtOf(*line);
-            if (!begun) continue;
-            const std::string begin = LineAt(fd, begun->offset);
-            if (DatedStart(begin) != 0 || IdAfter(begin, "BEGIN") != endId) continue;
-            TakeBegin(begin, *endId, walked);
-            walked.closed = true;
-            walked.recordLines = begun->lines;
-            newestFirst.push_back(std::move(walked));
-            walked = JournalledChange{};
-            endOf = 0;
-            lines.jumpTo(static_cast<off_t>(begun->offset));
-        } else if (line->rfind("RECORD ", 0) == 0) {
-            ++walked.recordLines;
-            if (!RecordLine(*line)) ++walked.unreadableLines;
-        } else if (!line->empty()) {
-            ++walked.unreadableLines;
+// The journals to read, oldest first, each opened once for the whole of a
+// reading: a rotation while it lasts renames a file, not what is read.
+class OpenJournals {
+public:
+    explicit OpenJournals(Kestrum& k) {
+        for (const std::string& path : JournalsToRead(k)) {
+            if (const int fd = OpenJournal(path, O_RDONLY); fd >= 0) fds_.push_back(fd);
         }
     }
-    ::close(fd);
-    changes.insert(changes.end(), std::make_move_iterator(newestFirst.rbegin()),
-                   std::make_move_iterator(newestFirst.rend()));
+    ~OpenJournals() {
+        for (const int fd : fds_) ::close(fd);
+    }
+    OpenJournals(const OpenJournals&) = delete;
+    OpenJournals& operator=(const OpenJournals&) = delete;
+    const std::vector<int>& fds() const { return fds_; }
+
+private:
+    std::vector<int> fds_;
+};
+
+// One journal's changes read forward, a change at a time. Lines that are
+// not the journal's own are counted in the change they stand in; a BEGIN
+// glued to the end of a line cut short by a kill is still found; lines
+// after an END and before the next BEGIN belong to no change.
+class ChangesForward {
+public:
+    ChangesForward(int fd, off_t from) : lines_(fd, from) {}
+
+    // When the next change began; nothing past the last.
+    std::optional<std::string_view> nextBegun() {
+        if (!findBegin()) return std::nullopt;
+        return std::string_view(*begin_).substr(0, 19);
+    }
+
+    // The next change, its records told to `record` (when given) as they
+    // are read; false past the last.
+    bool next(JournalledChange& change, const RecordVisit& record) {
+        if (!findBegin()) return false;
+        change = JournalledChange{};
+        TakeBegin(*begin_, *IdAfter(*begin_, "BEGIN"), change);
+        begin_.reset();
+        for (auto line = lines_.next(); line; line = lines_.next()) {
+            const std::size_t dated = DatedStart(*line);
+            if (dated != std::string::npos && dated > 0) {
+                ++change.unreadableLines;  // the piece a kill cut short, the next line glued on
+                line->erase(0, dated);
+            }
+            if (dated != std::string::npos) {
+                if (IdAfter(*line, "BEGIN")) {
+                    begin_ = std::move(line);  // cut short: the next change begins
+                    return true;
+                }
+                if (auto endId = IdAfter(*line, "END")) {
+                    if (*endId == change.id) {
+                        change.closed = true;
+                        change.count = EndCount(*line, *endId);
+                    }
+                    return true;
+                }
+            }
+            if (line->rfind("RECORD ", 0) == 0) {
+                ++change.recordLines;
+                if (auto r = RecordLine(*line)) {
+                    if (record) record(change, *r);
+                } else {
+                    ++change.unreadableLines;
+                }
+            } else if (!line->empty()) {
+                ++change.unreadableLines;
+            }
+        }
+        return true;  // cut short at the journal's end
+    }
+
+private:
+    bool findBegin() {
+        while (!begin_) {
+            auto line = lines_.next();
+            if (!line) return false;
+            const std::size_t dated = DatedStart(*line);
+            if (dated == std::string::npos) continue;
+            line->erase(0, dated);
+            if (IdAfter(*line, "BEGIN")) begin_ = std::move(line);
+        }
+        return true;
+    }
+
+    LinesFrom lines_;
+    std::optional<std::string> begin_;  // the next change's BEGIN line, from its stamp on
+};
+
+// Every line of every journal, each journal's changes in its order, the
+// journals interleaved by when each change began (the older journal's
+// first at the same second).
+void EveryLine(const OpenJournals& journals, const ChangeVisit& change, const RecordVisit& record) {
+    std::vector<ChangesForward> readers;
+    for (const int fd : journals.fds()) readers.emplace_back(fd, 0);
+    for (;;) {
+        ChangesForward* first = nullptr;
+        std::string_view firstBegun;
+        for (ChangesForward& reader : readers) {
+            const auto begun = reader.nextBegun();
+            if (begun && (first == nullptr || *begun < firstBegun)) {
+                first = &reader;
+                firstBegun = *begun;
+            }
+        }
+        if (first == nullptr) return;
+        JournalledChange c;
+        first->next(c, record);
+        if (change) change(c);
+    }
+}
+
+// The line that starts at `offset`, without its CR LF.
+std::string LineAt(int fd, long long offset) {
+    return LinesFrom(fd, static_cast<off_t>(offset), 512).next().value_or("");
+}
+
+// Read from each journal's end: an END line that names its BEGIN is
+// followed there at once, past the records between, so walking the changes
+// costs what the changes are, not every record ever written. An END that
+// names none (an earlier version's) or a wrong place, and a change cut
+// short, are walked a line at a time.
+void WalkFromTheEnd(const OpenJournals& journals, const std::function<bool(const ChangeFromTheEnd&)>& visit) {
+    for (std::size_t j = journals.fds().size(); j-- > 0;) {
+        const int fd = journals.fds()[j];
+        LinesFromTheEnd lines(fd);
+        ChangeFromTheEnd found;
+        found.journal = j;
+        found.fd = fd;
+        JournalledChange& walked = found.change;  // the lines of the change being walked, counted
+        int endOf = 0;  // the number of the END seen last, of the change being walked; 0 for none
+        for (auto line = lines.next(); line; line = lines.next()) {
+            long long at = lines.lineStart();
+            std::size_t dated = DatedStart(*line);
+            long piece = 0;  // the piece of a line a kill cut short, before the line glued on
+            if (dated != std::string::npos && dated > 0) {
+                piece = 1;
+                line->erase(0, dated);
+                at += static_cast<long long>(dated);
+                dated = 0;
+            }
+            if (auto id = dated == 0 ? IdAfter(*line, "BEGIN") : std::nullopt) {
+                TakeBegin(*line, *id, walked);
+                walked.closed = endOf == *id;
+                if (!walked.closed) walked.count = 0;
+                found.begunAt = at;
+                if (!visit(found)) return;
+                walked = JournalledChange{};
+                walked.unreadableLines = piece;  // the piece belongs to the change before
+                endOf = 0;
+            } else if (auto endId = dated == 0 ? IdAfter(*line, "END") : std::nullopt) {
+                walked = JournalledChange{};  // lines after an END belong to no change
+                walked.unreadableLines = piece;
+                endOf = *endId;
+                walked.count = EndCount(*line, *endId);
+                const auto begun = BegunAtOf(*line);
+                // A BEGIN stands before its END: a jump forward would walk
+                // this END again.
+                if (!begun || begun->offset >= at) continue;
+                const std::string begin = LineAt(fd, begun->offset);
+                if (DatedStart(begin) != 0 || IdAfter(begin, "BEGIN") != endId) continue;
+                TakeBegin(begin, *endId, walked);
+                walked.closed = true;
+                walked.recordLines = begun->lines;
+                found.begunAt = begun->offset;
+                if (!visit(found)) return;
+                walked = JournalledChange{};
+                endOf = 0;
+                lines.jumpTo(static_cast<off_t>(begun->offset));
+            } else if (line->rfind("RECORD ", 0) == 0) {
+                ++walked.recordLines;
+                if (!RecordLine(*line)) ++walked.unreadableLines;
+            } else if (!line->empty()) {
+                walked.unreadableLines += piece + 1;
+            }
+        }
+    }
+}
+
+// The changes found from the ends, put in the journals' order. What is kept
+// of each until its turn is a few numbers; its BEGIN line is read again
+// then, for its description.
+void FromTheEnds(const OpenJournals& journals, const ChangeVisit& change) {
+    struct Found {
+        std::array<char, 19> begun;
+        long long begunAt;
+        int id;
+        bool closed;
+        long count;
+        long recordLines;
+        long unreadableLines;
+    };
+    std::vector<std::vector<Found>> byJournal(journals.fds().size());
+    WalkFromTheEnd(journals, [&](const ChangeFromTheEnd& f) {
+        const JournalledChange& c = f.change;
+        Found kept{{}, f.begunAt, c.id, c.closed, c.count, c.recordLines, c.unreadableLines};
+        std::copy_n(c.begun.begin(), std::min(c.begun.size(), kept.begun.size()), kept.begun.begin());
+        byJournal[f.journal].push_back(kept);
+        return true;
+    });
+    for (auto& found : byJournal) std::reverse(found.begin(), found.end());
+    std::vector<std::size_t> taken(byJournal.size(), 0);
+    for (;;) {
+        std::size_t first = byJournal.size();
+        for (std::size_t j = 0; j < byJournal.size(); ++j) {
+            if (taken[j] == byJournal[j].size()) continue;
+            if (first == byJournal.size() || byJournal[j][taken[j]].begun < byJournal[first][taken[first]].begun) first = j;
+        }
+        if (first == byJournal.size()) return;
+        const Found& f = byJournal[first][taken[first]++];
+        JournalledChange c;
+        const std::string begin = LineAt(journals.fds()[first], f.begunAt);
+        if (DatedStart(begin) == 0 && IdAfter(begin, "BEGIN") == f.id) {
+            TakeBegin(begin, f.id, c);
+        } else {
+            c.id = f.id;
+            c.begun.assign(f.begun.begin(), f.begun.end());
+        }
+        c.closed = f.closed;
+        c.count = f.count;
+        c.recordLines = f.recordLines;
+        c.unreadableLines = f.unreadableLines;
+        if (change) change(c);
+    }
 }
 
 }  // namespace
 
+void ForEachJournalled(Kestrum& k, const ChangeVisit& change, const RecordVisit& record) {
+    const OpenJournals journals(k);
+    if (record) {
+        EveryLine(journals, change, record);
+    } else {
+        FromTheEnds(journals, change);
+    }
+}
+
+void ForEachChangeFromTheEnd(Kestrum& k, const std::function<bool(const ChangeFromTheEnd&)>& visit) {
+    const OpenJournals journals(k);
+    WalkFromTheEnd(journals, visit);
+}
+
+JournalledChange WithRecords(const ChangeFromTheEnd& found) {
+    ChangesForward reader(found.fd, static_cast<off_t>(found.begunAt));
+    JournalledChange change;
+    std::vector<JournalledRecord> records;
+    if (!reader.next(change, [&](const JournalledChange&, const JournalledRecord& r) { records.push_back(r); })) {
+        return found.change;
+    }
+    change.records = std::move(records);
+    return change;
+}
+
 std::vector<JournalledChange> ReadJournal(Kestrum& k, int recordsOf) {
     std::vector<JournalledChange> changes;
-    const std::vector<std::string> journals = JournalsToRead(k);
-    for (const std::string& path : journals) {
-        if (recordsOf == kNoRecords) {
-            ListChangesFromTheEnd(path, changes);
-        } else {
-            ReadJournalFile(path, recordsOf, changes);
-        }
+    std::vector<JournalledRecord> records;  // the kept ones of the change being read
+    RecordVisit keep;
+    if (recordsOf != kNoRecords) {
+        keep = [&](const JournalledChange& c, const JournalledRecord& r) {
+            if (recordsOf == kAllRecords || recordsOf == c.id) records.push_back(r);
+        };
     }
-    // Journals of other places (an earlier version's working folder) are
-    // merged by time.
-    if (journals.size() > 1) {
-        std::stable_sort(changes.begin(), changes.end(),
-                         [](const JournalledChange& a, const JournalledChange& b) { return a.begun < b.begun; });
-    }
+    ForEachJournalled(
+        k,
+        [&](const JournalledChange& c) {
+            changes.push_back(c);
+            changes.back().records = std::move(records);
+            records.clear();
+        },
+        keep);
     return changes;
 }
 
@@ -203,67 +342,26 @@ std::optional<std::string> JournalProblem(Kestrum& k) {
     return std::nullopt;
 }
 
-// Walked from the journals' end, newest first, so an undo's cost is that of
-// the changes after the one it offers, not the journal's length: the
-// records of the change being walked are held until its BEGIN says whether
-// it is the one.
+// Walked from the journals' end, newest first, jumping from END to BEGIN:
+// an undo costs what the changes after the one it offers are, not their
+// records, and then the records of that one.
 std::optional<JournalledChange> LastUndoableChange(Kestrum& k) {
     std::vector<int> undone;
-    const std::vector<std::string> journals = JournalsToRead(k);
-    for (auto path = journals.rbegin(); path != journals.rend(); ++path) {
-        const int fd = OpenJournal(*path, O_RDONLY);
-        if (fd < 0) continue;
-        LinesFromTheEnd lines(fd);
-        JournalledChange walked;
-        int endOf = 0;  // the number of the END seen last, of the change being walked; 0 for none
-        std::optional<JournalledChange> offered;
-        bool stop = false;
-        for (auto line = lines.next(); line && !stop; line = lines.next()) {
-            std::size_t dated = DatedStart(*line);
-            if (dated != std::string::npos && dated > 0) {
-                ++walked.unreadableLines;  // the piece a kill cut short belongs to the change before
-                line->erase(0, dated);
-                dated = 0;
-            }
-            if (auto id = dated == 0 ? IdAfter(*line, "BEGIN") : std::nullopt) {
-                walked.id = *id;
-                walked.begun = line->substr(0, 19);
-                walked.description = Description(*line);
-                walked.closed = endOf == *id;
-                if (walked.description.rfind("undo #", 0) == 0) {
-                    walked.undoes = std::atoi(walked.description.c_str() + 6);
-                    if (walked.closed) undone.push_back(*walked.undoes);
-                } else if (std::find(undone.begin(), undone.end(), *id) == undone.end()) {
-                    // A restore wrote the whole file over the changes before it:
-                    // nothing before it is offered. A change cut short is offered
-                    // as it is, never passed over for an older one.
-                    if (walked.description.rfind(kRestoreDescription, 0) != 0) {
-                        std::reverse(walked.records.begin(), walked.records.end());
-                        offered = std::move(walked);
-                    }
-                    stop = true;
-                }
-                walked = JournalledChange{};
-                endOf = 0;
-            } else if (auto endId = dated == 0 ? IdAfter(*line, "END") : std::nullopt) {
-                walked = JournalledChange{};  // lines after an END belong to no change
-                endOf = *endId;
-                walked.count = EndCount(*line, *endId);
-            } else if (line->rfind("RECORD ", 0) == 0) {
-                ++walked.recordLines;
-                if (auto r = RecordLine(*line)) {
-                    walked.records.push_back(std::move(*r));
-                } else {
-                    ++walked.unreadableLines;
-                }
-            } else if (!line->empty()) {
-                ++walked.unreadableLines;
-            }
+    std::optional<JournalledChange> offered;
+    ForEachChangeFromTheEnd(k, [&](const ChangeFromTheEnd& found) {
+        const JournalledChange& c = found.change;
+        if (c.undoes) {
+            if (c.closed) undone.push_back(*c.undoes);
+            return true;
         }
-        ::close(fd);
-        if (stop) return offered;
-    }
-    return std::nullopt;
+        if (std::find(undone.begin(), undone.end(), c.id) != undone.end()) return true;
+        // A restore wrote the whole file over the changes before it: nothing
+        // before it is offered. A change cut short is offered as it is, never
+        // passed over for an older one.
+        if (c.description.rfind(kRestoreDescription, 0) != 0) offered = WithRecords(found);
+        return false;
+    });
+    return offered;
 }
 
 }  // namespace kestrum::massedit

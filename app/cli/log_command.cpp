@@ -2,11 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/output_table.h"
 #include "massedit/change_journal.h"
+#include "massedit/journal_reader.h"
 
 namespace kestrum::app::cli {
 
@@ -20,6 +23,7 @@ struct LogOptions {
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
+    out.reserve(bytes.size() * 2);
     for (std::uint8_t b : bytes) {
         out += kDigits[b >> 4];
         out += kDigits[b & 15];
@@ -27,41 +31,77 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
+const std::vector<std::string> kRecordColumns = {"change", "record", "offset", "old", "new"};
+// "written" counts the RECORD lines on disk, which for a change cut short is
+// all there is; "unreadable" the lines in it that are not the journal's.
+const std::vector<std::string> kChangeColumns = {"change",    "begun",       "records", "ended",
+                                                 "undone-by", "description", "written", "unreadable"};
+
+using massedit::JournalledChange;
+using massedit::JournalledRecord;
+
+std::vector<Cell> RecordRow(const JournalledChange& c, const JournalledRecord& r) {
+    return {Cell(static_cast<long>(c.id)), Cell(r.record), Cell(r.offset), Cell(Hex(r.oldBytes)), Cell(Hex(r.newBytes))};
+}
+
+// Every write of every change, a row as its line is read: a journal holds
+// millions of them, none of which is kept. Aligned text reads the journal
+// twice, once for the columns' widths.
+void ListRecords(Kestrum& k, std::ostream& out, OutputFormat format) {
+    std::vector<std::size_t> widths;
+    if (format == OutputFormat::Text) {
+        ColumnWidths measured(kRecordColumns);
+        massedit::ForEachJournalled(
+            k, nullptr, [&](const JournalledChange& c, const JournalledRecord& r) { measured.add(RecordRow(c, r)); });
+        widths = measured.widths();
+    }
+    TableWriter table(out, kRecordColumns, format, std::move(widths));
+    massedit::ForEachJournalled(
+        k, nullptr, [&](const JournalledChange& c, const JournalledRecord& r) { table.add(RecordRow(c, r)); });
+    table.end();
+}
+
+// The changes, found from the journal's end: a pass for which change undid
+// which (a row names the undo that came after it), one for aligned text's
+// widths, one to print.
+void ListChanges(Kestrum& k, std::ostream& out, OutputFormat format) {
+    std::map<int, int> undoneBy;
+    massedit::ForEachJournalled(k, [&](const JournalledChange& c) {
+        if (c.undoes && c.closed) undoneBy[*c.undoes] = c.id;
+    });
+    const auto row = [&](const JournalledChange& c) {
+        const auto undone = undoneBy.find(c.id);
+        return std::vector<Cell>{Cell(static_cast<long>(c.id)),
+                                 Cell(c.begun),
+                                 c.closed ? Cell(c.count) : Cell(),
+                                 Cell(c.closed),
+                                 undone == undoneBy.end() ? Cell() : Cell(static_cast<long>(undone->second)),
+                                 Cell(c.description),
+                                 Cell(c.recordLines),
+                                 Cell(c.unreadableLines)};
+    };
+    std::vector<std::size_t> widths;
+    if (format == OutputFormat::Text) {
+        ColumnWidths measured(kChangeColumns);
+        massedit::ForEachJournalled(k, [&](const JournalledChange& c) { measured.add(row(c)); });
+        widths = measured.widths();
+    }
+    TableWriter table(out, kChangeColumns, format, std::move(widths));
+    massedit::ForEachJournalled(k, [&](const JournalledChange& c) { table.add(row(c)); });
+    table.end();
+}
+
 int Log(Session& s, const LogOptions& options) {
     // The journal stands beside the user file: the installation says where.
     s.findInstallation();
     Kestrum& k = s.k();
     if (auto problem = massedit::JournalProblem(k)) throw CommandFailure{kCannotUse, *problem};
-    // Without --records only the changes are read, from the journal's end.
-    const std::vector<massedit::JournalledChange> changes =
-        massedit::ReadJournal(k, options.records ? massedit::kAllRecords : massedit::kNoRecords);
-    std::map<int, int> undoneBy;
-    for (const auto& c : changes) {
-        if (c.undoes && c.closed) undoneBy[*c.undoes] = c.id;
-    }
-    Table table;
-    if (options.records) {
-        table.columns = {"change", "record", "offset", "old", "new"};
-        for (const auto& c : changes) {
-            for (const auto& r : c.records) {
-                table.rows.push_back({Cell(static_cast<long>(c.id)), Cell(r.record), Cell(r.offset), Cell(Hex(r.oldBytes)),
-                                      Cell(Hex(r.newBytes))});
-            }
-        }
-    } else {
-        // "written" counts the RECORD lines on disk, which for a change cut
-        // short is all there is; "unreadable" the lines in it that are not
-        // the journal's.
-        table.columns = {"change", "begun", "records", "ended", "undone-by", "description", "written", "unreadable"};
-        for (const auto& c : changes) {
-            const auto undone = undoneBy.find(c.id);
-            table.rows.push_back({Cell(static_cast<long>(c.id)), Cell(c.begun), c.closed ? Cell(c.count) : Cell(),
-                                  Cell(c.closed), undone == undoneBy.end() ? Cell() : Cell(static_cast<long>(undone->second)),
-                                  Cell(c.description), Cell(c.recordLines), Cell(c.unreadableLines)});
-        }
-    }
     Output output(options.output);
-    WriteTable(output.stream(), table, options.output.format());
+    if (options.records) {
+        ListRecords(k, output.stream(), options.output.format());
+    } else {
+        ListChanges(k, output.stream(), options.output.format());
+    }
     output.close();
     return kDone;
 }

@@ -1,5 +1,6 @@
 // `log`: the changes of the journal, newest last, or with --records every
-// write they made. A journal that cannot be read stops it with its reason.
+// write they made, each row printed as the journal is read. A journal that
+// cannot be read stops it with its reason.
 #pragma once
 
 #include <CLI/CLI.hpp>
