@@ -67,7 +67,7 @@ off_t CopyBytes(int in, int out, off_t size, bool& readFailed) {
     off_t done = 0;
     while (done < size) {
         const auto want = static_cast<std::size_t>(std::min<off_t>(size - done, static_cast<off_t>(kChunk)));
-        const ssize_t r = ::read(in, buffer.data(), want);
+        const ssize_t r = ::pread(in, buffer.data(), want, done);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             readFailed = true;
@@ -164,26 +164,32 @@ bool BackUp(HostCopy& c, const std::string& from, const std::string& to) {
     return true;
 }
 
-bool WriteInPlace(HostCopy& c, const std::string& from, const std::string& to) {
+// `size` bytes of `in` written over `to` in place (its owner, mode and
+// links stay), which is then cut to what was written.
+bool WriteHeldInPlace(HostCopy& c, int in, off_t size, const std::string& to) {
     CopyFailure f;
-    const int in = OpenRegular(from, O_RDONLY, f);
-    if (in < 0) return c.fail("reading", c.sourceName, f);
     const int out = OpenRegular(to, O_WRONLY, f);
-    if (out < 0) {
-        ::close(in);
-        return c.fail("opening", c.targetName, f);
-    }
+    if (out < 0) return c.fail("opening", c.targetName, f);
     c.outcome.targetTouched = true;
     bool readFailed = false;
-    const off_t written = CopyBytes(in, out, SizeOf(in), readFailed);
+    const off_t written = CopyBytes(in, out, size, readFailed);
     bool ok = written >= 0;
     if (!ok) {
         readFailed ? c.failErrno("reading", c.sourceName) : c.failErrno("writing", c.targetName);
     }
-    ::close(in);
     if (ok && ::ftruncate(out, written) != 0) ok = c.failErrno("writing", c.targetName);
     if (ok && ::fsync(out) != 0) ok = c.failErrno("writing", c.targetName);
     if (::close(out) != 0 && ok) ok = c.failErrno("writing", c.targetName);
+    if (ok) c.outcome.written = written;
+    return ok;
+}
+
+bool WriteInPlace(HostCopy& c, const std::string& from, const std::string& to) {
+    CopyFailure f;
+    const int in = OpenRegular(from, O_RDONLY, f);
+    if (in < 0) return c.fail("reading", c.sourceName, f);
+    const bool ok = WriteHeldInPlace(c, in, SizeOf(in), to);
+    ::close(in);
     return ok;
 }
 
@@ -225,6 +231,21 @@ CopyOutcome CopyToNewHostFile(const HostFile& source, const HostFile& target) {
 
 CopyOutcome CopyIntoFile(Kestrum& k, const std::string& source, const std::string& target) {
     return RunCopy(k, source, target, WriteInPlace);
+}
+
+CopyOutcome CopyHeldIntoFile(Kestrum& k, int sourceFd, long long size, const std::string& sourceName,
+                             const std::string& target) {
+    HostCopy c;
+    c.sourceName = sourceName;
+    c.targetName = target;
+    const auto to = k.paths.map(target);
+    if (!to.ok()) {
+        c.fail("finding", target, CopyFailure{ENOENT, "its drive has no folder on this host"});
+    } else if (WriteHeldInPlace(c, sourceFd, static_cast<off_t>(size), to.hostPath)) {
+        c.outcome.ok = true;
+    }
+    k.backend.trace("COPY " + sourceName + " " + target + (c.outcome.ok ? " ok" : " failed"));
+    return c.outcome;
 }
 
 void StartCopyReport(Kestrum& k) {

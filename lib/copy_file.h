@@ -22,6 +22,7 @@ struct CopyOutcome {
     std::string step;   // "reading", "writing", ...: what was being done to it
     std::string reason; // the failure in words
     bool targetTouched = false;  // the restore had begun to write its target
+    long long written = 0;       // the bytes a restore wrote into its target
 
     // "writing C:\RA\USERS.VEK failed: the disk is full"
     std::string inWords() const;
@@ -45,6 +46,11 @@ CopyOutcome CopyToNewHostFile(const HostFile& source, const HostFile& target);
 // Restore: `target` must exist; it is rewritten in place and cut to the
 // source's size. Traces like the backup.
 CopyOutcome CopyIntoFile(Kestrum& k, const std::string& source, const std::string& target);
+// The same from a source held open since it was checked (`sourceFd`, read
+// from its start without moving it), never more than its `size` bytes
+// then; `sourceName` is what the trace and a failure call it.
+CopyOutcome CopyHeldIntoFile(Kestrum& k, int sourceFd, long long size, const std::string& sourceName,
+                             const std::string& target);
 
 // The interpreter's COPY as it shows on the screen: a blank in black on
 // black at the top left, then the copy's one-line report from row 1 in the

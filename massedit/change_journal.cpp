@@ -141,6 +141,11 @@ void ChangeJournal::record(long record, std::string_view name, long offset, cons
     ++batchedRecords_;
 }
 
+void ChangeJournal::sizes(long long before, long long after) {
+    if (failed_) return;
+    batch_ += "SIZE OLD " + std::to_string(before) + " NEW " + std::to_string(after) + "\r\n";
+}
+
 bool ChangeJournal::flush() {
     if (failed_) return false;
     if (batch_.empty()) return true;

@@ -10,6 +10,9 @@
 //   RECORD 12 OFFSET 12632 OLD 00000000 NEW F4010000 NAME Ann Able
 //   2026-12-22 08:25:31 END #3 1 record changed (BEGIN at 0, 1 line)
 //
+// A restore, which writes the file whole, also has a SIZE line with the
+// file's length before and after it.
+//
 // The END line names where its BEGIN stands and how many RECORD lines lie
 // between, so a listing of the changes jumps from END to BEGIN instead of
 // reading every record ever written.
@@ -55,6 +58,9 @@ struct JournalledChange {
     std::optional<int> undoes;  // the change this one undid
     long recordLines = 0;       // RECORD lines read, whether kept or not
     long unreadableLines = 0;   // lines inside it that are not the journal's
+    // A restore's SIZE line: the user file's length before and after it.
+    std::optional<long long> sizeBefore;
+    std::optional<long long> sizeAfter;
     std::vector<JournalledRecord> records;
 };
 
@@ -75,6 +81,11 @@ public:
     // flush().
     void record(long record, std::string_view name, long offset, const std::uint8_t* oldBytes,
                 const std::uint8_t* newBytes, int size);
+    // A SIZE line: the user file's length before and after a change that
+    // wrote it whole (a restore), whose RECORD lines hold only the records
+    // it changed. Past its end a file counts as zero bytes, so a record a
+    // restore added or removed is a line of the same length either way.
+    void sizes(long long before, long long after);
     // The batch's bytes, for a caller that flushes at a size.
     std::size_t batched() const { return batch_.size(); }
     // Writes the batch and syncs it. False when it could not (systemError()
@@ -126,8 +137,8 @@ std::optional<std::string> JournalProblem(Kestrum& k);
 
 // The newest change that is not an undo and was not undone, closed or cut
 // short (an older one is never offered past it); nothing when that is a
-// restore, which the journal holds no records of (a change before it was
-// written over by the restore).
+// restore an earlier version journalled without its records (a change
+// before it was written over by the restore).
 std::optional<JournalledChange> LastUndoableChange(Kestrum& k);
 
 }  // namespace kestrum::massedit

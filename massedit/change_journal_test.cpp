@@ -206,7 +206,8 @@ TEST_F(Journal, TheListFromTheEndIsTheListOfEveryLine) {
             "2026-12-22 09:01:00 BEGIN #4 named wrongly\r\nRECORD 6 OFFSET 6536 OLD 01 NEW 02 NAME B\r\n"
             "2026-12-22 09:01:01 END #4 1 record changed (BEGIN at 7, 1 line)\r\n"
             "2026-12-22 09:02:00 BEGIN #5 cut by a kill\r\nRECORD 7 OFF"
-            "2026-12-22 09:03:00 BEGIN #6 glued on\r\nRECORD 8 OFFSET 8568 OLD 01 NEW 02 NAME C\r\nnot a journal line\r\n";
+            "2026-12-22 09:03:00 BEGIN #6 restore of USERS.BBS from USERS.VEK, glued on\r\nSIZE OLD 3048 NEW 3048\r\n"
+            "RECORD 8 OFFSET 8568 OLD 01 NEW 02 NAME C\r\nnot a journal line\r\n";
     const std::string later = "2026-12-22 09:05:00 BEGIN #7 again, numbered wrongly\r\n";
     const std::size_t laterAt = text.size() + 160;  // where `later` will stand
     std::string named = "2026-12-22 09:04:00 BEGIN #7 names what follows\r\n"

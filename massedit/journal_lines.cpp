@@ -119,6 +119,21 @@ std::optional<JournalledRecord> RecordLine(const std::string& line) {
     return r;
 }
 
+std::optional<SizeLine> SizeLineOf(const std::string& line) {
+    constexpr std::string_view kOld = "SIZE OLD ";
+    constexpr std::string_view kNew = " NEW ";
+    if (line.rfind(kOld, 0) != 0) return std::nullopt;
+    const char* end = line.data() + line.size();
+    SizeLine s;
+    auto got = std::from_chars(line.data() + kOld.size(), end, s.before);
+    if (got.ec != std::errc() || std::string_view(got.ptr, static_cast<std::size_t>(end - got.ptr)).rfind(kNew, 0) != 0) {
+        return std::nullopt;
+    }
+    got = std::from_chars(got.ptr + kNew.size(), end, s.after);
+    if (got.ec != std::errc() || got.ptr != end || s.before < 0 || s.after < 0) return std::nullopt;
+    return s;
+}
+
 std::optional<BegunAt> BegunAtOf(const std::string& line) {
     const std::size_t at = line.rfind(" (BEGIN at ");
     if (at == std::string::npos) return std::nullopt;

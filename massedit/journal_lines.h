@@ -41,6 +41,13 @@ struct BegunAt {
     long long offset = 0;
     long lines = 0;
 };
+// A restore's SIZE line: the user file's length before and after it.
+struct SizeLine {
+    long long before = 0;
+    long long after = 0;
+};
+std::optional<SizeLine> SizeLineOf(const std::string& line);
+
 std::optional<BegunAt> BegunAtOf(const std::string& endLine);
 
 // A journal file opened without waiting on a FIFO and never through a link

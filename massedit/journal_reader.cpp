@@ -95,6 +95,9 @@ public:
                 } else {
                     ++change.unreadableLines;
                 }
+            } else if (auto sizes = SizeLineOf(*line)) {
+                change.sizeBefore = sizes->before;
+                change.sizeAfter = sizes->after;
             } else if (!line->empty()) {
                 ++change.unreadableLines;
             }
@@ -202,6 +205,8 @@ void WalkFromTheEnd(const OpenJournals& journals, const std::function<bool(const
             } else if (line->rfind("RECORD ", 0) == 0) {
                 ++walked.recordLines;
                 if (!RecordLine(*line)) ++walked.unreadableLines;
+            } else if (SizeLineOf(*line)) {
+                // A restore's length: no RECORD line, and not unreadable.
             } else if (!line->empty()) {
                 walked.unreadableLines += piece + 1;
             }
@@ -356,9 +361,11 @@ std::optional<JournalledChange> LastUndoableChange(Kestrum& k) {
         }
         if (std::find(undone.begin(), undone.end(), c.id) != undone.end()) return true;
         // A restore wrote the whole file over the changes before it: nothing
-        // before it is offered. A change cut short is offered as it is, never
-        // passed over for an older one.
-        if (c.description.rfind(kRestoreDescription, 0) != 0) offered = WithRecords(found);
+        // before it is offered, and it is itself only when the journal holds
+        // what it changed (an earlier version kept none of it). A change cut
+        // short is offered as it is, never passed over for an older one.
+        JournalledChange whole = WithRecords(found);
+        if (c.description.rfind(kRestoreDescription, 0) != 0 || whole.sizeBefore) offered = std::move(whole);
         return false;
     });
     return offered;

@@ -1,5 +1,8 @@
 #include "massedit/restore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,7 @@
 #include "lib/fatal.h"
 #include "massedit/change_journal.h"
 #include "massedit/journal_files.h"
+#include "massedit/restore_journal.h"
 #include "massedit/undo_change.h"
 #include "massedit/write_gate.h"
 #include "userbase/user_record.h"
@@ -43,6 +47,12 @@ bool ConfirmReplace(Kestrum& k, const std::string& what) {
 void CopyBack(Kestrum& k, const std::string& source, const std::string& description) {
     auto change = OpenWriteOnScreen(k, kRestoreDescription + description);
     if (!change) return;
+    // What the copy will change goes to the journal first, so an undo can
+    // put it back.
+    const auto sourcePath = k.paths.map(source);
+    const int sourceFd = sourcePath.ok() ? ::open(sourcePath.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    JournalRestore(k, *change, sourceFd, k.con.hostPath(k.ra.usersBbs()));
+    if (sourceFd >= 0) ::close(sourceFd);
     lib::StartCopyReport(k);
     const auto outcome = lib::CopyIntoFile(k, source, k.ra.usersBbs());
     if (!outcome.ok && outcome.targetTouched) {

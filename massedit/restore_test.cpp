@@ -109,9 +109,12 @@ TEST(Restore, ACopyThatFailsBeforeWritingSaysSoInABoxAndChangesNothing) {
 
 TEST(Restore, ACopyThatFailsWhileWritingEndsInTheFatalHandlerNotInTheBox) {
     // A backup larger than the disk has room for: the copy stops part-way
-    // into the user file. No key is left for a box to wait on.
-    rig::Installation inst("<Enter> y", rig::EncodeFile(Users()));
-    inst.site().WriteBackup(rig::FillerBytes(100 * userbase::kRecordSize, 3));
+    // into the user file. No key is left for a box to wait on. Its records
+    // past the user file's end are zeros, which the journal needs no line
+    // for, so the journal still fits.
+    const std::string users = rig::EncodeFile(Users());
+    rig::Installation inst("<Enter> y", users);
+    inst.site().WriteBackup(users + std::string(100 * userbase::kRecordSize, '\0'));
     std::string ended;
     {
         testkit::ScopedFileSizeLimit full(64 * 1024);

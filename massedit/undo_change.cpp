@@ -1,8 +1,11 @@
 #include "massedit/undo_change.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "console/ui/message_box.h"
+#include "massedit/restore_journal.h"
 #include "massedit/write_gate.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
@@ -29,6 +32,9 @@ std::string UndoDescription(const JournalledChange& change) {
 
 UndoCheck CheckUndo(Kestrum& k, const JournalledChange& change) {
     UndoCheck check;
+    // A restore wrote the file whole: its undo asks the file's length
+    // instead, and puts back bytes, not users.
+    if (RestoreWithRecords(change)) return check;
     userbase::UserFile file = userbase::OpenUserFile(k, 0);
     const long users = userbase::UserCount(k, file);
     for (const JournalledRecord& r : change.records) {
@@ -56,13 +62,23 @@ std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change
     if (!undo) return std::nullopt;
     const UndoOutcome outcome = PutBackChange(k, change, *undo);
     undo->end(outcome.putBack);
+    if (!outcome.refused.empty()) {
+        console::ShowMessageBox(k, "NOT UNDONE", {outcome.refused + "."});
+        return std::nullopt;
+    }
     return outcome;
 }
 
 UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
+    if (RestoreWithRecords(change)) return PutBackRestore(k, change, undo);
     UndoOutcome outcome;
     const userbase::UserFile& file = undo.openFile();
     const long users = userbase::UserCount(k, file);
+    // The old bytes of the newest line at each place seen so far: an older
+    // line there whose new bytes are not those was never stored (a bit
+    // write journalled again because another program wrote the byte
+    // meanwhile), and is not a change since.
+    std::unordered_map<long, std::vector<std::uint8_t>> newerOld;
     // Newest write first, so a record written twice ends as it first was.
     for (auto it = change.records.rbegin(); it != change.records.rend(); ++it) {
         k.safePoint();
@@ -70,6 +86,14 @@ UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileCh
         const int size = static_cast<int>(r.newBytes.size());
         if (!Inside(r, users) || !SameUser(k, file, r)) {
             ++outcome.otherUser;
+            continue;
+        }
+        const auto newer = newerOld.find(r.offset);
+        const bool superseded = newer != newerOld.end() && newer->second.size() == r.newBytes.size() &&
+                                newer->second != r.newBytes;
+        newerOld[r.offset] = r.oldBytes;
+        if (superseded) {
+            ++outcome.neverWritten;
             continue;
         }
         std::vector<std::uint8_t> now(r.newBytes.size());

@@ -22,6 +22,8 @@ struct UndoOutcome {
     long leftAlone = 0;    // changed since, or no longer in the file
     long otherUser = 0;    // the record now holds another user
     long neverWritten = 0; // still as before the change (one cut short before its bytes)
+    // Not empty: the undo wrote nothing, and this says why.
+    std::string refused;
 };
 
 // How the user file stands against the change, before anything is written.

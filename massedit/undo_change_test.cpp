@@ -102,3 +102,52 @@ TEST(UndoAfterTheUserBaseMoved, PutsBackOnlyIntoTheSameUsersRecords) {
 
 }  // namespace
 }  // namespace kestrum::massedit
+
+namespace kestrum::massedit {
+namespace {
+
+// A bit write journalled again because another program wrote its byte
+// during the journal's sync holds two lines for one place: only the
+// second was stored. Its undo puts that back and counts the first as never
+// written, not as a change since.
+TEST(UndoOfAByteJournalledTwice, CountsTheLineNeverStoredAsNeverWritten) {
+    struct Case {
+        const char* what;
+        std::string firstOld, firstNew, secondOld, secondNew;  // the two lines, oldest first
+        std::string now;                                       // the byte when undone
+        std::string after;
+        long putBack, neverWritten, leftAlone;
+    };
+    const Case cases[] = {
+        {"journalled again", "\x01", "\x03", "\x05", "\x07", "\x07", "\x05", 1, 1, 0},
+        {"written twice by the change", "\x01", "\x03", "\x03", "\x07", "\x07", "\x01", 2, 0, 0},
+        {"written again since", "\x01", "\x03", "\x05", "\x07", "\x09", "\x09", 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<fixture::FixtureUser> users(2);
+        users[1].name = "Bo Flags";
+        const std::string before = fixture::EncodeFile(users);
+        const long at = At(1, R::flagsA);
+        rig::Installation site("", fixture::WithBytes(before, at, c.now));
+        JournalledChange change;
+        change.id = 1;
+        change.closed = true;
+        auto line = [&](const std::string& o, const std::string& n) {
+            return JournalledRecord{1, at, {o.begin(), o.end()}, {n.begin(), n.end()}, "Bo Flags"};
+        };
+        change.records = {line(c.firstOld, c.firstNew), line(c.secondOld, c.secondNew)};
+        rig::RecordingGateFace face;
+        auto undo = OpenWrite(site.k(), UndoDescription(change), face);
+        ASSERT_TRUE(undo);
+        const UndoOutcome outcome = PutBackChange(site.k(), change, *undo);
+        ASSERT_TRUE(undo->end(outcome.putBack));
+        EXPECT_EQ(outcome.putBack, c.putBack);
+        EXPECT_EQ(outcome.neverWritten, c.neverWritten);
+        EXPECT_EQ(outcome.leftAlone, c.leftAlone);
+        EXPECT_EQ(fixture::Difference(fixture::WithBytes(before, at, c.after), site.Users()), "");
+    }
+}
+
+}  // namespace
+}  // namespace kestrum::massedit

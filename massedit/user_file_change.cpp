@@ -297,6 +297,25 @@ void UserFileChange::storePending() {
     if (err == 0 && now < first) stopCutShort(now / userbase::kRecordSize);
 }
 
+void UserFileChange::journalRecord(long record, std::string_view name, long offset, const std::uint8_t* oldBytes,
+                                   const std::uint8_t* newBytes, int size) {
+    journal_.record(record, name, offset, oldBytes, newBytes, size);
+    if (journal_.batched() >= kBatchJournalBytes) journalWhole();
+}
+
+void UserFileChange::journalSizes(long long before, long long after) { journal_.sizes(before, after); }
+
+void UserFileChange::journalWhole() {
+    if (journal_.flush()) return;
+    const int err = journal_.systemError();
+    lib::FileFailure failure;
+    failure.operation = "Stopped before the restore: writing";
+    failure.name = kJournalFile;
+    failure.hostPath = JournalHostPath(*k_);
+    failure.systemError = err;
+    lib::Fatal(*k_, host::DosErrorFromErrno(err), failure);
+}
+
 const userbase::UserFile& UserFileChange::openFile() {
     if (!heldFile_) heldFile_ = userbase::OpenUserFile(*k_, 2);
     return *heldFile_;

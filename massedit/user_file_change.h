@@ -52,6 +52,14 @@ public:
     // Bytes of the file as this change has left them so far (a write still
     // in the batch included).
     void readAt(const userbase::UserFile& file, long record, long offset, std::uint8_t* into, int size);
+    // For a change whose writes are made otherwise (a restore copies a whole
+    // file in): a line for bytes about to change, and the file's length
+    // before and after. On disk before the copy once journalWhole() is
+    // called, which stops in the fatal handler when the journal fails.
+    void journalRecord(long record, std::string_view name, long offset, const std::uint8_t* oldBytes,
+                       const std::uint8_t* newBytes, int size);
+    void journalSizes(long long before, long long after);
+    void journalWhole();
     // Stores what waits in the batch, its journal lines first; before the
     // user file is closed. A user file found shorter than at the change's
     // first write was cut short by another program under it: the change

@@ -18,6 +18,7 @@
 #include "lib/dated_backups.h"
 #include "massedit/change_journal.h"
 #include "massedit/restore.h"
+#include "massedit/restore_journal.h"
 #include "massedit/undo_change.h"
 #include "userbase/user_record.h"
 
@@ -123,61 +124,6 @@ std::string Kind(mode_t mode) {
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
     return "of another kind";
-}
-
-// The held source's bytes written into the user file in place, as the
-// program's own restore writes them (its owner, mode and links stay), never
-// more than the source held when it was checked. Traces as the other copies.
-lib::CopyOutcome CopyIntoUserFile(Kestrum& k, const HeldSource& source, const std::string& sourceName, off_t& written) {
-    lib::CopyOutcome outcome;
-    const std::string userFile = k.ra.usersBbs();
-    auto fail = [&](const std::string& step, const std::string& name, int error, const std::string& reason = "") {
-        outcome.ok = false;
-        outcome.error = error;
-        outcome.step = step;
-        outcome.path = name;
-        outcome.reason = reason.empty() ? host::ErrnoInWords(error) : reason;
-        return false;
-    };
-    written = 0;
-    bool ok = true;
-    const int out = ::open(k.con.hostPath(userFile).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st {};
-    if (out < 0) {
-        ok = fail("opening", userFile, errno);
-    } else if (::fstat(out, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ok = fail("opening", userFile, EINVAL, "it is not a regular file");
-    } else {
-        ::fcntl(out, F_SETFL, ::fcntl(out, F_GETFL) & ~O_NONBLOCK);
-        std::vector<char> buffer(1 << 16);
-        const off_t size = source.stat().st_size;
-        while (ok && written < size) {
-            const auto want = static_cast<std::size_t>(std::min<off_t>(size - written, static_cast<off_t>(buffer.size())));
-            const ssize_t r = ::pread(source.fd(), buffer.data(), want, written);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) {
-                ok = fail("reading", sourceName, errno);
-                break;
-            }
-            if (r == 0) break;  // the source shrank: what it holds
-            outcome.targetTouched = true;
-            for (ssize_t done = 0; ok && done < r;) {
-                const ssize_t w = ::pwrite(out, buffer.data() + done, static_cast<std::size_t>(r - done), written + done);
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) ok = fail("writing", userFile, w < 0 ? errno : EIO);
-                done += w > 0 ? w : 0;
-            }
-            if (ok) written += r;
-        }
-        // Cut to the source's size (an empty one, too, given --force).
-        outcome.targetTouched = outcome.targetTouched || ok;
-        if (ok && ::ftruncate(out, written) != 0) ok = fail("writing", userFile, errno);
-        if (ok && ::fsync(out) != 0) ok = fail("writing", userFile, errno);
-    }
-    if (out >= 0 && ::close(out) != 0 && ok) ok = fail("writing", userFile, errno);
-    outcome.ok = ok;
-    k.backend.trace("COPY " + sourceName + " " + userFile + (ok ? " ok" : " failed"));
-    return outcome;
 }
 
 // "812 records", or "0 records and 3 bytes" for a file that is not whole
@@ -288,8 +234,11 @@ int Restore(Session& s, const RestoreOptions& options) {
                             massedit::kRestoreDescription + source.description,
                             kind.startCopy ? massedit::StartupBackup::Never : massedit::StartupBackup::IfNoneYet);
     if (!change) return kDone;
-    off_t written = 0;
-    const auto outcome = CopyIntoUserFile(k, held, source.name, written);
+    // What the copy will change goes to the journal first, so an undo can
+    // put it back.
+    massedit::JournalRestore(k, *change, held.fd(), k.con.hostPath(userFile));
+    const auto outcome = lib::CopyHeldIntoFile(k, held.fd(), held.stat().st_size, source.name, userFile);
+    const off_t written = static_cast<off_t>(outcome.written);
     if (!outcome.ok) {
         EndChange(*change, 0);
         if (outcome.targetTouched) {
@@ -332,6 +281,7 @@ int Undo(Session& s, const WriteOptions& options) {
     if (!change) return kDone;
     const massedit::UndoOutcome outcome = massedit::PutBackChange(k, *last, *change);
     EndChange(*change, outcome.putBack);
+    if (!outcome.refused.empty()) throw CommandFailure{kCannotUse, outcome.refused};
     std::cout << "Undid " << what << ": " << massedit::UndoneInWords(outcome) << ".\n";
     return kDone;
 }
