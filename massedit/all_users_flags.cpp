@@ -21,13 +21,7 @@ void RunAllUsersFlags(Kestrum& k, bool on) {
     k.con.PUTSTR(text::Spaces(69));
     MassChange change;
     change.writes = [on](const RecordBytes&) { return AllFlagsWrites(on); };
-    struct Sink final : MassChangeSink {
-        Kestrum& k;
-        explicit Sink(Kestrum& kk) : k(kk) {}
-        void selected(const userbase::UserFile& file, long record, const std::uint8_t*, bool) override {
-            ShowChangedLine(k, file, record);
-        }
-    } sink(k);
+    ChangedLineSink sink(k);
     const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Unchecked);
     session->end(outcome.selected);
     ShowSwitchEndLine(k, outcome.selected);

@@ -40,13 +40,7 @@ void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField
     const FieldWrite write = NumberWrite(field, *value);
     change.writes = [write](const RecordBytes&) { return FieldWrites{write}; };
     // Every selected user is shown and counted, changed or not.
-    struct Sink final : MassChangeSink {
-        Kestrum& k;
-        explicit Sink(Kestrum& kk) : k(kk) {}
-        void selected(const userbase::UserFile& file, long record, const std::uint8_t*, bool) override {
-            ShowChangedLine(k, file, record);
-        }
-    } sink(k);
+    ChangedLineSink sink(k);
     const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Checked);
     session->end(outcome.selected);
     ShowNumericEndLine(k, outcome.selected);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/descriptor.h"
 #include "host/dos_error.h"
 #include "lib/copy_file.h"
 #include "lib/fatal.h"
@@ -96,25 +97,11 @@ bool JournalDifferences(Kestrum& k, UserFileChange& change, int beforeFd, int af
     return true;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 bool JournalRestore(Kestrum& k, UserFileChange& change, int sourceFd, const std::string& userFileHostPath) {
     if (sourceFd < 0) return false;
-    const Descriptor userFile(::open(userFileHostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const host::Descriptor userFile(::open(userFileHostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     // Only a regular file is read: the copy says what else is there.
     if (userFile.get() < 0 || ::fstat(userFile.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -147,7 +134,7 @@ UndoOutcome PutBackRestore(Kestrum& k, const JournalledChange& change, UserFileC
             return outcome;
         }
     }
-    const Descriptor work(::open(putBack.c_str(), O_RDWR | O_CLOEXEC));
+    const host::Descriptor work(::open(putBack.c_str(), O_RDWR | O_CLOEXEC));
     bool ok = work.get() >= 0;
     for (auto it = change.records.rbegin(); ok && it != change.records.rend(); ++it) {
         k.safePoint();
@@ -175,7 +162,7 @@ UndoOutcome PutBackRestore(Kestrum& k, const JournalledChange& change, UserFileC
         std::filesystem::remove(putBack, ec);
         return outcome;
     }
-    const Descriptor current(::open(userFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const host::Descriptor current(::open(userFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (current.get() < 0 || !JournalDifferences(k, undo, current.get(), work.get())) {
         outcome = UndoOutcome{};
         outcome.refused = "the user file could not be read to journal the undo. " + k.ra.usersBbs() +

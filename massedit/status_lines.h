@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lib/context.h"
+#include "massedit/mass_change.h"
 #include "userbase/user_file.h"
 
 namespace kestrum::massedit {
@@ -13,6 +14,19 @@ void ClearStatusRow(Kestrum& k);
 
 // "Changed " at row 23, then the record's name.
 void ShowChangedLine(Kestrum& k, const userbase::UserFile& file, long record);
+
+// A mass change's sink that shows the changed line for every selected
+// user, written or not (a numeric field, the all-users flags).
+class ChangedLineSink final : public MassChangeSink {
+public:
+    explicit ChangedLineSink(Kestrum& k) : k_(k) {}
+    void selected(const userbase::UserFile& file, long record, const std::uint8_t*, bool) override {
+        ShowChangedLine(k_, file, record);
+    }
+
+private:
+    Kestrum& k_;
+};
 
 // After a numeric field change: "Changes Made To n Users  Press A Key!".
 void ShowNumericEndLine(Kestrum& k, long count);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "host/descriptor.h"
 #include "host/error_words.h"
 
 namespace kestrum::userbase {
@@ -38,21 +39,6 @@ std::string LinkedFrom(const std::string& hostPath) {
     return ", through a link to " + std::string(target.data(), static_cast<std::size_t>(n));
 }
 
-// Closes the descriptor however the read ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 CallersOnline ReadCallersOnline(Kestrum& k) {
@@ -67,7 +53,7 @@ CallersOnline ReadCallersOnline(Kestrum& k) {
     }
     // Without blocking: a FIFO at the name would hold the open until a
     // writer came. A link is followed; what it leads to must be a file.
-    const Descriptor fd(::open(mapped.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const host::Descriptor fd(::open(mapped.hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         // No file, or not even its folder: nobody is on line.
         if (errno == ENOENT || errno == ENOTDIR) return online;
