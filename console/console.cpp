@@ -202,7 +202,7 @@ Text Console::ASKLINE() {
         const Text typed = POLLKEY();
         if (typed.empty()) continue;
         const host::Key key{static_cast<std::uint8_t>(text::Code(typed)), extended != 0};
-        // Arrows and function keys type nothing.
+        // Arrows, function keys and control keys type nothing.
         if (key.extended) continue;
         if (key == host::keys::Enter) break;
         if (key == host::keys::Backspace) {
@@ -218,7 +218,7 @@ Text Console::ASKLINE() {
             touched();
             continue;
         }
-        if (static_cast<int>(line.size()) >= kLineInputMax) continue;
+        if (key.code < 32 || static_cast<int>(line.size()) >= kLineInputMax) continue;
         line.push_back(static_cast<char>(key.code));
         storeKeepingAttribute(key.code);
         touched();

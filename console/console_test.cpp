@@ -132,6 +132,14 @@ TEST(ConsoleLineInput, TheCursorShowsWhileTheSysopTypesAndIsHiddenAgainAfter) {
     EXPECT_FALSE(done.k.con.view().cursorVisible);
 }
 
+// Ctrl-C, Ctrl-D, Ctrl-\, Escape and the other control keys type nothing
+// (the screen would show them as glyphs: a heart, a diamond, a corner).
+TEST(ConsoleLineInput, ControlKeysTypeNothing) {
+    HeadlessContext ctx("a <3> <4> <28> <27> <1> <26> <31> b <Enter>");
+    EXPECT_EQ(ctx.k.con.ASKLINE(), "ab");
+    EXPECT_EQ(ctx.rowText(0).substr(0, 4), "?ab ");
+}
+
 TEST(ConsoleLineInput, AsklineTakesAtMost79Characters) {
     HeadlessContext ctx(std::string(85, 'x') + " <Enter>");
     EXPECT_EQ(ctx.k.con.ASKLINE(), std::string(79, 'x'));

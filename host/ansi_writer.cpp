@@ -171,6 +171,14 @@ void AnsiWriter::renderNotice(TerminalSize size, std::string& out) {
     out += "\x1B[2J";
     out += "\x1B[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
     out += notice;
+    // How to get there, or out, on the line below when there is one.
+    std::string how = "Make it 80 x 25 (in xterm: resize -s 25 80), or press q to leave";
+    if (row + 2 <= size.rows) {
+        if (size.cols > 0 && static_cast<int>(how.size()) > size.cols) how.resize(size.cols);
+        const int howCol = std::max(0, (size.cols - static_cast<int>(how.size())) / 2);
+        out += "\x1B[" + std::to_string(row + 2) + ";" + std::to_string(howCol + 1) + "H";
+        out += how;
+    }
     rendition_ = Rendition{};
     cursorShown_ = false;
     noticeShownFor_ = size;

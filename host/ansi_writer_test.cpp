@@ -257,6 +257,9 @@ TEST_F(AnsiWriterTest, SmallTerminalShowsANoticeUntilResized) {
     terminal_ = TestTerminal(small.rows, small.cols, true);
     const std::string out = render(frame, small);
     EXPECT_EQ(terminal_.rowText(12).find("KESTRUM needs an 80 x 25 terminal; this one is 100x24"), 23u);
+    EXPECT_NE(terminal_.rowText(13).find("Make it 80 x 25 (in xterm: resize -s 25 80), or press q to leave"),
+              std::string::npos)
+        << "how to get there, or out";
     EXPECT_EQ(out.find('#'), std::string::npos);
     EXPECT_EQ(render(frame, small), "");
 

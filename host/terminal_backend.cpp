@@ -125,7 +125,12 @@ std::optional<Key> TerminalBackend::pollKey() {
     // While the terminal is too small the sysop sees only the notice that
     // says so: a key typed then must not act on a screen nobody can see.
     if (!display_.size().holdsScreen()) {
-        decoder_.clear();
+        // Only a way out: Escape or q leaves, as Ctrl-C does. A lone Escape
+        // is told from a sequence's start only after its timeout, so the
+        // decoder is drained, not reset.
+        while (const auto key = decoder_.take()) {
+            if (!key->extended && (key->code == 27 || key->code == 'q' || key->code == 'Q')) leaveAsked_ = true;
+        }
         return std::nullopt;
     }
     return decoder_.take();
@@ -205,7 +210,7 @@ void TerminalBackend::resume() {
 Date TerminalBackend::today() { return ClockToday(); }
 
 bool TerminalBackend::terminationRequested() const {
-    return hungUp_ || TerminationSignalled();
+    return hungUp_ || leaveAsked_ || TerminationSignalled();
 }
 
 std::unique_ptr<Backend> MakeTerminalBackend(const EnvLookup& env, std::string& error) {

@@ -84,6 +84,8 @@ private:
     Clock::time_point lastInput_{};
     // The terminal hung up (its other end closed): the run ends.
     bool hungUp_ = false;
+    // Escape or q at the notice that the terminal is too small.
+    bool leaveAsked_ = false;
 };
 
 // The terminal back end on standard input and output; nothing, with the

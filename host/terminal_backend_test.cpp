@@ -130,7 +130,12 @@ std::jthread Later(std::chrono::milliseconds delay, std::function<void()> act) {
 TEST_F(TerminalBackendTest, TakesTheTerminalAndGivesItBack) {
     start();
     const termios raw = slaveMode();
-    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO), 0u);
+    // Ctrl-C and Ctrl-\ interrupt; Ctrl-Z is a key, not a stop.
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+    EXPECT_EQ(raw.c_cc[VINTR], 3);
+    EXPECT_EQ(raw.c_cc[VQUIT], 0x1C);
+    EXPECT_EQ(raw.c_cc[VSUSP], _POSIX_VDISABLE);
     const std::string setup = received();
     EXPECT_TRUE(Contains(setup, "\x1B[?1049h"));
     EXPECT_TRUE(Contains(setup, "\x1B[?25l"));

@@ -2,6 +2,8 @@
 // and the pane is read back. What the terminal shows must be what the
 // headless run dumps, and the terminal must come back sane.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -180,6 +182,53 @@ TEST_F(TerminalInTmux, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
     ASSERT_TRUE(WaitFor("any key to continue")) << "still at the title: " << Pane();
     Keys({"Enter"});
     ASSERT_TRUE(WaitFor("MAIN MENU")) << Pane();
+}
+
+// Whether the program whose number the script noted has ended.
+bool Ended(const std::string& pidText) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::kill(std::stoi(pidText), 0) != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Ctrl-C and Ctrl-\ end the program from any screen as a termination
+// signal does, the terminal given back; at the notice that the terminal is
+// too small, Escape and q do too.
+TEST_F(TerminalInTmux, CtrlCAndCtrlBackslashLeaveAMenuAndEveryKeyOfAWayOutLeavesTheSizeNotice) {
+    struct Case {
+        const char* what;
+        int cols, rows;
+        std::vector<std::string> before;  // keys to the screen left from
+        const char* shown;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"Ctrl-C at a menu", 80, 25, {"Enter"}, "MAIN MENU", "C-c"},
+        {"Ctrl-\\ at a menu", 80, 25, {"Enter"}, "MAIN MENU", "C-\\"},
+        {"Ctrl-C at the title", 80, 25, {}, "any key to continue", "C-c"},
+        {"q at the size notice", 80, 24, {}, "press q to leave", "q"},
+        {"Escape at the size notice", 80, 24, {}, "press q to leave", "Escape"},
+        {"Ctrl-C at the size notice", 70, 20, {}, "needs an 80 x 25 terminal", "C-c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tmux({"kill-server"});
+        std::filesystem::remove(site_.root / "pid.txt");
+        Start(c.cols, c.rows);
+        if (!c.before.empty()) {
+            ASSERT_TRUE(WaitFor("any key to continue")) << Pane();
+            Keys(c.before);
+        }
+        ASSERT_TRUE(WaitFor(c.shown)) << Pane();
+        const std::string pid = testkit::ReadBytes(site_.root / "pid.txt");
+        ASSERT_FALSE(pid.empty());
+        Keys({c.key});
+        EXPECT_TRUE(Ended(pid)) << Pane();
+        EXPECT_EQ(Pane().find(c.shown), std::string::npos) << "the program's screen is gone: " << Pane();
+    }
 }
 
 // Alt+x reaches the program as Escape and x at once; the main menu ends the
