@@ -69,20 +69,23 @@ TEST(UndoAfterTheUserBaseMoved, PutsBackOnlyIntoTheSameUsersRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string before = ThreeHundredUsers();
-        rig::Installation site("<Esc> <Esc>", before);
+        // Refused, the box waits with its words on the screen: no key is left
+        // to close it.
+        rig::Installation site(c.undone ? "<Esc> <Esc>" : "", before);
         SetEverySecurity(site.k());
         const std::string since = c.since(site.Users());
         testkit::WriteBytes(site.usersPath(), since);
 
         const auto last = LastUndoableChange(site.k());
         ASSERT_TRUE(last);
-        const auto outcome = UndoChange(site.k(), *last);
-        ASSERT_EQ(outcome.has_value(), c.undone);
         if (!c.undone) {
+            EXPECT_THROW(UndoChange(site.k(), *last), host::ProgramEnd);
             EXPECT_EQ(site.Users(), since) << "a reordered user base is left as it is";
             EXPECT_NE(site.ctx().dump().find("reordered"), std::string::npos) << site.ctx().dump();
             continue;
         }
+        const auto outcome = UndoChange(site.k(), *last);
+        ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->putBack, c.putBack);
         EXPECT_EQ(outcome->otherUser, c.otherUser);
         EXPECT_EQ(outcome->leftAlone, c.leftAlone);

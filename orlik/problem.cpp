@@ -9,7 +9,7 @@ void GiveUp(Orlik& o, const std::string& title, const std::string& problem,
     o.problem = problem;
     std::vector<std::string> paragraphs{problem};
     paragraphs.insert(paragraphs.end(), moreParagraphs.begin(), moreParagraphs.end());
-    console::ShowMessageBox(o.k, title, paragraphs);
+    console::ShowLastMessageBox(o.k, title, paragraphs);
 }
 
 }  // namespace kestrum::orlik

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/ui/frame.h"
+#include "console/ui/kept_screen.h"
 #include "console/ui/widgets.h"
 #include "host/keys.h"
 
@@ -61,10 +62,12 @@ std::optional<std::size_t> ChooseFromList(Kestrum& k, const std::string& title, 
     const Layout layout{static_cast<int>((25 - (shown + 3)) / 2), shown};
     std::size_t bar = 0;
     std::size_t first = 0;
+    KeptScreen under(k);
     for (;;) {
         first = std::clamp(first, bar + 1 > shown ? bar + 1 - shown : 0, bar);
         Draw(k, layout, title, lines, help, first, bar);
         const host::Key key = WaitKey(k, false);
+        if (keys::IsCode(key, keys::Escape) || keys::IsCode(key, keys::Enter)) under.giveBack();
         if (keys::IsCode(key, keys::Escape)) return std::nullopt;
         if (keys::IsCode(key, keys::Enter)) return bar;
         if (key == keys::Down && bar + 1 < lines.size()) ++bar;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "console/ui/frame.h"
+#include "console/ui/kept_screen.h"
 #include "console/ui/widgets.h"
 #include "host/keys.h"
 
@@ -48,8 +49,11 @@ std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
 
 namespace {
 
+// Whether the box gives back the screen under it when it closes.
+enum class Closing { GivesBack, Stays };
+
 host::Key DrawBoxAndWait(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs,
-                         const std::string& closing) {
+                         const std::string& closing, Closing after = Closing::GivesBack) {
     std::vector<std::string> lines;
     for (const auto& p : paragraphs) {
         for (auto& l : WrapWords(p, kTextWidth)) lines.push_back(std::move(l));
@@ -60,6 +64,7 @@ host::Key DrawBoxAndWait(Kestrum& k, const std::string& title, const std::vector
 
     const int height = static_cast<int>(lines.size()) + 4;
     int row = (25 - height) / 2;
+    KeptScreen under(k);
     const std::size_t inner = kWidth - 2;
     k.con.SETCOLOR(15, 4);
     frame::DrawTop(k, row++, kLeft, inner, title);
@@ -69,14 +74,20 @@ host::Key DrawBoxAndWait(Kestrum& k, const std::string& title, const std::vector
     }
     frame::DrawRow(k, row++, kLeft, kVertical, std::string(inner, ' '), kVertical);
     frame::DrawBottom(k, row, kLeft, inner);
+    const host::Key key = WaitKey(k, false);
+    if (after == Closing::GivesBack) under.giveBack();
     k.con.SETCOLOR(7, 0);
-    return WaitKey(k, false);
+    return key;
 }
 
 }  // namespace
 
 void ShowMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs) {
     DrawBoxAndWait(k, title, paragraphs, kClosing);
+}
+
+void ShowLastMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs) {
+    DrawBoxAndWait(k, title, paragraphs, kClosing, Closing::Stays);
 }
 
 bool AskInMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs,

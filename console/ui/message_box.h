@@ -16,6 +16,10 @@ void ShowMessageBox(Kestrum& k, const std::string& title, const std::vector<std:
 
 // The same box closed by a question in place of "Press A Key!": whether
 // the answer was Y (in either case); any other key is no.
+// The same for a notice the program ends after: the box stays as its last
+// screen, with nothing under it to go back to.
+void ShowLastMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs);
+
 bool AskInMessageBox(Kestrum& k, const std::string& title, const std::vector<std::string>& paragraphs,
                      const std::string& question);
 

@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GoldenScreen{"all_flags_warning", kSecurity + "<Up> <Up> <Enter>"},
                       GoldenScreen{"restore_points", kSecurity + "<Down> <Down> <Down> <Enter>"},
                       GoldenScreen{"restore", kSecurity + "<Down> <Down> <Down> <Enter> <Enter> y"},
+                      // Three boxes, one over another, each given back as it closed: the
+                      // menu as it was, nothing of them left.
+                      GoldenScreen{"undone_boxes_closed", kSecurity + "<Enter> 10 <Enter> <Enter> 500 <Enter> <Space> "
+                                                          "<Down> <Down> <Down> <Enter> <Down> <Enter> y <Space>"},
                       GoldenScreen{"check_report", "<Space> <Left> <Down> <Down> <Down> <Down> <Enter>"},
                       GoldenScreen{"exit", "<Space> <Down> <Down> <Enter>"},
                       GoldenScreen{"program_not_found", "<Space> <Enter>"},
