@@ -79,6 +79,8 @@ FieldPlace PlaceOf(std::size_t i) {
 }  // namespace
 
 std::optional<LastCaller> EditCallerForm(Kestrum& k, const std::string& title, const LastCaller& caller) {
+    // The last form's outcome belongs to it, not to this one.
+    ShowNote(k, colour::kText, "");
     ClearInside(k, 4, kFrameBottom - 1);
     DrawBox(k, 6, 8, 13, 64, title);
     std::array<std::string, 9> texts = Texts(caller);

@@ -146,14 +146,14 @@ std::string Right(const std::string& text, std::size_t width) { return RightAlig
 std::string ListRow(const std::string& line, const std::string& name, const std::string& city,
                     const std::string& baud, const std::string& calls, const std::string& on, const std::string& off,
                     const std::string& hidden) {
-    return Fit(" " + Right(line, 3) + " " + Fit(name, 24) + " " + Fit(city, 18) + " " + Right(baud, 6) + " " +
+    return Fit(" " + Right(line, 3) + " " + Fit(name, 22) + " " + Fit(city, 15) + " " + Right(baud, 6) + " " +
                    Right(calls, 7) + "  " + Fit(on, 5) + " " + Fit(off, 5) + " " + hidden,
                78);
 }
 
 std::string ListRow(const LastCaller& c) {
     return ListRow(std::to_string(c.line), c.name, c.city, std::to_string(c.baud), std::to_string(c.calls), c.logOn,
-                   c.logOff, c.hidden ? "H" : "");
+                   c.logOff, c.hidden ? "yes" : "");
 }
 
 void DrawList(Kestrum& k, const std::string& name, const std::vector<LastCaller>& callers, std::size_t top,
@@ -163,7 +163,7 @@ void DrawList(Kestrum& k, const std::string& name, const std::vector<LastCaller>
     PutAt(k, 2, 19, colour::kValue, 0, std::to_string(callers.size()));
     PutAt(k, 2, 19 + static_cast<int>(std::to_string(callers.size()).size()) + 1, colour::kText, 0,
           Fit("in " + name, 50));
-    PutAt(k, 4, 1, colour::kHeading, 0, ListRow("Ln", "Name", "City", "Baud", "Calls", "On", "Off", "H"));
+    PutAt(k, 4, 1, colour::kHeading, 0, ListRow("Ln", "Name", "City", "Baud", "Calls", "On", "Off", "Hidden"));
     PutAt(k, 5, 2, colour::kBox, 0, std::string(76, glyph::kHorizontal));
     if (callers.empty()) {
         PutAt(k, kFirstRow + 2, 3, colour::kText, 0, "No callers today.");
@@ -187,7 +187,7 @@ void DrawList(Kestrum& k, const std::string& name, const std::vector<LastCaller>
 }
 
 bool Confirmed(Kestrum& k, const std::string& question) {
-    const bool yes = console::ConfirmLine(k, " " + std::string(kTitle) + " ", " " + question + " (Y/N) ");
+    const bool yes = console::ConfirmLine(k, " " + std::string(kTitle) + " ", " " + question + " (y/N) ");
     PutAt(k, 23, 0, colour::kText, 0, std::string(80, ' '));
     return yes;
 }

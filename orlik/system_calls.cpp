@@ -107,7 +107,7 @@ std::string WriteTotal(Kestrum& k, const std::string& sysinfo, std::uint32_t tot
 }
 
 bool Confirmed(Kestrum& k, const std::string& question) {
-    const bool yes = console::ConfirmLine(k, " " + std::string(kTitle) + " ", " " + question + " (Y/N) ");
+    const bool yes = console::ConfirmLine(k, " " + std::string(kTitle) + " ", " " + question + " (y/N) ");
     PutAt(k, 23, 0, colour::kText, 0, std::string(80, ' '));
     return yes;
 }

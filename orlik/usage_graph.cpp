@@ -53,7 +53,8 @@ void DrawAxes(Kestrum& k, unsigned largest) {
     PutAt(k, kTop, 6, colour::kBox, 0, "\xB4");
     PutAt(k, kTop + kRows / 2, 6, colour::kBox, 0, "\xB4");
     PutAt(k, kBaseline, 1, colour::kText, 0, RightAligned("0", 5));
-    PutAt(k, kBaseline, 6, colour::kBox, 0, "\xC0" + std::string(72, glyph::kHorizontal));
+    // To the last bar's edge, a cell short of the frame it would run into.
+    PutAt(k, kBaseline, 6, colour::kBox, 0, "\xC0" + std::string(kFirstBar + kBarStep * 23 + 2 - 7, glyph::kHorizontal));
     for (int hour = 0; hour < 24; ++hour) {
         PutAt(k, kBaseline + 1, kFirstBar + kBarStep * hour, hour % 6 == 0 ? colour::kKey : colour::kQuiet, 0,
               TwoDigits(hour));

@@ -111,7 +111,9 @@ struct FreeCells {
 
 // Where the program writes, the image leaves blank cells on black.
 const FreeCells kFreeCells[] = {
-    {0, 3, 5, 30, 78, "sysop, BBS name and version"},
+    // The longest value, the sysop's name, is 35 characters; the box's right
+    // side stands after it.
+    {0, 3, 5, 30, 74, "sysop, BBS name and version"},
     {1, 23, 23, 3, 74, "description"},
     {2, 23, 23, 0, 78, "description, warning and change lines"},
     {3, 23, 23, 3, 74, "description"},

@@ -90,7 +90,7 @@ TEST_F(OrlikLastCallers, ListsTodaysCallersAndUpDownChoose) {
     EXPECT_EQ(run.text(0, 62, 16), "╡ LAST CALLERS ╞");
     EXPECT_EQ(run.text(2, 3, 40), "TODAY'S CALLERS 3 in C:\\RA\\LASTCALL.BBS ");
     EXPECT_EQ(run.text(kFirstRow + 1, 1, 78),
-              "   2 Bo Brown                 Hobart, TAS         28800     340  09:40 09:58  ");
+              "   2 Bo Brown               Hobart, TAS      28800     340  09:40 09:58       ");
     EXPECT_EQ(run.attr(kFirstRow, 1), kHighlight);
     EXPECT_EQ(run.attr(kFirstRow + 1, 1), 15);
 
@@ -140,6 +140,19 @@ TEST_F(OrlikLastCallers, EnterEditsTheChosenRecordInPlace) {
     EXPECT_EQ(shown.attr(kFirstRow + 1, 6), kHighlight);
     const std::string note = "Written. The file as it was is C:\\RA\\LASTCALL.BAK.";
     EXPECT_EQ(shown.row(24).substr(1, note.size()), note);
+}
+
+// The question asks as every question of KESTRUM's does; a note of what the
+// last form came to is gone once the next form opens.
+TEST_F(OrlikLastCallers, AsksYesOrNoTheOneWayAndANoteGoesWithItsForm) {
+    const testkit::Run asked = Las("a " + Enters(9));
+    EXPECT_NE(asked.text(23, 0, 80).find("Add this caller to C:\\RA\\LASTCALL.BBS? (y/N)"), std::string::npos)
+        << asked.dump;
+    const testkit::Run declined = Las("a " + Enters(9) + " n");
+    EXPECT_EQ(declined.text(24, 1, 19), "Nothing was written");
+    const testkit::Run next = Las("a " + Enters(9) + " n a");
+    EXPECT_EQ(next.text(24, 1, 19), std::string(19, ' ')) << next.dump;
+    EXPECT_EQ(Now(), original);
 }
 
 TEST_F(OrlikLastCallers, AAppendsAMadeUpCallerTheSysopMayChange) {

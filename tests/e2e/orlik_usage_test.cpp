@@ -73,6 +73,8 @@ TEST_F(OrlikUsage, DrawsLineOneScaledToItsBusiestHour) {
     EXPECT_EQ(run.attr(kBaseline - 1, BarColumn(9)), 11) << "the others light cyan";
     EXPECT_EQ(run.text(kTop, 1, 6), "   60┤");
     EXPECT_EQ(run.text(kBaseline + 1, BarColumn(20), 2), "20");
+    // The axis ends with the last bar, clear of the frame.
+    EXPECT_EQ(run.text(kBaseline, BarColumn(23) + 1, 3), "─ ║");
 }
 
 TEST_F(OrlikUsage, LeftRightAndTheDigitsSwitchLinesEscapeLeaves) {
