@@ -85,6 +85,8 @@ public:
     int join(Kind andOr, int left, int right);
     int negate(int inner);
     void setRoot(int node) { root_ = node; }
+    // The whole predicate's node; -1 for one built of nothing (everyone).
+    int root() const { return root_; }
 
     // Whether the user is selected on `today`. Only the bytes its
     // conditions look at are read, in the order they come.

@@ -63,6 +63,7 @@ MassChangeOutcome Scan(Kestrum& k, const userbase::UserFile& file, const MassCha
     ScanSelected(
         k, file, change.which, today, change.read,
         [&](long record, const std::uint8_t* bytes) {
+            if (record < change.firstRecord) return;
             ++outcome.selected;
             const Decided d = bytes != nullptr ? Decide(change, RecordInMemory(bytes))
                                                : Decide(change, RecordInFile(k, file, record));

@@ -45,6 +45,9 @@ struct MassChange {
     RecordRead read = RecordRead::Asked;
     // The writes for a selected user, from its bytes as the scan finds them.
     std::function<FieldWrites(const RecordBytes& user)> writes;
+    // Records before this one are never taken (a purge passes the sysop's,
+    // record 0, by).
+    long firstRecord = 0;
 };
 
 // What the faces are told as the scan goes.
