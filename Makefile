@@ -6,17 +6,25 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 DEB_BUILD  ?= build-deb
+INSTALL_BUILD ?= build-release
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 DEMO_DIR   := $(abspath $(BUILD))/demo
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build demo test test-faketime test-asan bench clean install deb
+.PHONY: all deps deps-program deps-package build demo test test-faketime test-asan bench clean install deb deb-check
 
 all: build
 
 deps:
 	@tools/install-deps.sh
+
+# What building the programs needs and no test tool (make install); the
+# package's tools besides (make deb).
+deps-program:
+	@tools/install-deps.sh --program
+deps-package:
+	@tools/install-deps.sh --package
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -65,20 +73,30 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target kestrum_fuzzers
 	fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# kestrum, orlik, the screen library and the manual page under PREFIX (a
-# staging folder with DESTDIR=...), by CMake's install.
-install: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target kestrum orlik screens kestrum_man
-	cmake --install $(BUILD)
+# kestrum, orlik, the screen library, the manual pages and the copyright
+# file and changelog under PREFIX (a staging folder with DESTDIR=...), by
+# CMake's install: a release build of its own tree (INSTALL_BUILD), without
+# the tests and so without their libraries, hardened as Debian builds its
+# packages, the programs stripped.
+install: | deps-program
+	tools/configure-release.sh $(INSTALL_BUILD) $(PREFIX) $(CMAKE_GEN)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target kestrum orlik screens kestrum_docs
+	cmake --install $(INSTALL_BUILD) --strip
 
 # The same files as a Debian package under /usr, made by CPack in its own
-# build tree.
-deb: | deps
-	cmake -S . -B $(DEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(DEB_BUILD) -j $(JOBS) --target kestrum orlik screens kestrum_man
+# release tree. Its Maintainer field is DEB_MAINTAINER ('Name <address>',
+# taken from the command line or the environment; the project's maintainers
+# when it is unset).
+deb: | deps-package
+	tools/configure-release.sh $(DEB_BUILD) /usr $(CMAKE_GEN) -DKESTRUM_DEB_MAINTAINER="$$DEB_MAINTAINER"
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target kestrum orlik screens kestrum_docs
+	rm -f $(DEB_BUILD)/*.deb
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/*.deb
 
+# The package as lintian sees it: any error or warning fails.
+deb-check: deb
+	lintian --fail-on error,warning $(DEB_BUILD)/*.deb
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(DEB_BUILD) $(INSTALL_BUILD)

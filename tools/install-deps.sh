@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Installs what the build needs when it is missing: a C++20 compiler, CMake,
-# Ninja, GoogleTest and Google Benchmark, CLI11 and nlohmann's JSON for the
-# subcommands, tmux for the tests that run the program on a real terminal,
-# and faketime for the run of the end-to-end tests on another day (Debian
-# packages). With --fuzz also clang and
-# the libFuzzer runtime that `make fuzz` links against.
+# Installs what the build needs when it is missing (Debian packages).
+#   (no option)  what the tests need: a C++20 compiler, CMake, Ninja, CLI11 and
+#                nlohmann's JSON for the subcommands, GoogleTest and Google
+#                Benchmark, tmux for the tests that run the program on a real
+#                terminal, faketime for the run of the end-to-end tests on
+#                another day, groff for the manual pages' test
+#   --program    only what building the programs needs (make install): the
+#                compiler, CMake, Ninja, CLI11, the JSON library and
+#                dpkg-buildflags for the release flags
+#   --package    that, and what builds and checks the Debian package (make
+#                deb): dpkg-shlibdeps (dpkg-dev), lintian and file
+#   --fuzz       what the tests need, and clang and the libFuzzer runtime that
+#                `make fuzz` links against
 set -euo pipefail
-fuzz=0
-if [ "${1:-}" = "--fuzz" ]; then fuzz=1; fi
+mode=${1:-}
+case "$mode" in
+  "" | --program | --package | --fuzz) ;;
+  *)
+    echo "usage: $0 [--program|--package|--fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -25,18 +38,29 @@ need=()
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
-[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 [ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
-command -v tmux >/dev/null 2>&1 || need+=(tmux)
-command -v faketime >/dev/null 2>&1 || need+=(faketime)
-if [ "$fuzz" -eq 1 ]; then
+if [ "$mode" = --program ] || [ "$mode" = --package ]; then
+  # dpkg-dev holds dpkg-buildflags and dpkg-shlibdeps.
+  command -v dpkg-buildflags >/dev/null 2>&1 || need+=(dpkg-dev)
+fi
+if [ "$mode" = --package ]; then
+  command -v lintian >/dev/null 2>&1 || need+=(lintian)
+  command -v file >/dev/null 2>&1 || need+=(file)
+fi
+if [ -z "$mode" ] || [ "$mode" = --fuzz ]; then
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+  [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+  command -v tmux >/dev/null 2>&1 || need+=(tmux)
+  command -v faketime >/dev/null 2>&1 || need+=(faketime)
+  command -v groff >/dev/null 2>&1 || need+=(groff-base)
+fi
+if [ "$mode" = --fuzz ]; then
   command -v clang >/dev/null 2>&1 || need+=(clang)
 fi
 if [ ${#need[@]} -gt 0 ]; then install "${need[@]}"; fi
-[ "$fuzz" -eq 1 ] || exit 0
+[ "$mode" = --fuzz ] || exit 0
 
 # The libFuzzer runtime comes in its own package for each clang version
 # (libclang-rt-14-dev for clang 14); a test link tells whether it is there.
