@@ -213,8 +213,12 @@ std::optional<long> AgeOf(const RecordBytes& user, const host::Date& today) {
 }
 
 std::optional<host::Date> LastCallOf(const RecordBytes& user, const host::Date& today) {
+    return DateIn(user, userbase::UserRecord::lastDate, today);
+}
+
+std::optional<host::Date> DateIn(const RecordBytes& user, int characters, const host::Date& today) {
     std::uint8_t date[8];
-    user.read(userbase::UserRecord::lastDate, date, 8);
+    user.read(characters, date, 8);
     const auto month = TwoDigits(date);
     const auto day = TwoDigits(date + 3);
     const auto year = TwoDigits(date + 6);

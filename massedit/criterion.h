@@ -110,6 +110,8 @@ std::optional<long> AgeOf(const RecordBytes& user, const host::Date& today);
 // The last call's date from its characters (MM-DD-YY), the century brought
 // in as for ages; nothing when they are not a date that exists.
 std::optional<host::Date> LastCallOf(const RecordBytes& user, const host::Date& today);
+// The same of the date whose eight characters start at `characters`.
+std::optional<host::Date> DateIn(const RecordBytes& user, int characters, const host::Date& today);
 
 // 20250101 for 2025-01-01: dates compared as numbers.
 long DateNumber(const host::Date& date);
