@@ -270,9 +270,16 @@ void Console::LOADSCREEN(const std::string& name) {
         IOERR = path.empty() ? kIoerrPathNotFound : static_cast<std::uint8_t>(host::DosErrorFromErrno(errno));
         return;
     }
-    IOERR = kIoerrOk;
-    std::fread(screen_.data(), 1, screen_.size(), f);
+    // A saved screen cut short is not half put on the screen.
+    std::array<std::uint8_t, kScreenBytes> saved{};
+    const bool whole = std::fread(saved.data(), 1, saved.size(), f) == saved.size();
     std::fclose(f);
+    if (!whole) {
+        IOERR = kIoerrEndOfFile;
+        return;
+    }
+    IOERR = kIoerrOk;
+    screen_ = saved;
     touched();
 }
 

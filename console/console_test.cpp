@@ -248,6 +248,10 @@ TEST_F(ConsoleFiles, SaveAndLoadScreenRoundTripTheFourThousandBytes) {
     con.LOADSCREEN("NONE.$$$");
     EXPECT_EQ(con.IOERR, 2);
     EXPECT_EQ(CharAt(con, 10, 10), ' ') << "a failed load leaves the screen";
+    testkit::WriteBytes(dir / "SHORT.$$$", std::string(3000, 'x'));
+    con.LOADSCREEN("SHORT.$$$");
+    EXPECT_EQ(con.IOERR, 99);
+    EXPECT_EQ(CharAt(con, 0, 0), ' ') << "a saved screen cut short is not loaded";
 }
 
 // Files the console creates, where something was planted at the name: a
