@@ -9,11 +9,13 @@
 #include <optional>
 
 #include "app/cli/progress_bar.h"
+#include "app/cli/user_columns.h"
 #include "app/cli/user_fields.h"
 #include "checks/check_engine.h"
 #include "checks/check_table.h"
 #include "checks/report.h"
 #include "checks/work_images.h"
+#include "massedit/age_rule.h"
 
 namespace kestrum::app::cli {
 
@@ -29,11 +31,13 @@ struct CheckOptions {
     OutputOptions output;
 };
 
-// The names the checks go by, in the table's order, which `all` runs them in.
+// The names the checks go by, in the table's order, which `all` runs them
+// in: "voice, dob, ..., password or all".
 std::string CheckNames() {
     std::string names;
-    for (const CheckDefinition& c : checks::kChecks) names += (names.empty() ? "" : " ") + std::string(c.name);
-    return names;
+    for (const CheckDefinition& c : checks::kChecks) names += std::string(c.name) + ", ";
+    names.resize(names.size() - 2);
+    return names + " or all";
 }
 
 std::vector<const CheckDefinition*> ChecksNamed(const std::vector<std::string>& names) {
@@ -47,10 +51,7 @@ std::vector<const CheckDefinition*> ChecksNamed(const std::vector<std::string>& 
             continue;
         }
         const CheckDefinition* found = checks::CheckNamed(name);
-        if (found == nullptr) {
-            throw CommandFailure{kBadCommandLine,
-                                 "check: unknown check \"" + name + "\" (" + CheckNames() + ", or all)"};
-        }
+        if (found == nullptr) throw CLI::ValidationError("unknown check \"" + name + "\": " + CheckNames());
         add(found);
     }
     return chosen;
@@ -182,8 +183,14 @@ private:
 
 Cell UserCell(const std::string& text) { return Cell(Utf8(text)); }
 
-std::vector<Cell> RowOf(const CheckDefinition& check, const checks::CheckFinding& f) {
-    const auto value = [](const std::optional<text::Text>& v) { return v ? UserCell(*v) : Cell(); };
+// A compared value that is a date (dob, birthday) is printed as `users`
+// prints one.
+std::vector<Cell> RowOf(const CheckDefinition& check, const checks::CheckFinding& f, const host::Date& today) {
+    const bool date = check.valueOf == &checks::DatePlaces;
+    const auto value = [&](const std::optional<text::Text>& v) {
+        if (!v) return Cell();
+        return date ? DateCell(*v, today) : UserCell(*v);
+    };
     std::vector<Cell> row{Cell(std::string(check.name)),
                           Cell(std::string(check.fields[static_cast<std::size_t>(f.field)].name)),
                           Cell(f.first.record), UserCell(f.first.name), value(f.first.value)};
@@ -199,15 +206,15 @@ std::vector<Cell> RowOf(const CheckDefinition& check, const checks::CheckFinding
 // on standard error.
 class Printer : public checks::CheckSink {
 public:
-    Printer(const CheckDefinition& check, Rows& rows, bool everyFinding, bool quiet)
-        : check_(check), rows_(rows), everyFinding_(everyFinding), quiet_(quiet) {}
+    Printer(const CheckDefinition& check, Rows& rows, bool everyFinding, bool quiet, const host::Date& today)
+        : check_(check), rows_(rows), everyFinding_(everyFinding), quiet_(quiet), today_(today) {}
 
     void Begin(long steps) override {
         bar_.emplace(std::cerr, ShowsProgress(quiet_, steps), std::string(check_.name), steps);
     }
     void Step(long step, const checks::ShownName&, bool) override { bar_->step(step + 1); }
     void Found(const checks::CheckFinding& finding) override {
-        if (finding.listed || everyFinding_) rows_.Add(RowOf(check_, finding));
+        if (finding.listed || everyFinding_) rows_.Add(RowOf(check_, finding, today_));
     }
     void End() override {
         if (bar_) bar_->finish();
@@ -218,6 +225,7 @@ private:
     Rows& rows_;
     bool everyFinding_;
     bool quiet_;
+    host::Date today_;
     std::optional<ProgressBar> bar_;
 };
 
@@ -230,7 +238,7 @@ public:
     // ends the command with what failed.
     checks::CheckOutcome Run(const CheckDefinition& check, Rows& rows, bool writeReport) {
         Kestrum& k = s_.k();
-        Printer printer(check, rows, options_.allFindings, s_.options().quiet);
+        Printer printer(check, rows, options_.allFindings, s_.options().quiet, massedit::DateOfToday(k.con.TODAY()));
         const checks::CheckOptions engine{
             .writeReport = writeReport, .everyFinding = options_.allFindings, .images = &images_};
         const checks::CheckOutcome outcome = checks::RunCheck(k, check, printer, engine);
@@ -276,7 +284,7 @@ int RunChecks(Session& s, const CheckOptions& options) {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     mallopt(M_ARENA_MAX, 1);
-    const std::vector<const CheckDefinition*> chosen = ChecksNamed(options.names);
+    const std::vector<const CheckDefinition*> chosen = ChecksNamed(options.names);  // each found when parsed
     s.findInstallation();
     CheckRuns runs(s, options, chosen);
     const bool writeReports = !options.noReport;
@@ -318,12 +326,18 @@ int RunChecks(Session& s, const CheckOptions& options) {
 void AddCheckCommand(CLI::App& app, Command& chosen, CommonOptions&) {
     auto options = std::make_shared<CheckOptions>();
     CLI::App* check = app.add_subcommand("check", "run checks by name, write their *.DUP reports and print the findings");
-    check->add_option("names", options->names, CheckNames() + ", or all")->required();
+    // Not required of CLI11, whose "names is required" would not say what
+    // the names are.
+    check->add_option("names", options->names, CheckNames());
     check->add_flag("--no-report", options->noReport, "write no *.DUP report");
     check->add_flag("--all-findings", options->allFindings, "print every finding, past the reports' 801");
     check->add_flag("--fail-on-findings", options->failOnFindings, "exit status 1 when anything was found");
     AddOutputOptions(*check, options->output);
-    check->callback([&chosen, options] { chosen = [options](Session& s) { return RunChecks(s, *options); }; });
+    check->callback([&chosen, options] {
+        if (options->names.empty()) throw CLI::ValidationError("a check name is needed: " + CheckNames());
+        ChecksNamed(options->names);
+        chosen = [options](Session& s) { return RunChecks(s, *options); };
+    });
 }
 
 }  // namespace kestrum::app::cli

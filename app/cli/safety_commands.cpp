@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/cli/exit_status.h"
@@ -134,13 +137,30 @@ std::string SizeInRecords(off_t bytes) {
     return Records(records) + (over == 0 ? "" : " and " + std::to_string(over) + (over == 1 ? " byte" : " bytes"));
 }
 
+// When the file was last written, in the local time and the form the dated
+// copies' stamps are shown in ("2026-12-22 08:15:30"); nothing when it is
+// not there.
+std::optional<std::string> WrittenAt(const std::string& hostPath) {
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0) return std::nullopt;
+    std::tm local{};
+    if (localtime_r(&st.st_mtime, &local) == nullptr) return std::nullopt;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d", (local.tm_year + 1900) % 10000,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return shown;
+}
+
 int ListRestorePoints(Session& s, const RestoreOptions& options) {
     Kestrum& k = s.k();
     Table table;
     table.columns = {"from", "made", "path"};
-    std::error_code ec;
+    // The start copy's name carries no stamp: its file's time is when the
+    // last start (or write) made it.
     const std::string vek = k.con.hostPath(k.ra.usersVek());
-    if (fs::exists(vek, ec)) table.rows.push_back({Cell(std::string("USERS.VEK")), Cell(), Cell(vek)});
+    if (const auto made = WrittenAt(vek)) {
+        table.rows.push_back({Cell(std::string("USERS.VEK")), Cell(*made), Cell(vek)});
+    }
     for (const lib::DatedBackup& b : lib::ListDatedBackups(k)) {
         table.rows.push_back({Cell(fs::path(b.hostPath).filename().string()), Cell(b.shownAs), Cell(b.hostPath)});
     }

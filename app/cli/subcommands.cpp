@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "app/cli/check_command.h"
 #include "app/cli/command_options.h"
@@ -18,12 +19,6 @@
 namespace kestrum::app::cli {
 
 namespace {
-
-constexpr const char* kNames[] = {"check", "users", "set", "switch", "flag", "flags", "backup", "restore", "undo", "log"};
-
-bool IsName(const std::string& word) {
-    return std::find(std::begin(kNames), std::end(kNames), word) != std::end(kNames);
-}
 
 // --today as the headless runs take it.
 std::string ParseToday(const std::string& text, CommonOptions& options) {
@@ -66,25 +61,44 @@ struct CommandTable {
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }
+
+    // Whether a subcommand goes by `word`.
+    bool names(const std::string& word) {
+        const auto commands = app.get_subcommands({});
+        return std::any_of(commands.begin(), commands.end(), [&](const CLI::App* c) { return c->get_name() == word; });
+    }
 };
 
-}  // namespace
-
-bool NamesASubcommand(const std::vector<std::string>& args) {
+// The first word after the options every subcommand takes; nothing when
+// there is none or an option of another kind comes first.
+std::optional<std::string> CommandWord(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--ra" || a == "--today") {
             ++i;
         } else if (a.rfind("--ra=", 0) == 0 || a.rfind("--today=", 0) == 0 || a == "--quiet" || a == "-q") {
+        } else if (a.rfind("-", 0) == 0) {
+            return std::nullopt;
         } else {
-            return IsName(a);
+            return a;
         }
     }
-    return false;
+    return std::nullopt;
 }
+
+}  // namespace
+
+bool NamesASubcommand(const std::vector<std::string>& args) { return CommandWord(args).has_value(); }
 
 int RunSubcommand(const std::vector<std::string>& args, const std::string& programDir) {
     CommandTable table;
+    // The full-screen program takes no word: one that is no subcommand's
+    // name is a command mistyped, not an option.
+    const std::string word = CommandWord(args).value_or("");
+    if (!table.names(word)) {
+        std::cerr << "kestrum: unknown command '" << word << "'\n(kestrum --help lists the commands)\n";
+        return kBadCommandLine;
+    }
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         table.app.parse(reversed);
@@ -95,7 +109,7 @@ int RunSubcommand(const std::vector<std::string>& args, const std::string& progr
         std::cout << "KESTRUM v1.02\n";
         return kDone;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "kestrum: " << e.what() << "\n(kestrum SUBCOMMAND --help lists its options)\n";
+        std::cerr << "kestrum: " << e.what() << "\n(kestrum " << word << " --help lists its options)\n";
         return kBadCommandLine;
     }
     return RunInSession(table.common, programDir, std::cerr, table.chosen);

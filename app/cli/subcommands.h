@@ -8,9 +8,9 @@
 
 namespace kestrum::app::cli {
 
-// Whether `args` (without the program's name) run a subcommand: its name
+// Whether `args` (without the program's name) run a subcommand: a word
 // first, after any of the options every subcommand takes (--ra DIR, --today
-// DATE, --quiet).
+// DATE, --quiet). A word that names none is told as an unknown command.
 bool NamesASubcommand(const std::vector<std::string>& args);
 
 // Parses and runs; gives the exit status (see exit_status.h).

@@ -3,6 +3,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/user_fields.h"
 #include "console/ui/widgets.h"
+#include "massedit/criterion.h"
 #include "userbase/field_table.h"
 
 namespace kestrum::app::cli {
@@ -13,23 +14,26 @@ namespace L = userbase::RecordLayout;
 
 Cell TextCell(const std::uint8_t* record, const userbase::RecordField& field) { return Utf8(StoredText(record, field)); }
 
+// A date's eight characters whatever its length byte says, as the menus
+// read them.
+std::string_view DateCharacters(const std::uint8_t* record, const userbase::RecordField& field) {
+    return {reinterpret_cast<const char*>(record + field.characters()), static_cast<std::size_t>(field.places())};
+}
+
 std::vector<UserColumn> AllColumns() {
     std::vector<UserColumn> columns{
         {"name", [](const std::uint8_t* r, const host::Date&) { return NameCell(r); }},
         {"handle", [](const std::uint8_t* r, const host::Date&) { return TextCell(r, L::handle); }},
         {"location", [](const std::uint8_t* r, const host::Date&) { return TextCell(r, L::location); }},
-        // The date's characters whatever its length byte says, as the menus read them.
-        {"birth-date", [](const std::uint8_t* r, const host::Date&) {
-             return Cell(Utf8(std::string(reinterpret_cast<const char*>(r + L::birthDate.characters()),
-                                          static_cast<std::size_t>(L::birthDate.places()))));
+        {"birth-date", [](const std::uint8_t* r, const host::Date& today) {
+             return DateCell(DateCharacters(r, L::birthDate), today);
          }},
         {"age", [](const std::uint8_t* r, const host::Date& today) {
              const auto age = AgeIn(r, today);
              return age ? Cell(*age) : Cell();
          }},
         {"lastcall", [](const std::uint8_t* r, const host::Date& today) {
-             const auto date = LastCallIn(r, today);
-             return date ? Cell(IsoDate(*date)) : Cell();
+             return DateCell(DateCharacters(r, L::lastDate), today);
          }},
     };
     for (const NumberName& n : NumberNames()) {
@@ -64,6 +68,16 @@ const std::vector<UserColumn>& Columns() {
 }  // namespace
 
 Cell NameCell(const std::uint8_t* record) { return TextCell(record, L::name); }
+
+Cell DateCell(std::string_view stored, const host::Date& today) {
+    // Read by the one rule --where lastcall compares with: the eight
+    // characters as the bytes of a record whose date is at its start.
+    std::optional<host::Date> date;
+    if (stored.size() == 8) {
+        date = massedit::DateIn(massedit::RecordInMemory(reinterpret_cast<const std::uint8_t*>(stored.data())), 0, today);
+    }
+    return date ? Cell(IsoDate(*date)) : Cell(Utf8(stored));
+}
 
 std::optional<UserColumn> FindColumn(const std::string& name) {
     for (const auto& c : Columns()) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/output_table.h"
@@ -29,5 +30,12 @@ std::vector<UserColumn> ColumnsOf(const std::string& list);
 
 // The user's name as a cell (UTF-8).
 Cell NameCell(const std::uint8_t* record);
+
+// A date as a record stores it, eight characters MM-DD-YY, as every listing
+// prints one, whatever the form: YYYY-MM-DD, the century brought in as for
+// ages (a two-digit year not after today's is this century's). Characters
+// that are no date that exists (02-30-90, a month 13, blanks) stay as
+// stored (UTF-8), so that they are never taken for a date.
+Cell DateCell(std::string_view stored, const host::Date& today);
 
 }  // namespace kestrum::app::cli

@@ -221,6 +221,38 @@ TEST_F(CliCheck, ExitStatusesAndNoReport) {
     EXPECT_EQ(testkit::ReadBytes(work + "/PASS.DUP").size(), 388u) << "the menus' report of nothing found";
 }
 
+// The birth dates dob and birthday compare are printed as `users` prints
+// dates: YYYY-MM-DD with the century of --today, and one that is no date as
+// stored.
+class CliCheckDates : public CliCheck {
+protected:
+    void SetUp() override {
+        std::vector<demo::UserFixture> users;
+        for (const char* birth : {"03-14-58", "06-06-26", "02-30-90", "03-14-58", "06-06-26", "02-30-90"}) {
+            demo::UserFixture f;
+            f.name = "User " + std::to_string(users.size());
+            f.birthDate = birth;
+            users.push_back(f);
+        }
+        demo::InstallationOptions options;
+        options.users = users;
+        demo::WriteInstallation(drive, options);
+    }
+};
+
+TEST_F(CliCheckDates, TheComparedBirthDatesAreIsoDates) {
+    for (const char* check : {"dob", "birthday"}) {
+        SCOPED_TRACE(check);
+        const testkit::Run run =
+            Command({"check", check, "--no-report", "--csv", "--today", "06-15-2025", "--output", work + "/dates.csv"});
+        ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+        std::vector<std::string> found;
+        for (const auto& row : ReadCsv(work + "/dates.csv")) found.push_back(row[2] + " " + row[4] + " " + row[5] + " " + row[7]);
+        EXPECT_EQ(found, (std::vector<std::string>{"first first-value second second-value", "0 1958-03-14 3 1958-03-14",
+                                                   "1 1926-06-06 4 1926-06-06", "2 02-30-90 5 02-30-90"}));
+    }
+}
+
 TEST_F(CliCheck, JsonIsReadBackByJsonLoads) {
     const testkit::Run run = Check({"names", "garbage", "--json", "--no-report"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;

@@ -4,9 +4,11 @@
 // user file, or is the user file itself, a journal that cannot be read and
 // a user base reordered since a change are refused before any write.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -301,6 +303,34 @@ TEST_F(CliSafety, RestoreBringsBackUsersVekOrADatedCopy) {
     EXPECT_EQ(fromDated.exitStatus, 0) << fromDated.stderrText;
     EXPECT_EQ(Difference(before, ReadUsers()), "");
     EXPECT_EQ(Difference(second, testkit::ReadBytes(backupPath)), "") << "the file it replaced is kept in USERS.VEK";
+}
+
+// The start copy's name carries no date: the list gives the time its file
+// was last written, in the form of the dated copies' stamps.
+TEST_F(CliSafety, RestoreListDatesUsersVekByItsFileTime) {
+    WriteBackup(before);
+    const auto shownAs = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(backupPath.c_str(), &st), 0);
+        std::tm utc{};
+        gmtime_r(&st.st_mtime, &utc);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+        return std::string(stamp);
+    };
+    std::vector<std::string> listed;
+    for (const std::time_t written : {std::time_t{946684799}, std::time_t{1625402096}}) {
+        const timespec times[2] = {{written, 0}, {written, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, backupPath.c_str(), times, 0), 0);
+        const testkit::Run list = CliWith({"restore", "--list", "--csv"}, {"TZ=UTC"});
+        EXPECT_EQ(list.exitStatus, 0) << list.stderrText;
+        const std::string row = "USERS.VEK," + shownAs() + "," + backupPath + "\r\n";
+        EXPECT_EQ(list.stdoutText, "from,made,path\r\n" + row);
+        listed.push_back(list.stdoutText);
+    }
+    EXPECT_NE(listed[0], listed[1]) << "the time follows the file";
+    fs::remove(backupPath);
+    EXPECT_EQ(CliWith({"restore", "--list", "--csv"}, {"TZ=UTC"}).stdoutText, "from,made,path\r\n");
 }
 
 TEST_F(CliSafety, RestoreFromAFileThatIsNotThereWritesNothing) {

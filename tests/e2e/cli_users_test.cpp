@@ -300,7 +300,7 @@ TEST_F(CliUsersListing, CsvIsReadBackByPythonsCsvModule) {
               "record|name|security|age|hidden|A|lastcall\n"
               "2|Smith, \"JJ\" M\xC3\xBCller|5000|36|no|123-5678|2026-06-15\n"
               "3|Di Five|500|26|yes|--------|1996-02-29\n"
-              "4|Ed Five|500|15|no|1-------|\n");
+              "4|Ed Five|500|15|no|1-------|13-01-25\n");
 }
 
 TEST_F(CliUsersListing, JsonIsReadBackByJsonLoads) {
@@ -311,13 +311,13 @@ TEST_F(CliUsersListing, JsonIsReadBackByJsonLoads) {
         "import json, sys\n"
         "for user in json.loads(open(sys.argv[1], encoding='utf-8').read()):\n"
         "    print(sorted(user.keys()) == sorted(['record', 'name', 'age', 'credits', 'A4', 'lastcall']),\n"
-        "          user['record'], user['name'], user['age'], type(user['credits']).__name__, user['A4'], user['lastcall'])\n",
+        "          user['record'], user['name'], user['age'], type(user['credits']).__name__, user['A4'], repr(user['lastcall']))\n",
         {work + "/users.json"});
     ASSERT_EQ(read.exitStatus, 0) << read.stderrText;
     EXPECT_EQ(read.stdoutText,
-              "True 1 Bea Above 45 int True 2025-01-01\n"
-              "True 3 Di Five 26 int False 1996-02-29\n"
-              "True 6 Gus Nodate None int False None\n");
+              "True 1 Bea Above 45 int True '2025-01-01'\n"
+              "True 3 Di Five 26 int False '1996-02-29'\n"
+              "True 6 Gus Nodate None int False '        '\n");
 }
 
 TEST_F(CliUsersListing, TextHasAHeaderAndOneAlignedLineAUser) {
@@ -327,6 +327,102 @@ TEST_F(CliUsersListing, TextHasAHeaderAndOneAlignedLineAUser) {
               "record  name     security\n"
               "     3  Di Five       500\n"
               "     4  Ed Five       500\n");
+}
+
+// Every date a listing prints is YYYY-MM-DD, the century brought in from
+// --today as for ages: a two-digit year not after today's is this
+// century's. Characters that are no date that exists stay as stored, in
+// every form alike.
+class CliDates : public ::testing::Test, protected testkit::Site {
+protected:
+    struct Stored {
+        const char* birth;
+        const char* lastCall;
+    };
+    static constexpr Stored kDates[] = {
+        {"03-14-58", "12-31-99"},
+        {"06-06-26", "06-15-26"},  // this century's up to a today in 2026, last century's before
+        {"02-29-96", "02-29-00"},  // leap days
+        {"02-29-97", "02-30-24"},  // no such days
+        {"13-01-25", "00-10-20"},  // no such months
+        {"  -  -  ", "        "},
+    };
+    void SetUp() override {
+        WriteConfig();
+        std::vector<FixtureUser> users;
+        for (const Stored& d : kDates) users.push_back({"Date User", 10, d.birth});
+        std::string file = EncodeFile(users);
+        for (long r = 0; r < static_cast<long>(std::size(kDates)); ++r) {
+            file = WithBytes(file, At(r, R::lastDate), kDates[r].lastCall);
+        }
+        WriteUsers(file);
+    }
+    // "record|birth-date|lastcall" a user, as Python's csv and json modules
+    // read the listing back.
+    testkit::Run ReadBack(const std::string& today, const std::string& form) const {
+        const std::string out = work + "/dates." + form;
+        const testkit::Run run = Command({"users", "--today", today, "--fields", "birth-date,lastcall", "--" + form,
+                                          "--output", out});
+        EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+        const std::string script =
+            form == "csv" ? "import csv, sys\n"
+                            "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8')))\n"
+                            "for row in rows[1:]:\n"
+                            "    print('|'.join(row))\n"
+                          : "import json, sys\n"
+                            "for user in json.loads(open(sys.argv[1], encoding='utf-8').read()):\n"
+                            "    print('|'.join(str(user[k]) for k in ('record', 'birth-date', 'lastcall')))\n";
+        return testkit::RunPython(script, {out});
+    }
+};
+
+TEST_F(CliDates, AreIsoInEveryFormWithTheCenturyOfToday) {
+    struct Case {
+        const char* today;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"06-15-2026",
+         "0|1958-03-14|1999-12-31\n"
+         "1|2026-06-06|2026-06-15\n"
+         "2|1996-02-29|2000-02-29\n"
+         "3|02-29-97|02-30-24\n"
+         "4|13-01-25|00-10-20\n"
+         "5|  -  -  |        \n"},
+        {"06-15-2025",
+         "0|1958-03-14|1999-12-31\n"
+         "1|1926-06-06|1926-06-15\n"
+         "2|1996-02-29|2000-02-29\n"
+         "3|02-29-97|02-30-24\n"
+         "4|13-01-25|00-10-20\n"
+         "5|  -  -  |        \n"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string form : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.today) + " " + form);
+            const testkit::Run read = ReadBack(c.today, form);
+            ASSERT_EQ(read.exitStatus, 0) << read.stderrText;
+            EXPECT_EQ(read.stdoutText, c.lines);
+        }
+    }
+    const testkit::Run text = Command({"users", "--today", "06-15-2025", "--fields", "birth-date,lastcall"});
+    EXPECT_EQ(text.exitStatus, 0) << text.stderrText;
+    EXPECT_EQ(text.stdoutText,
+              "record  birth-date  lastcall\n"
+              "     0  1958-03-14  1999-12-31\n"
+              "     1  1926-06-06  1926-06-15\n"
+              "     2  1996-02-29  2000-02-29\n"
+              "     3  02-29-97    02-30-24\n"
+              "     4  13-01-25    00-10-20\n"
+              "     5    -  -\n");
+}
+
+// The listing's last call is the date --where compares: one reading of it.
+TEST_F(CliDates, TheLastCallShownIsTheOneWhereSelects) {
+    const testkit::Run run = Command({"users", "--today", "06-15-2025", "--where", "lastcall<1930-01-01 or lastcall>=2000-02-29",
+                                      "--fields", "lastcall", "--csv"});
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, "record,lastcall\r\n1,1926-06-15\r\n2,2000-02-29\r\n");
 }
 
 TEST_F(CliUsers, TheInstallationIsFoundAsAtStartOrFromRa) {
