@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "orlik/version.h"
+
 namespace kestrum::orlik {
 
 namespace {
 
-constexpr std::string_view kProgram = "ORLIK v1.02";
+constexpr std::string_view kProgram = kProgramVersion;
 constexpr int kProgramColumn = 31;
 
 std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), c); }

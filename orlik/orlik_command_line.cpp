@@ -8,7 +8,7 @@ std::string OrlikUsageText() {
         "       orlik --headless [--keys FILE] [--dump FILE] [--dump-raw FILE]\n"
         "                        [--trace FILE] [--today MM-DD-YYYY] [--mono]\n"
         "                        KEYWORD [ARGUMENT]\n"
-        "       orlik --help\n"
+        "       orlik --help | --version\n"
         "\n"
         "The companion of KESTRUM. The keyword may be in any case:\n";
     const auto line = [&usage](const std::string& left, const std::string& words) {
@@ -37,6 +37,13 @@ std::string OrlikUsageText() {
     return usage;
 }
 
+std::string NeedsTerminalWords(std::string_view keyword, std::string_view reason) {
+    const std::string_view said = "needs a terminal: ";
+    const std::size_t at = reason.find(said);
+    const std::string_view why = at == std::string_view::npos ? reason : reason.substr(at + said.size());
+    return std::string(keyword) + " " + std::string(said) + std::string(why);
+}
+
 std::optional<SysArgument> SplitSysArgument(const std::string& argument) {
     const std::size_t bang = argument.find('!');
     if (bang == std::string::npos || bang == 0 || bang + 1 == argument.size()) return std::nullopt;
@@ -52,13 +59,17 @@ host::ParsedCommandLine<OrlikCommandLine> ParseOrlikCommandLine(const std::vecto
             cl.help = true;
             continue;
         }
+        if (a == "--version") {
+            cl.version = true;
+            continue;
+        }
         if (a.rfind("-", 0) != 0) break;
         const auto taken = host::TakeHeadlessFlag(args, i, cl);
         if (const auto* bad = std::get_if<host::CommandLineError>(&taken)) return *bad;
         if (!std::get<bool>(taken)) return host::UnknownOption(a);
     }
     if (auto bad = host::HeadlessOnlyError(cl)) return *bad;
-    if (cl.help) return cl;
+    if (cl.help || cl.version) return cl;
     if (i == args.size()) return host::CommandLineError{"a keyword is needed"};
 
     const auto keyword = KeywordNamed(args[i]);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orlik/keyword.h"
@@ -15,6 +16,7 @@ namespace kestrum::orlik {
 
 struct OrlikCommandLine : host::HeadlessFlags {
     bool help = false;
+    bool version = false;
     Keyword keyword = Keyword::Usage;
     std::string argument;  // empty for USAGE
 };
@@ -24,6 +26,12 @@ struct OrlikCommandLine : host::HeadlessFlags {
 host::ParsedCommandLine<OrlikCommandLine> ParseOrlikCommandLine(const std::vector<std::string>& args);
 
 std::string OrlikUsageText();
+
+// Why a keyword that draws on the screen cannot run without a terminal:
+// "USAGE needs a terminal: standard input and output must both be one".
+// `reason` is the terminal back end's, which says once more that a
+// terminal is needed: said here once.
+std::string NeedsTerminalWords(std::string_view keyword, std::string_view reason);
 
 // SYS's argument: the SYSINFO.BBS path, "!", the USERS.BBS path.
 struct SysArgument {

@@ -51,11 +51,26 @@ TEST(OrlikCommandLine, KestrumsHeadlessOptionsComeFirst) {
     EXPECT_EQ(cl->keyword, Keyword::TypeC);
 }
 
-TEST(OrlikCommandLine, HelpNeedsNoKeyword) {
-    const auto parsed = ParseOrlikCommandLine({"--help"});
-    const auto* cl = std::get_if<OrlikCommandLine>(&parsed);
-    ASSERT_TRUE(cl);
-    EXPECT_TRUE(cl->help);
+TEST(OrlikCommandLine, HelpAndVersionNeedNoKeyword) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const auto parsed = ParseOrlikCommandLine({option});
+        const auto* cl = std::get_if<OrlikCommandLine>(&parsed);
+        ASSERT_TRUE(cl) << std::get<host::CommandLineError>(parsed).what;
+        EXPECT_EQ(cl->help, std::string(option) == "--help");
+        EXPECT_EQ(cl->version, std::string(option) == "--version");
+    }
+}
+
+// The terminal back end's reason says itself that a terminal is needed.
+TEST(OrlikCommandLine, NeedingATerminalIsSaidOnce) {
+    const std::pair<std::string, std::string> reasons[] = {
+        {"KESTRUM needs a terminal: standard input and output must both be one",
+         "GAM needs a terminal: standard input and output must both be one"},
+        {"KESTRUM needs a terminal: its input is not one", "GAM needs a terminal: its input is not one"},
+        {"the terminal hung up", "GAM needs a terminal: the terminal hung up"},
+    };
+    for (const auto& [reason, said] : reasons) EXPECT_EQ(NeedsTerminalWords("GAM", reason), said);
 }
 
 TEST(OrlikCommandLine, BadOnesSayWhatIsWrong) {

@@ -6,6 +6,7 @@
 
 #include "orlik/orlik_command_line.h"
 #include "orlik/run_companion.h"
+#include "orlik/version.h"
 #include "host/environment.h"
 #include "host/headless_backend.h"
 #include "host/headless_flags.h"
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
         std::cout << orlik::OrlikUsageText();
         return 0;
     }
+    if (cl.version) {
+        std::cout << orlik::kProgramVersion << "\n";
+        return 0;
+    }
     host::InstallTerminationHandlers();
     if (cl.headless) return RunHeadless(cl);
     std::string error;
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
     if (backend) return RunOnTerminal(std::move(backend), cl);
     const orlik::KeywordInfo& info = orlik::InfoOf(cl.keyword);
     if (info.interactive) {
-        std::cerr << "orlik: " << info.name << " needs a terminal: " << error << "\n";
+        std::cerr << "orlik: " << orlik::NeedsTerminalWords(info.name, error) << "\n";
         return 1;
     }
     return RunWithoutScreen(cl);
