@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/cli/exit_status.h"
 #include "app/cli/subcommands.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -28,10 +29,12 @@ int RunHeadless(const app::CommandLine& cl, const char* argv0) {
     host::HeadlessBackend backend(std::move(options));
     Kestrum k(backend, environment);
     k.programDir = host::RunningProgramDirectory(argv0);
-    const std::string reason = app::RunProgram(k);
-    backend.trace("END " + reason);
+    const app::ProgramOutcome outcome = app::RunProgram(k);
+    backend.trace("END " + outcome.reason);
     host::WriteDumps(cl, k.con.view());
-    return 0;
+    // A script cannot read the screen: a run that could not go on says so
+    // in its status, as a subcommand's would.
+    return outcome.failed ? app::cli::kCannotUse : app::cli::kDone;
 }
 
 int RunOnTerminal(const char* argv0) {
@@ -45,14 +48,16 @@ int RunOnTerminal(const char* argv0) {
     {
         Kestrum k(*backend, host::ProcessEnvironmentList());
         k.programDir = host::RunningProgramDirectory(argv0);
-        const std::string reason = app::RunProgram(k);
+        const app::ProgramOutcome outcome = app::RunProgram(k);
         // The program's last words (the thank-you line, the fatal lines, the
         // start-up messages) would vanish with the alternate screen: they
         // are written again on the terminal's own screen once it is back.
-        if (reason != "signal") farewell = host::TrimmedScreenText(k.con.screen());
+        if (outcome.reason != "signal") farewell = host::TrimmedScreenText(k.con.screen());
     }
     backend.reset();
     std::cout << farewell << std::flush;
+    // On a terminal the sysop has read why: such a run ends 0, as it
+    // always has.
     return 0;
 }
 

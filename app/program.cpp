@@ -2,15 +2,20 @@
 
 #include "app/menu_ring.h"
 #include "app/startup.h"
+#include "lib/fatal.h"
 
 namespace kestrum::app {
 
-std::string RunProgram(Kestrum& k) {
+ProgramOutcome RunProgram(Kestrum& k) {
     try {
         StartUp(k);
         RunMenuRing(k);
+    } catch (const lib::FatalEnd& end) {
+        return {end.reason, true};
+    } catch (const StartUpRefused& end) {
+        return {end.reason, true};
     } catch (const host::ProgramEnd& end) {
-        return end.reason;
+        return {end.reason, false};
     }
 }
 

@@ -2,11 +2,18 @@
 // ProgramEnd ends it.
 #pragma once
 
+#include <string>
+
 #include "lib/context.h"
 
 namespace kestrum::app {
 
-// Runs until the program ends; gives the reason ("exit", "fatal 2", ...).
-std::string RunProgram(Kestrum& k);
+struct ProgramOutcome {
+    std::string reason;   // as the trace's END line gives it: "exit", "fatal 2", "no-config", ...
+    bool failed = false;  // the fatal handler or a start-up message ended it
+};
+
+// Runs until the program ends, and says how it did.
+ProgramOutcome RunProgram(Kestrum& k);
 
 }  // namespace kestrum::app

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,22 @@ std::string ReadField(Kestrum& k, lib::Handle h, std::int32_t offset, FieldKind 
 
 [[noreturn]] void EndWith(Kestrum& k, const std::string& message, const std::string& reason) {
     k.con.PUTLINE(message);
-    throw host::ProgramEnd{reason};
+    throw StartUpRefused{{reason}};
+}
+
+// "C:\RA\CONFIG.RA (/srv/bbs/c/RA/CONFIG.RA)": the DOS name and the file on
+// this host it led to, whole, so the sysop sees which mapping was used.
+std::string NameAndHostPath(Kestrum& k, const std::string& dosPath) {
+    std::error_code ignored;
+    const std::string host = k.paths.map(dosPath).hostPath;
+    return dosPath + " (" + std::filesystem::absolute(host, ignored).lexically_normal().string() + ")";
+}
+
+// Without RA nothing says where the installation is: say what to set.
+[[noreturn]] void EndWithoutRa(Kestrum& k) {
+    k.con.PUTLINE("This program was designed for RemoteAccess Only!!!!");
+    k.con.PUTLINE("RA is not set. Set it to RemoteAccess's folder as DOS names it (RA=C:\\RA)");
+    EndWith(k, "and map its drive to a folder of this host (KESTRUM_DRIVE_C=/srv/bbs/c).", "no-ra");
 }
 
 // A DOS path on a drive this host has no folder for cannot be reached: say
@@ -231,7 +247,7 @@ void DiscoverRaDirectory(Kestrum& k) {
             k.files.FCLOSE(h, err);
             k.con.DELFILE(kListing);
             k.con.BELL();
-            EndWith(k, "This program was designed for RemoteAccess Only!!!!", "no-ra");
+            EndWithoutRa(k);
         }
         lib::Check(k, err);
         if (NameIsRa(line)) {
@@ -254,7 +270,10 @@ void ReadConfig(Kestrum& k) {
     k.files.FOPEN(k.ra.configPath, 2, h, err);
     // A missing folder (3) is as much "cannot locate" as a missing file:
     // the fatal lines would blame RemoteAccess for a wrong RA.
-    if (err == 2 || err == 3) EndWith(k, "Cannot locate CONFIG.RA. Terminating program", "no-config");
+    if (err == 2 || err == 3) {
+        k.con.PUTLINE("Cannot locate CONFIG.RA. Terminating program");
+        EndWith(k, NameAndHostPath(k, k.ra.configPath), "no-config");
+    }
     lib::Check(k, err);
 
     k.ra.userBase = ReadField(k, h, 995, FieldKind::Path);
@@ -285,7 +304,7 @@ void RaDirectoryInPlace(Kestrum& k) {
         }
     }
     k.con.BELL();
-    EndWith(k, "This program was designed for RemoteAccess Only!!!!", "no-ra");
+    EndWithoutRa(k);
 }
 
 void FindInstallation(Kestrum& k, const std::optional<std::string>& raDirectory, RaLookup lookup) {

@@ -6,9 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "host/program_end.h"
 #include "lib/context.h"
 
 namespace kestrum::app {
+
+// How start-up ends a run it cannot go on with, its message on the screen
+// ("no-ra", "no-config", "no-drive", "bad-user-file"): told apart from the
+// endings of a run that went as asked, so that a headless one fails.
+struct StartUpRefused : host::ProgramEnd {};
 
 void StartUp(Kestrum& k);
 

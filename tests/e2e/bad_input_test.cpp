@@ -67,11 +67,12 @@ TEST(BadInput, ARandomConfigEndsInOneOfTheProgramsOwnWays) {
         // The key after the title's closes a failed backup's notice; a menu
         // ignores it.
         const testkit::Run run = install.Start("<Enter> <Space> <Left> <Enter> <Esc> <Esc>");
-        EXPECT_EQ(run.exitStatus, 0) << seed << run.stderrText;
         ASSERT_FALSE(run.trace.empty()) << seed;
         const std::string& end = run.trace.back();
         EXPECT_TRUE(end == "END exit" || end == "END no-drive" || end.rfind("END fatal", 0) == 0)
             << seed << ": " << end << "\n" << run.stderrText << run.dump;
+        // A run that could not go on says so in its status.
+        EXPECT_EQ(run.exitStatus, end == "END exit" ? 0 : 3) << seed << ": " << end << run.stderrText;
     }
 }
 

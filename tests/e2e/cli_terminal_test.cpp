@@ -123,6 +123,17 @@ TEST_F(CliOnATerminal, AWriteIsAskedAndOnlyYesWrites) {
     EXPECT_NE(Difference(before, ReadUsers()), "");
 }
 
+// The full-screen program that cannot start says where it looked, on the
+// terminal's own screen once it is back, and ends as it always has: the
+// sysop has read why.
+TEST_F(CliOnATerminal, AFullScreenStartWithoutConfigSaysWhereAndExitsZero) {
+    std::filesystem::remove(drive + "/RA/CONFIG.RA");
+    Start("");
+    EXPECT_TRUE(WaitFor("Cannot locate CONFIG.RA. Terminating program")) << Pane();
+    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_NE(Pane().find("C:\\RA\\CONFIG.RA (/"), std::string::npos) << Pane();
+}
+
 // What a run left on a terminal of its own: standard input and standard
 // error on a pseudo-terminal that the test reads, standard output in a file.
 struct TerminalRun {

@@ -279,7 +279,7 @@ TEST_F(MassEdit, UserFileGoneEndsInTheFatalHandler) {
     EXPECT_EQ(run.trace.back(), "END fatal 2");
     EXPECT_EQ(Row(run, 0).substr(0, 12), "REMOTEACCESS");
     EXPECT_FALSE(testkit::Exists(usersPath));
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 3) << "a headless run in the fatal handler fails";
 }
 
 // ---- runs this test starts itself ---------------------------------------------------

@@ -70,20 +70,63 @@ TEST_F(StartUp, OnlyAVariableNamedExactlyRaIsTheInstallation) {
     EXPECT_EQ(run.text(4, 30, 22), "The Kestrel's Nest BBS");
 }
 
-TEST_F(StartUp, WithoutRaItBeepsAndSaysSo) {
+TEST_F(StartUp, WithoutRaItBeepsAndSaysWhatToSet) {
     const testkit::Run run = Start("", {"RAMDISK=D:\\", "HOME=/tmp"});
     EXPECT_TRUE(run.traced("BELL"));
     EXPECT_EQ(run.trace.back(), "END no-ra");
-    EXPECT_NE(run.dump.find("This program was designed for RemoteAccess Only!!!!"), std::string::npos);
+    EXPECT_EQ(run.row(0).rfind("This program was designed for RemoteAccess Only!!!!", 0), 0u) << run.dump;
+    EXPECT_NE(run.dump.find("RA is not set. Set it to RemoteAccess's folder as DOS names it (RA=C:\\RA)"),
+              std::string::npos)
+        << run.dump;
+    EXPECT_NE(run.dump.find("(KESTRUM_DRIVE_C=/srv/bbs/c)"), std::string::npos) << run.dump;
     EXPECT_FALSE(testkit::Exists(work + "/KESTRUM.$$$"));
-    EXPECT_EQ(run.exitStatus, 0);
 }
 
-TEST_F(StartUp, RaPointingNowhereCannotLocateConfig) {
-    const testkit::Run run = Start("", {"RA=C:\\NOWHERE\\", "KESTRUM_DRIVE_C=" + drive});
-    EXPECT_EQ(run.trace.back(), "END no-config");
-    EXPECT_NE(run.dump.find("Cannot locate CONFIG.RA. Terminating program"), std::string::npos);
-    EXPECT_EQ(run.exitStatus, 0);
+// CONFIG.RA missing, or a folder on its way: the name RA led to, as DOS
+// and as this host has it, so a wrong RA or drive mapping shows.
+TEST_F(StartUp, ConfigNotFoundNamesWhereItWasLookedFor) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\NOWHERE\\", "C:\\NOWHERE\\CONFIG.RA (" + drive + "/NOWHERE/CONFIG.RA)"},
+        {"C:\\RA", "C:\\RA\\CONFIG.RA (" + drive + "/RA/CONFIG.RA)"},
+    };
+    std::filesystem::create_directories(drive + "/RA");
+    testkit::WriteBytes(drive + "/RA/CONFIG.RA.OLD", "");  // not the file looked for
+    for (const auto& [ra, named] : cases) {
+        SCOPED_TRACE(ra);
+        RunOptions options{"", work, {"RA=" + ra, "KESTRUM_DRIVE_C=" + drive + "/./"}};
+        const testkit::Run run = RunKestrum(options);
+        EXPECT_EQ(run.trace.back(), "END no-config");
+        EXPECT_EQ(run.row(0).substr(0, 44), "Cannot locate CONFIG.RA. Terminating program");
+        EXPECT_EQ(run.row(1).substr(0, named.size()), named) << run.dump;
+    }
+}
+
+// A script cannot read the screen: a headless run that could not go on
+// exits 3, one that ended as the sysop would end it 0.
+TEST_F(StartUp, AHeadlessRunThatCannotGoOnExitsThree) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> environment;
+        std::string keys;
+        std::string end;
+        int status;
+    };
+    const std::string mapped = "KESTRUM_DRIVE_C=" + drive;
+    const Case cases[] = {
+        {"RA not set", {"HOME=/tmp"}, "", "END no-ra", 3},
+        {"no CONFIG.RA", {"RA=C:\\NOWHERE", mapped}, "", "END no-config", 3},
+        {"drive C with no folder", {"RA=C:\\RA"}, "", "END no-drive", 3},
+        {"Exit chosen", {"RA=C:\\RA", mapped}, "<Space> <Up> <Enter>", "END exit", 0},
+        {"the key script ending", {"RA=C:\\RA", mapped}, "<Space> <Down>", "END keys-exhausted", 0},
+    };
+    WriteConfig(config);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testkit::Run run = RunKestrum(RunOptions{c.keys, work, c.environment});
+        EXPECT_EQ(run.trace.back(), c.end);
+        EXPECT_EQ(run.exitStatus, c.status) << run.stderrText;
+        EXPECT_EQ(run.stderrText, "");
+    }
 }
 
 TEST_F(StartUp, AnUnmappedDriveNamesTheVariableToSet) {
@@ -116,6 +159,7 @@ TEST_F(StartUp, AMissingScreenLibraryIsFatalTwoBeforeTheTitle) {
     EXPECT_EQ(run.row(4).substr(0, 45), "Opening KESTRUM.OVR: the file does not exist ") << run.dump;
     const std::string where = "(KESTRUM.OVR = " + work + "/KESTRUM.OVR)";
     EXPECT_EQ(run.row(5).substr(0, where.size()), where) << run.dump;
+    EXPECT_EQ(run.exitStatus, 3) << "the fatal handler ended it";
 }
 
 TEST_F(StartUp, AShortConfigGivesEmptyTextsAndAZeroVersion) {
@@ -197,6 +241,7 @@ TEST_F(StartUp, AFullWorkingFolderIsSaidAsSuch) {
     const testkit::Run run = RunKestrum(options);
     EXPECT_EQ(run.trace.back(), "END fatal 39");
     EXPECT_NE(run.dump.find("Writing KESTRUM.$$$: the disk is full"), std::string::npos) << run.dump;
+    EXPECT_EQ(run.exitStatus, 3);
 }
 
 // A command finds the installation from a working folder where nothing can
