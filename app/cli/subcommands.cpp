@@ -9,7 +9,9 @@
 #include "app/cli/command_options.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/log_command.h"
+#include "app/cli/purge_command.h"
 #include "app/cli/safety_commands.h"
+#include "app/cli/user_actions_command.h"
 #include "app/cli/user_fields.h"
 #include "app/cli/users_command.h"
 #include "app/cli/write_commands.h"
@@ -58,6 +60,8 @@ struct CommandTable {
         AddWriteCommands(app, chosen);
         AddSafetyCommands(app, chosen);
         AddLogCommand(app, chosen);
+        AddUserActionCommands(app, chosen);
+        AddPurgeCommand(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }
@@ -166,6 +170,8 @@ std::string SubcommandUsage() {
            "  switch NAME on|off|toggle   one of the sixteen switches, --where EXPR\n"
            "  flag A1..D8|A..D on|off     one flag or a row of eight, --where EXPR\n"
            "  flags on|off        every flag A-D of every user\n"
+           "  delete RECORD...    mark users deleted; merge KEEP DROP: DROP's counts to KEEP\n"
+           "  purge --inactive DAYS   mark deleted the users who have not called for DAYS\n"
            "  backup              USERS.BBS to USERS.VEK, a dated copy to BACKUPS beside it\n"
            "  restore             USERS.VEK, or --from a dated copy or file, back into USERS.BBS\n"
            "  undo                put back the journal's last change\n"

@@ -1,0 +1,140 @@
+// kestrum delete and merge: exactly the bytes named change, a dry run and a
+// refusal write nothing, and Undo puts every byte back.
+#include <gtest/gtest.h>
+
+#include "massedit/fixture_records.h"
+#include "tests/testkit/testkit.h"
+
+namespace kestrum {
+namespace {
+
+namespace L = userbase::RecordLayout;
+using massedit::fixture::At;
+using massedit::fixture::Difference;
+using massedit::fixture::EncodeFile;
+using massedit::fixture::FixtureUser;
+using massedit::fixture::WithBytes;
+
+std::string Le(unsigned long v, int size) {
+    std::string s;
+    for (int i = 0; i < size; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string Text(const std::string& t) { return std::string(1, static_cast<char>(t.size())) + t; }
+
+class CliUserActions : public ::testing::Test, protected testkit::Site {
+protected:
+    std::string before;
+    void SetUp() override {
+        WriteConfig();
+        std::vector<FixtureUser> users(4);
+        users[0].name = "The Sysop";
+        users[1].name = "Ann Able";
+        users[2].name = "Ann Able.";
+        users[3].name = "Gone Away";
+        users[3].attributes1 = 0x01;
+        before = EncodeFile(users);
+        // Ann Able: 10 calls, first 05-01-20, last 11-01-26 10:00, 100 messages.
+        // Ann Able.: 5 calls, first 03-01-19, last 12-20-26 09:30, 20 messages.
+        const struct {
+            long record;
+            unsigned long calls, uploads, downloads, upKb, downKb, messages;
+            const char *first, *last, *time;
+        } planted[] = {{1, 10, 1, 2, 300, 400, 100, "05-01-20", "11-01-26", "10:00"},
+                       {2, 5, 3, 4, 30, 40, 20, "03-01-19", "12-20-26", "09:30"}};
+        for (const auto& p : planted) {
+            before = WithBytes(before, At(p.record, L::calls.offset), Le(p.calls, 4));
+            before = WithBytes(before, At(p.record, L::uploads.offset), Le(p.uploads, 4));
+            before = WithBytes(before, At(p.record, L::downloads.offset), Le(p.downloads, 4));
+            before = WithBytes(before, At(p.record, L::uploadsKb.offset), Le(p.upKb, 4));
+            before = WithBytes(before, At(p.record, L::downloadsKb.offset), Le(p.downKb, 4));
+            before = WithBytes(before, At(p.record, L::messagesPosted.offset), Le(p.messages, 2));
+            before = WithBytes(before, At(p.record, L::firstDate.offset), Text(p.first));
+            before = WithBytes(before, At(p.record, L::lastDate.offset), Text(p.last));
+            before = WithBytes(before, At(p.record, L::lastTime.offset), Text(p.time));
+        }
+        WriteUsers(before);
+    }
+    testkit::Run Cli(std::vector<std::string> command) const {
+        command.insert(command.end(), {"--today", "12-22-2026"});
+        return Command(command);
+    }
+    char AttributesOf(const std::string& users, long record) const {
+        return users[static_cast<std::size_t>(At(record, L::attributes1.offset))];
+    }
+};
+
+TEST_F(CliUserActions, MergeWritesTheSumsAndDatesAndDeletesTheSecondAndUndoPutsItBack) {
+    const testkit::Run dry = Cli({"merge", "1", "2", "--dry-run", "--json"});
+    ASSERT_EQ(dry.exitStatus, 0) << dry.stderrText;
+    EXPECT_NE(dry.stdoutText.find("\"record\": 2"), std::string::npos) << dry.stdoutText;
+    EXPECT_EQ(ReadUsers(), before);
+
+    const testkit::Run run = Cli({"merge", "1", "2", "--yes"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_EQ(run.stdoutText, "Merged record 2 (Ann Able.) into record 1 (Ann Able)\n");
+    std::string expected = before;
+    expected = WithBytes(expected, At(1, L::calls.offset), Le(15, 4));
+    expected = WithBytes(expected, At(1, L::uploads.offset), Le(4, 4));
+    expected = WithBytes(expected, At(1, L::downloads.offset), Le(6, 4));
+    expected = WithBytes(expected, At(1, L::uploadsKb.offset), Le(330, 4));
+    expected = WithBytes(expected, At(1, L::downloadsKb.offset), Le(440, 4));
+    expected = WithBytes(expected, At(1, L::messagesPosted.offset), Le(120, 2));
+    expected = WithBytes(expected, At(1, L::firstDate.offset), Text("03-01-19"));
+    expected = WithBytes(expected, At(1, L::lastDate.offset), Text("12-20-26"));
+    expected = WithBytes(expected, At(1, L::lastTime.offset), Text("09:30"));
+    expected = WithBytes(expected, At(2, L::attributes1.offset), std::string(1, static_cast<char>(AttributesOf(before, 2) | 1)));
+    EXPECT_EQ(Difference(expected, ReadUsers()), "");
+
+    const testkit::Run undo = Cli({"undo", "--yes"});
+    EXPECT_EQ(undo.exitStatus, 0) << undo.stderrText;
+    EXPECT_EQ(Difference(before, ReadUsers()), "");
+}
+
+TEST_F(CliUserActions, DeleteMarksEachUserAndUndoPutsThemBack) {
+    const testkit::Run run = Cli({"delete", "1", "2", "--yes"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    std::string expected = before;
+    for (long r : {1L, 2L}) {
+        expected = WithBytes(expected, At(r, L::attributes1.offset), std::string(1, static_cast<char>(AttributesOf(before, r) | 1)));
+    }
+    EXPECT_EQ(Difference(expected, ReadUsers()), "");
+    ASSERT_EQ(Cli({"undo", "--yes"}).exitStatus, 0);
+    EXPECT_EQ(Difference(before, ReadUsers()), "");
+}
+
+TEST_F(CliUserActions, BadRecordsAndCallersOnLineAreRefusedAndNothingIsWritten) {
+    struct Case {
+        std::vector<std::string> command;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"merge", "1", "1", "--yes"}, "merge: a user cannot be merged into themselves (record 1 twice)"},
+        {{"merge", "1", "9", "--yes"}, "merge: record 9 is not in the user file (records 0 to 3)"},
+        {{"merge", "3", "1", "--yes"}, "merge: record 3, the user kept, is deleted"},
+        {{"merge", "x", "1", "--yes"}, "merge: \"x\" is not a record number"},
+        {{"delete", "4", "--yes"}, "delete: record 4 is not in the user file (records 0 to 3)"},
+        {{"delete", "-1", "--yes"}, ""},
+        {{"merge", "1", "--yes"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0] + " " + c.command[1]);
+        const testkit::Run run = Cli(c.command);
+        EXPECT_EQ(run.exitStatus, 2) << run.stderrText;
+        EXPECT_NE(run.stderrText.find(c.said), std::string::npos) << run.stderrText;
+        EXPECT_EQ(ReadUsers(), before);
+        EXPECT_FALSE(testkit::Exists(journalPath));
+    }
+    std::string useron(214, '\0');
+    useron[0] = 8;
+    useron.replace(1, 8, "Ann Able");
+    useron[72] = 1;
+    testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
+    const testkit::Run online = Cli({"delete", "2", "--yes"});
+    EXPECT_EQ(online.exitStatus, 3);
+    EXPECT_NE(online.stderrText.find("callers are on line"), std::string::npos) << online.stderrText;
+    EXPECT_EQ(ReadUsers(), before);
+}
+
+}  // namespace
+}  // namespace kestrum
