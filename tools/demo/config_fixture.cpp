@@ -16,6 +16,7 @@ std::vector<std::uint8_t> EncodeConfig(const ConfigFixture& config) {
     namespace O = ConfigOffset;
     PutU8(out, O::versionMinor, config.versionMinor);
     PutU8(out, O::versionMajor, config.versionMajor);
+    PutU8(out, O::product, config.product);
     PutText(out, O::messageBaseDir, 60, config.messageBaseDir, "messageBaseDir");
     PutText(out, O::systemDir, 60, config.systemDir, "systemDir");
     PutText(out, O::bbsName, 30, config.bbsName, "bbsName");

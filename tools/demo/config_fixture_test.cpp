@@ -37,9 +37,10 @@ TEST(EncodeConfig, PutsVersionAndTextsAtTheirOffsets) {
 
 TEST(EncodeConfig, DefaultsToADemoInstallationOfFullSize) {
     const std::vector<std::uint8_t> image = EncodeConfig(ConfigFixture{});
-    EXPECT_GE(image.size(), 1411u);
+    EXPECT_EQ(image.size(), 6331u) << "the record's real size";
     EXPECT_EQ(image[0], 0x50);
     EXPECT_EQ(image[1], 0x02);
+    EXPECT_EQ(image[2], 1) << "the product: RemoteAccess";
     EXPECT_EQ(TextAt(image, 995), "C:\\RA\\MSGBASE\\");
     EXPECT_EQ(TextAt(image, 1056), "C:\\RA\\");
 }

@@ -50,7 +50,7 @@ TEST_F(InstallationTest, WritesTheWholeInstallation) {
 
     const Bytes index = ReadAll(paths.usersIdx);
     ASSERT_EQ(index.size(), 300 * 8u);
-    const std::uint32_t nameCrc = UpperCrc(TextAt(users, 5 * 1016));
+    const std::uint32_t nameCrc = IndexCrc(TextAt(users, 5 * 1016));
     EXPECT_EQ(index[5 * 8] | index[5 * 8 + 1] << 8 | index[5 * 8 + 2] << 16 |
                   static_cast<std::uint32_t>(index[5 * 8 + 3]) << 24,
               nameCrc);

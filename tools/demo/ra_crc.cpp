@@ -23,4 +23,11 @@ std::string UpperAscii(std::string_view text) {
 
 std::uint32_t UpperCrc(std::string_view text) { return RaCrc32(UpperAscii(text)); }
 
+std::uint32_t IndexCrc(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return RaCrc32("");
+    const std::size_t last = text.find_last_not_of(' ');
+    return UpperCrc(text.substr(first, last - first + 1));
+}
+
 }  // namespace kestrum::demo

@@ -21,6 +21,13 @@ TEST(RaCrc32, MatchesRemoteAccessCheckValues) {
 TEST(RaCrc32, PasswordsAreTakenUpperCased) {
     EXPECT_EQ(UpperCrc("sysop"), 0x821B6F06u);
     EXPECT_EQ(UpperCrc("SySoP"), UpperCrc("SYSOP"));
+}
+
+TEST(IndexCrc, IsTakenOverTheTrimmedUpperCasedText) {
+    EXPECT_EQ(IndexCrc("  Sysop "), UpperCrc("SYSOP"));
+    EXPECT_EQ(IndexCrc("    "), RaCrc32("")) << "a handle of spaces";
+    EXPECT_EQ(IndexCrc(""), RaCrc32(""));
+    EXPECT_EQ(IndexCrc("Ann  Able"), UpperCrc("ANN  ABLE")) << "inner spaces stay";
     EXPECT_NE(RaCrc32("sysop"), RaCrc32("SYSOP"));
 }
 

@@ -102,8 +102,8 @@ std::vector<std::uint8_t> EncodeUserIndex(const std::vector<UserFixture>& users)
     std::vector<std::uint8_t> index(users.size() * 8);
     std::span<std::uint8_t> out(index);
     for (std::size_t i = 0; i < users.size(); ++i) {
-        PutU32(out, i * 8, UpperCrc(users[i].name));
-        PutU32(out, i * 8 + 4, UpperCrc(users[i].handle));
+        PutU32(out, i * 8, IndexCrc(users[i].name));
+        PutU32(out, i * 8 + 4, IndexCrc(users[i].handle));
     }
     return index;
 }

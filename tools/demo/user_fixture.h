@@ -110,8 +110,8 @@ UserRecordBytes EncodeUser(const UserFixture& user);
 // A whole USERS.BBS image: the records one after another.
 std::vector<std::uint8_t> EncodeUserFile(const std::vector<UserFixture>& users);
 
-// USERSIDX.BBS: for each user the CRC of the upper-cased name, then of the
-// upper-cased handle, 8 bytes a user in user order.
+// USERSIDX.BBS: for each user the index CRC of the name, then of the
+// handle, 8 bytes a user in user order.
 std::vector<std::uint8_t> EncodeUserIndex(const std::vector<UserFixture>& users);
 
 // Puts arbitrary bytes into an encoded record (the same as a RawPatch).
