@@ -60,6 +60,15 @@ public:
 
     void Found(const CheckFinding& finding) override {
         if (!finding.listed) return;
+        // The report lists at most its first 801: what D and M act on.
+        FindingRecords records;
+        records.first = finding.first.record;
+        records.firstName = finding.first.name;
+        if (finding.second) {
+            records.second = finding.second->record;
+            records.secondName = finding.second->name;
+        }
+        listed.push_back(std::move(records));
         DrawLinesTo(finding.field);
         ShowReportLine(k_, finding.line);
     }
@@ -68,6 +77,8 @@ public:
         CloseUser();
         if (status_) status_->Flush();
     }
+
+    std::vector<FindingRecords> listed;
 
 private:
     void DrawLinesTo(int field) {
@@ -129,7 +140,7 @@ void RunCheckOnScreen(Kestrum& k, const CheckDefinition& check) {
         ShowNothingFound(k);
     } else {
         const int lines = static_cast<int>(outcome.listed) + (outcome.limitLine.empty() ? 0 : 1);
-        ViewReport(k, std::string(check.reportFile), lines, images.fileName(), outcome.limitLine);
+        ViewReport(k, std::string(check.reportFile), lines, images.fileName(), outcome.limitLine, screen.listed);
     }
 }
 

@@ -22,15 +22,31 @@ namespace keys = host::keys;
 // Each is printed as a full 80-character text, the line then blanks, so a
 // short line covers all of the longer one it replaces; the last blank lands
 // in column 0 of the next row, where a full-length line's always did.
-void Redraw(Kestrum& k, const std::string& fileName, int bottom) {
+// The report's first finding is its sixth line, after the header's five.
+constexpr int kFirstFindingLine = 6;
+
+// `lit`: the file line drawn highlighted, 0 for none.
+void Redraw(Kestrum& k, const std::string& fileName, int bottom, int lit = 0) {
     k.con.TXOPEN(kSlot, console::TextMode::Input, fileName);
     int row = kWindowTop;
     for (int line = 1; line <= bottom; ++line) {
         const text::Text read = k.con.TXREADLN(kSlot);
         if (line <= bottom - kWindowRows) continue;
         k.con.MOVETO(row++, 1);
-        k.con.PUTSTR(text::Join(read, text::Spaces(static_cast<int>(text::kMaxLength))));
+        const text::Text full = text::Join(read, text::Spaces(static_cast<int>(text::kMaxLength)));
+        if (line == lit) {
+            // The bar ends with its row; the blank after it, in the next
+            // row's first column, keeps the window's colours.
+            k.con.SETCOLOR(0, 7);
+            k.con.PUTSTR(full.substr(0, full.size() - 1));
+            k.con.SETCOLOR(15, 1);
+            k.con.PUTSTR(full.substr(full.size() - 1));
+        } else {
+            k.con.SETCOLOR(15, 1);
+            k.con.PUTSTR(full);
+        }
     }
+    k.con.SETCOLOR(15, 1);
     k.con.TXCLOSE(kSlot);
 }
 
@@ -60,7 +76,7 @@ std::optional<int> NextBottom(host::Key key, int bottom, int lastBottom) {
 }  // namespace
 
 void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std::string& workFileName,
-                const std::string& notice) {
+                const std::string& notice, std::span<const FindingRecords> findings) {
     console::SHOWSCREEN(k, kCheckScreen);
     // The report is finished: its bar is full, not an empty one at 0%.
     ShowFullProgress(k);
@@ -87,12 +103,46 @@ void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std:
 
     int bottom = kWindowRows;
     const int lastBottom = kWindowRows + entries;
+    // The highlighted finding's file line: the window's last, or the first
+    // finding above it at the top.
+    const auto findingAt = [&](int line) -> const FindingRecords* {
+        const int index = line - kFirstFindingLine;
+        return index >= 0 && index < static_cast<int>(findings.size()) ? &findings[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
+    };
+    // The last finding in the window up to `line`, or 0.
+    const int lastFinding = kFirstFindingLine + static_cast<int>(findings.size()) - 1;
+    int lit = 0;
+    const auto light = [&](int line) {
+        const int l = std::min(line, lastFinding);
+        lit = findingAt(l) != nullptr && l > bottom - kWindowRows ? l : 0;
+        if (!findings.empty()) Redraw(k, fileName, bottom, lit);
+    };
+    light(bottom);
     for (;;) {
         const host::Key key = console::WaitKey(k, false);
         if (keys::IsCode(key, keys::Escape)) {
             k.con.DELFILE(workFileName);
             console::WipeBandByBand(k);
             return;
+        }
+        if (!findings.empty() && (keys::IsLetter(key, 'D') || keys::IsLetter(key, 'M'))) {
+            if (const FindingRecords* finding = findingAt(lit)) {
+                ActOnFinding(k, key, *finding);
+            } else {
+                k.con.BELL();
+            }
+            continue;
+        }
+        // At the top, Up goes to the finding above before the window would
+        // move; Down comes back down them before the window moves on.
+        if (!findings.empty() && keys::IsCode(key, keys::Up) && bottom == kWindowRows && lit > kFirstFindingLine) {
+            light(lit - 1);
+            continue;
+        }
+        if (!findings.empty() && keys::IsCode(key, keys::Down) && lit != 0 && lit < bottom && lit < lastFinding) {
+            light(lit + 1);
+            continue;
         }
         const std::optional<int> wanted = NextBottom(key, bottom, lastBottom);
         if (!wanted) continue;
@@ -102,7 +152,11 @@ void ViewReport(Kestrum& k, const std::string& fileName, int entries, const std:
             continue;
         }
         bottom = *wanted;
-        Redraw(k, fileName, bottom);
+        if (findings.empty()) {
+            Redraw(k, fileName, bottom);
+        } else {
+            light(bottom);
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 // file from its start at every redraw and keeps nothing of it in memory.
 #pragma once
 
+#include <span>
 #include <string>
 
+#include "checks/finding_actions.h"
 #include "lib/context.h"
 
 namespace kestrum::checks {
@@ -14,7 +16,11 @@ namespace kestrum::checks {
 // rule and end line (the findings, and the limit line when there is one);
 // its file has 7 + lines lines. `notice`, when not empty, is shown under
 // the window: what a report at its limit left out.
+//
+// With the records of its findings (a check just run), one finding is
+// highlighted: the window's last finding, or one above it while the window
+// stands at the top and Up went there; D and M act on it.
 void ViewReport(Kestrum& k, const std::string& fileName, int lines, const std::string& workFileName,
-                const std::string& notice = "");
+                const std::string& notice = "", std::span<const FindingRecords> findings = {});
 
 }  // namespace kestrum::checks
