@@ -156,7 +156,7 @@ TEST_F(Ring, EveryKeyWaitRemembersWhereTheCursorIsCountedFromOne) {
 }
 
 TEST_F(Ring, UpAndDownWrapAroundTheEnds) {
-    Drive("<Left> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down>");
+    Drive("<Left> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down> <Down>");
     EXPECT_EQ(HighlightedItems(MenuId::Checks), std::vector<int>{0}) << "Down on the last checks item";
     EXPECT_EQ(Description(), "      Look For Users That Share Same Or Similar VOICE Phone Number      ");
     Drive("<Right> <Up>");

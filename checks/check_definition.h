@@ -12,9 +12,14 @@
 
 #include "console/text.h"
 
+namespace kestrum {
+struct Kestrum;
+}
+
 namespace kestrum::checks {
 
 class PairRule;
+class UserRule;
 class WorkImage;
 
 // How two texts count as alike (similarity_rule.h): handles when one
@@ -28,7 +33,8 @@ struct CheckedField {
     int offset;                    // in the user record
     std::string_view statusLabel;  // in front of the user's name on the status line
     std::string_view entryLabel;   // of a report entry; empty: made from the pair's two texts
-    // A check of each user by itself: the characters the field may hold.
+    // A check of each user by itself that tests characters: those the
+    // field may hold.
     bool (*allowed)(unsigned char c) = nullptr;
 };
 
@@ -59,7 +65,14 @@ struct CheckDefinition {
     Likeness likeness = Likeness::Handles;
     bool comparesName = false;
 
+    // A check of each user by itself: its rule, made for a pass over that
+    // many users.
+    std::unique_ptr<UserRule> (*makeUserRule)(Kestrum& k, const CheckDefinition& check, long users) = nullptr;
+
     constexpr bool pairs() const { return makeRule != nullptr; }
+    // A check of each user by itself that only tests its fields'
+    // characters: marks of it can be made in a read shared with others.
+    constexpr bool testsCharacters() const { return !pairs() && fields.front().allowed != nullptr; }
     // Where the copied bytes start in the user record.
     constexpr int offset() const { return fields.front().offset; }
 };

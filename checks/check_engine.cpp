@@ -11,6 +11,7 @@
 #include "checks/record_block.h"
 #include "checks/report.h"
 #include "checks/report_date.h"
+#include "checks/user_rule.h"
 #include "host/program_end.h"
 #include "lib/fatal.h"
 #include "userbase/user_file.h"
@@ -72,10 +73,7 @@ text::Text Padded(text::Text name) {
 class Pass {
 public:
     Pass(Kestrum& k, const CheckDefinition& check, CheckSink& sink, const CheckOptions& options)
-        : k_(k), check_(check), sink_(sink), options_(options) {
-        if (check.pairs()) return;
-        for (const CheckedField& f : check.fields) allowed_.emplace_back(f);
-    }
+        : k_(k), check_(check), sink_(sink), options_(options) {}
 
     CheckOutcome RunPairs() {
         if (!StartReportFile()) return outcome_;
@@ -155,7 +153,16 @@ public:
         // reading the others; else every record is read, a block at a time.
         const std::optional<UserMarks> marks = options_.images->MarksFor(k_, check_);
         const long n = marks ? marks->names.count() : userbase::UserCount(k_, file);
+        rule_ = check_.makeUserRule(k_, check_, n);
         sink_.Begin(n);
+        rule_->FileFindings([&](const FileFinding& f) {
+            SafePoint();
+            CheckFinding found;
+            found.first = {kNoRecord, text::Text(), f.words.value};
+            found.field = f.field;
+            found.label = f.words.label;
+            Take(found, Padded(f.file), "");
+        });
         std::array<std::uint8_t, userbase::kRecordSize> alone{};
         ShownText shown;
         if (marks) {
@@ -223,24 +230,23 @@ private:
 
     // One user of a check of each user by itself, from its whole record.
     void ExamineUser(long u, const std::uint8_t* record, ShownText& shown) {
-        unsigned garbage = 0;
-        for (std::size_t f = 0; f < allowed_.size(); ++f) {
-            if (FieldHasGarbage(record, allowed_[f])) garbage |= 1u << f;
-        }
-        const bool findingsFollow = garbage != 0 && (options_.everyFinding || !Full());
+        const RecordBytes bytes(record, userbase::kRecordSize);
+        const unsigned fields = rule_->Examine(u, bytes);
+        const bool findingsFollow = fields != 0 && (options_.everyFinding || !Full());
         SafePoint();
         sink_.Step(u, RecordName(record, shown), findingsFollow);
         for (std::size_t f = 0; f < check_.fields.size(); ++f) {
-            if ((garbage & (1u << f)) == 0) continue;
+            if ((fields & (1u << f)) == 0) continue;
             // Past the report's limit a finding is only counted, unless asked for.
             if (!findingsFollow || (Full() && !options_.everyFinding)) {
                 ++outcome_.findings;
                 continue;
             }
+            FindingWords words = rule_->Describe(u, bytes, static_cast<int>(f));
             CheckFinding found;
-            found.first = {u, TextOf(record, userbase::UserRecord::name), TextOf(record, check_.fields[f].offset)};
+            found.first = {u, TextOf(record, userbase::UserRecord::name), std::move(words.value)};
             found.field = static_cast<int>(f);
-            found.label = text::Text(check_.fields[f].entryLabel);
+            found.label = std::move(words.label);
             Take(found, Padded(found.first.name), "");
         }
     }
@@ -310,8 +316,8 @@ private:
     const CheckOptions& options_;
     std::optional<Report> report_;
     CheckOutcome outcome_;
-    // A check of each user by itself: its fields' characters.
-    std::vector<AllowedCharacters> allowed_;
+    // A check of each user by itself: its rule, made once the users are counted.
+    std::unique_ptr<UserRule> rule_;
 };
 
 }  // namespace

@@ -17,9 +17,12 @@
 
 namespace kestrum::checks {
 
+// The record of a finding of a file as a whole, which names no user.
+constexpr long kNoRecord = -1;
+
 // One user of a finding, as the command line prints it.
 struct CheckedUser {
-    long record = 0;
+    long record = 0;                   // kNoRecord: a file's finding, with no name
     text::Text name;                   // as stored, without the report's padding
     std::optional<text::Text> value;   // the compared field; nothing for the password
 };

@@ -407,7 +407,10 @@ TEST_P(GeneratedUserBase, ReportIsThePlainPassesByteForByte) {
 std::vector<GeneratedCase> EveryCheckAtEverySize() {
     std::vector<GeneratedCase> cases;
     for (const std::size_t users : {2u, 300u, 3000u}) {
-        for (int item = 0; item < kCheckCount; ++item) cases.push_back({item, users});
+        for (int item = 0; item < kCheckCount; ++item) {
+            // The index check reads more than USERS.BBS: its own tests.
+            if (kChecks[item].pairs() || kChecks[item].testsCharacters()) cases.push_back({item, users});
+        }
     }
     return cases;
 }

@@ -11,6 +11,7 @@
 #include "checks/check_definition.h"
 #include "checks/exact_checks.h"
 #include "checks/garbage_check.h"
+#include "checks/index_check.h"
 #include "checks/similarity_checks.h"
 #include "checks/work_file.h"
 #include "userbase/user_record.h"
@@ -62,6 +63,17 @@ inline constexpr CheckedField kGarbageFields[] = {
      AllowedInName},
     {"location", R::location, "GARBAGE Charecters In LOCATION CHECKING:- ",
      " (LOCATION) contains garbage charectors!", AllowedInLocation},
+};
+// The index check's fields, in IndexField's order: two of a file as a
+// whole and three of each user. Their entry labels are the fixed part of
+// each entry's words; the pointer's status line, drawn last, is the longest.
+inline constexpr CheckedField kIndexCheckFields[] = {
+    {"index", R::name, "USERSIDX.BBS CHECKING:- ", "USERSIDX.BBS"},
+    {"name-crc", R::name, "INDEX Checking NAME CRC:- ", " NAME not in index"},
+    {"handle-crc", R::handle, "INDEX Checking HANDLE CRC:- ", " HANDLE not in index"},
+    {"lastread", R::name, "LASTREAD.BBS CHECKING:- ", "LASTREAD.BBS"},
+    {"extension", userbase::RecordLayout::extensionRecord.offset, "USERSXI.BBS Pointer CHECKING:- ",
+     " USERSXI.BBS pointer"},
 };
 inline constexpr CheckedField kPasswordField[] = {
     {"password", R::passwordCrc, "DUPLICATE PASSWORD CHECKING:- ", " Dupe (PASSWORD)  "}};
@@ -135,7 +147,8 @@ inline constexpr CheckDefinition kChecks[] = {
      .menuDescription = "Show Users That Have Unusual Characters/Numbers In Name/Handle/Location ",
      .title = "Those With GARBAGE CHARECTERS         Report Generated ",
      .reportFile = "GARBLE.DUP",
-     .fields = kGarbageFields},
+     .fields = kGarbageFields,
+     .makeUserRule = MakeCharacterRule},
     {.name = "password",
      .menuText = " Password       ",
      .menuDescription = "              Look For User's That Have Identical PASSWORDS             ",
@@ -147,6 +160,13 @@ inline constexpr CheckDefinition kChecks[] = {
      .valueOf = NoValue,
      .compared = kPasswordPositions,
      .absent = PasswordAbsent},
+    {.name = "index",
+     .menuText = " Index Files    ",
+     .menuDescription = "  Compare USERSIDX.BBS, LASTREAD.BBS And USERSXI.BBS With USERS.BBS     ",
+     .title = "Index Files Out Of Step With USERS    Report Generated ",
+     .reportFile = "INDEX.DUP",
+     .fields = kIndexCheckFields,
+     .makeUserRule = MakeIndexRule},
 };
 constexpr int kCheckCount = static_cast<int>(std::size(kChecks));
 
@@ -155,7 +175,8 @@ const CheckDefinition* CheckNamed(std::string_view name);
 
 // A work record's copied field lies in the user record; an exact rule's
 // compared positions lie in the copied field and pack into one number; a
-// check of each user by itself has at most seven fields, reads each text
+// check of each user by itself has its rule and at most seven fields, all
+// testing characters or none, one that tests characters reads each text
 // whole from its record, and the last of its status lines, drawn over the
 // others, is the longest.
 constexpr bool SoundDefinitions() {
@@ -169,9 +190,10 @@ constexpr bool SoundDefinitions() {
             }
             continue;
         }
-        if (c.fields.size() > 7) return false;  // a bit each in a byte of marks
+        if (c.fields.size() > 7 || c.makeUserRule == nullptr) return false;  // a bit each in a byte of marks
         for (const CheckedField& f : c.fields) {
-            if (f.allowed == nullptr || f.offset + 1 + 255 > userbase::kRecordSize) return false;
+            if ((f.allowed == nullptr) == c.testsCharacters()) return false;
+            if (c.testsCharacters() && f.offset + 1 + 255 > userbase::kRecordSize) return false;
             if (f.statusLabel.size() > c.fields.back().statusLabel.size()) return false;
         }
     }

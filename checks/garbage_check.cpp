@@ -1,5 +1,7 @@
 #include "checks/garbage_check.h"
 
+#include <vector>
+
 #include "console/text.h"
 
 namespace kestrum::checks {
@@ -32,6 +34,44 @@ bool FieldHasGarbage(const std::uint8_t* record, const AllowedCharacters& field)
     }
     // The name display pads a short text with spaces, which are examined too.
     return characters < 24 && !field.allowed[' '];
+}
+
+namespace {
+
+class CharacterRule final : public UserRule {
+public:
+    explicit CharacterRule(const CheckDefinition& check) : check_(check) {
+        for (const CheckedField& f : check.fields) allowed_.emplace_back(f);
+    }
+
+    unsigned Examine(long, RecordBytes record) override {
+        unsigned garbage = 0;
+        for (std::size_t f = 0; f < allowed_.size(); ++f) {
+            if (FieldHasGarbage(record.data(), allowed_[f])) garbage |= 1u << f;
+        }
+        return garbage;
+    }
+
+    FindingWords Describe(long, RecordBytes record, int field) const override {
+        const CheckedField& f = check_.fields[static_cast<std::size_t>(field)];
+        // The text as the name display reads it: zero bytes add nothing,
+        // the first 80 characters are kept.
+        text::Text value;
+        for (int i = 1; i <= record[static_cast<std::size_t>(f.offset)]; ++i) {
+            text::AppendChar(value, record[static_cast<std::size_t>(f.offset + i)]);
+        }
+        return {value, text::Text(f.entryLabel)};
+    }
+
+private:
+    const CheckDefinition& check_;
+    std::vector<AllowedCharacters> allowed_;
+};
+
+}  // namespace
+
+std::unique_ptr<UserRule> MakeCharacterRule(Kestrum&, const CheckDefinition& check, long) {
+    return std::make_unique<CharacterRule>(check);
 }
 
 }  // namespace kestrum::checks

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "checks/check_definition.h"
+#include "checks/user_rule.h"
 
 namespace kestrum::checks {
 
@@ -30,5 +32,9 @@ struct AllowedCharacters {
 // character the field does not allow. The record must hold the 256 bytes
 // from the field's offset on.
 bool FieldHasGarbage(const std::uint8_t* record, const AllowedCharacters& field);
+
+// The rule of a check that tests its fields' characters: a finding names
+// the field's text and carries the field's entry label.
+std::unique_ptr<UserRule> MakeCharacterRule(Kestrum& k, const CheckDefinition& check, long users);
 
 }  // namespace kestrum::checks

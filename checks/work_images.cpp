@@ -48,7 +48,7 @@ SharedWorkImages::SharedWorkImages(const std::vector<const CheckDefinition*>& ch
         if (check->pairs()) {
             AddRange(check->offset(), check->offset() + check->bytes);
             pairs_ = true;
-        } else {
+        } else if (check->testsCharacters()) {
             eachUser_.push_back(check);
             allowed_.emplace_back(check->fields.begin(), check->fields.end());
         }

@@ -32,7 +32,7 @@ struct CheckOptions {
 };
 
 // The names the checks go by, in the table's order, which `all` runs them
-// in: "voice, dob, ..., password or all".
+// in: "voice, dob, ..., index or all".
 std::string CheckNames() {
     std::string names;
     for (const CheckDefinition& c : checks::kChecks) names += std::string(c.name) + ", ";
@@ -191,9 +191,12 @@ std::vector<Cell> RowOf(const CheckDefinition& check, const checks::CheckFinding
         if (!v) return Cell();
         return date ? DateCell(*v, today) : UserCell(*v);
     };
+    // A file's finding (the index check's) names no user: no record, no name.
+    const bool user = f.first.record != checks::kNoRecord;
     std::vector<Cell> row{Cell(std::string(check.name)),
                           Cell(std::string(check.fields[static_cast<std::size_t>(f.field)].name)),
-                          Cell(f.first.record), UserCell(f.first.name), value(f.first.value)};
+                          user ? Cell(f.first.record) : Cell(), user ? UserCell(f.first.name) : Cell(),
+                          value(f.first.value)};
     if (f.second) {
         row.insert(row.end(), {Cell(f.second->record), UserCell(f.second->name), value(f.second->value)});
     } else {

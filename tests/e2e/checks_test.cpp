@@ -58,8 +58,8 @@ TEST_F(ChecksThroughTheProgram, NamesCheckWritesItsReportAndReturnsToTheSameItem
 
 TEST_F(ChecksThroughTheProgram, ACheckWithoutFindingsEndsAfterOneKey) {
     WriteUsers({User("John Smith", 1), User("Ann Archer", 2)});
-    // Up from the first item reaches Password, the last.
-    const testkit::Run run = Start("<Space> <Left> <Up> <Enter> <Space>", work);
+    // Up twice from the first item reaches Password, the last but one.
+    const testkit::Run run = Start("<Space> <Left> <Up> <Up> <Enter> <Space>", work);
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
     EXPECT_EQ(testkit::ReadBytes(work + "/PASS.DUP").size(), 388u);
     EXPECT_EQ(run.attr(12, kMenuColumn), kHighlight);
@@ -69,7 +69,7 @@ TEST_F(ChecksThroughTheProgram, TheBackupSurvivesChecksRunInTheUserBaseDirectory
     WriteUsers({User("Ann Lee", 7), User("Ann Lee", 7)});
     // Password (pair check) and Garbage (reads the user file directly).
     const testkit::Run run =
-        Start("<Space> <Left> <Up> <Enter> <Esc> <Up> <Enter> <Space>", userDir);
+        Start("<Space> <Left> <Up> <Up> <Enter> <Esc> <Up> <Enter> <Space>", userDir);
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
     EXPECT_EQ(testkit::ReadBytes(userDir + "/USERS.VEK"), users) << "the backup is untouched";
     EXPECT_EQ(testkit::ReadBytes(userDir + "/PASS.DUP").size(), 544u + 77u);
@@ -84,7 +84,7 @@ TEST_F(ChecksThroughTheProgram, TheBackupSurvivesChecksRunInTheUserBaseDirectory
 TEST_F(ChecksThroughTheProgram, TheViewerShowsAFullReportsEndRowByRow) {
     // 41 users of one password: 820 pairs, of which 801 are listed.
     WriteUsers(std::vector<demo::UserFixture>(41, User("Ann Lee", 7)));
-    const testkit::Run run = Start("<Space> <Left> <Up> <Enter> <End> <Up> <Down>", work);
+    const testkit::Run run = Start("<Space> <Left> <Up> <Up> <Enter> <End> <Up> <Down>", work);
     EXPECT_EQ(run.trace.back(), "END keys-exhausted");
     std::vector<std::string> lines;
     const std::string report = testkit::ReadBytes(work + "/PASS.DUP");
@@ -106,8 +106,8 @@ TEST_F(ChecksThroughTheProgram, TheViewerShowsAFullReportsEndRowByRow) {
 // the check writes next.
 class ChecksOnAFullDisk : public ChecksThroughTheProgram {
 protected:
-    // Title, the backup's notice, Left to the checks menu, Up to Password.
-    static constexpr const char* kToThePasswordCheck = "<Space> <Space> <Left> <Up> <Enter>";
+    // Title, the backup's notice, Left to the checks menu, Up twice to Password.
+    static constexpr const char* kToThePasswordCheck = "<Space> <Space> <Left> <Up> <Up> <Enter>";
 
     testkit::Run StartOnFullDisk(const std::string& keys) {
         testkit::RunOptions options(keys, work, Environment());

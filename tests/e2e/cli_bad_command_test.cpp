@@ -11,7 +11,7 @@ namespace kestrum {
 namespace {
 
 // The checks by the names the checks menu's order gives them.
-const std::string kEveryCheckOrAll = "voice, dob, birthday, data, names, handles, garbage, password or all";
+const std::string kEveryCheckOrAll = "voice, dob, birthday, data, names, handles, garbage, password, index or all";
 
 class CliBadCommand : public ::testing::Test, protected testkit::Site {
 protected:

@@ -218,7 +218,7 @@ TEST_F(Menus, SecurityItemsHandOverAndComeBackToTheSecurityMenu) {
 }
 
 TEST_F(Menus, ChecksRunFromTheChecksMenuAndComeBackToIt) {
-    const Result run = Start("<Space> <Left> <Up> <Enter> <Esc>");
+    const Result run = Start("<Space> <Left> <Up> <Up> <Enter> <Esc>");
     EXPECT_TRUE(testkit::Exists(work + "/PASS.DUP")) << "the password check wrote its report";
     EXPECT_TRUE(Highlighted(run, 12, 45, " Password       ")) << run.dump;
 }
