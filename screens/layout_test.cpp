@@ -74,7 +74,7 @@ const HeldText kHeldTexts[] = {
     {2, 15, 13, " Turn ALL User Flags A..D OFF "},
     {3, 5, 45, " VOICE Phone    "}, {3, 6, 45, " Birth Date     "}, {3, 7, 45, " DOB MM/DD Only "},
     {3, 8, 45, " DATA Phone     "}, {3, 9, 45, " Names          "}, {3, 10, 45, " Handles        "},
-    {3, 11, 45, " Garbage CHR's  "}, {3, 12, 45, " Password       "},
+    {3, 11, 45, " Garbage CHR's  "}, {3, 12, 45, " Password       "}, {3, 13, 45, " Index Files    "},
     {4, 5, 31, " Take FIVE      "}, {4, 9, 31, " Type A         "}, {4, 10, 31, " Type B         "},
     {4, 11, 31, " Type C         "}, {4, 12, 31, " Type D         "}, {4, 16, 31, " Reserved       "},
     {5, 3, 26, " Credits          "}, {5, 4, 26, " Pending          "}, {5, 5, 26, " Security         "},
