@@ -156,7 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
                     kBob + " findings",
                     "found 2 Bob O'Brien (Bob O'Brien) field 0 label [ (NAME) contains garbage charectors!] listed [" +
                         ReportLine(Shown("Bob O'Brien"), " (NAME) contains garbage charectors!", "") + "]",
-                    "end"}}),
+                    "end"}},
+        // A file's finding comes before the first user, naming no one.
+        EngineCase{"index",
+                   {"begin 3",
+                    "found -1  (USERSIDX.BBS is missing) field 0 label [ is missing] listed [" +
+                        ReportLine(Shown("USERSIDX.BBS"), " is missing", "") + "]",
+                    kAnn, kAnnLower, kBob, "end"}}),
     [](const ::testing::TestParamInfo<EngineCase>& p) { return std::string(p.param.check); });
 
 // Past the report's 801: the menu's way hands on the first 801 and counts
@@ -253,6 +259,44 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   1602, true, "... list stops at 801 findings; 801 more not listed"}),
     [](const ::testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.check); });
+
+// The index check on 900 users whose index entries are all wrong: each
+// user's two findings are handed on under its own step, as found, the
+// report keeps its 801 and counts the rest.
+TEST(CheckEngine, TheIndexChecksFindingsComeUnderTheirUsersAsFound) {
+    CheckSite site;
+    constexpr long kUsers = 900;
+    std::vector<UserFixture> users;
+    for (long u = 0; u < kUsers; ++u) users.push_back(Named("User " + std::to_string(u)));
+    site.WriteUsers(users);
+    testkit::WriteBytes(site.userDir + "/USERSIDX.BBS", std::string(kUsers * 8, '\0'));
+    Kestrum& k = site.Start("");
+    const testkit::ScopedCwd in(site.work);
+    for (const bool every : {false, true}) {
+        SCOPED_TRACE(every ? "every finding" : "the report's");
+        WorkFileImages images("USERS.VEK");
+        RecordingSink sink;
+        const CheckOutcome outcome = RunCheck(k, *CheckNamed("index"), sink, {.everyFinding = every, .images = &images});
+        EXPECT_EQ(outcome.findings, 2 * kUsers);
+        EXPECT_EQ(outcome.listed, kReportCapacity);
+        EXPECT_EQ(outcome.limitLine, "... list stops at 801 findings; 999 more not listed");
+        long step = -1;
+        long handed = 0;
+        for (const std::string& call : sink.calls) {
+            if (call.rfind("step ", 0) == 0) {
+                step = std::stol(call.substr(5));
+                continue;
+            }
+            if (call.rfind("found ", 0) != 0) continue;
+            ++handed;
+            const long user = std::stol(call.substr(6));
+            ASSERT_EQ(user, step) << call;
+            EXPECT_NE(call.find(" field " + std::string(handed % 2 ? "1" : "2")), std::string::npos) << call;
+        }
+        EXPECT_EQ(handed, every ? 2 * kUsers : kReportCapacity);
+        EXPECT_EQ(site.Entries("INDEX.DUP").size(), static_cast<std::size_t>(kReportCapacity));
+    }
+}
 
 TEST(CheckEngine, AReportThatCannotBeWrittenIsNoResultAndSaysWhy) {
     struct Case {
