@@ -7,7 +7,8 @@
 // Then `kestrum check` from the command line: each check beside the same
 // check in the full-screen program, `check all` beside `cat`, and the peak
 // memory of `check all` with and without every finding printed, also on a
-// user base whose handles are a few common words.
+// user base whose handles are a few common words; and the index check on
+// the same users with their USERSIDX.BBS, LASTREAD.BBS and USERSXI.BBS.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "bench/program_runs.h"
 #include "checks/check_table.h"
 #include "checks/report.h"
+#include "tools/demo/user_fixture.h"
+#include "tools/demo/user_generator.h"
 
 namespace kestrum::bench {
 namespace {
@@ -294,6 +297,76 @@ BENCHMARK(BM_CommandCheckAll)->UseManualTime()->Iterations(5)->Unit(benchmark::k
 
 const testkit::Site& Demo() { return LargeSite(); }
 const testkit::Site& CommonWords() { return CommonWordsSite(); }
+
+// The large installation's users with the companions the index check
+// reads: USERSIDX.BBS as the demo writer indexes them, LASTREAD.BBS, and
+// an extension record each in USERSXI.BBS; one index entry in a hundred
+// wrong, and the last user's pointer shared with the first's.
+testkit::Site* MakeIndexedSite(bool everyEntryWrong) {
+    auto* site = new testkit::Site;
+    site->WriteConfig();
+    demo::GeneratedUsers generated = demo::GenerateUsers(1996, static_cast<std::size_t>(kLargeUserBase));
+    std::vector<demo::UserFixture>& users = generated.users;
+    for (std::size_t u = 0; u < users.size(); ++u) users[u].extensionRecord = static_cast<std::uint32_t>(u + 1);
+    users.back().extensionRecord = 1;
+    const std::vector<std::uint8_t> bytes = demo::EncodeUserFile(users);
+    site->WriteUsers(std::string(bytes.begin(), bytes.end()));
+    std::vector<std::uint8_t> index = demo::EncodeUserIndex(users);
+    for (std::size_t at = 0; at < index.size(); at += everyEntryWrong ? 1 : 800) index[at] ^= 1;
+    testkit::WriteBytes(site->userDir + "/USERSIDX.BBS", std::string(index.begin(), index.end()));
+    testkit::WriteBytes(site->userDir + "/LASTREAD.BBS", std::string(users.size() * 400, '\0'));
+    testkit::WriteBytes(site->userDir + "/USERSXI.BBS", std::string((users.size() + 1) * 200, '\0'));
+    return site;
+}
+
+const testkit::Site& Indexed() {
+    static const testkit::Site* site = MakeIndexedSite(false);
+    return *site;
+}
+// Every name and handle out of step: 131,070 findings, to show that the
+// check's memory does not grow with what it finds.
+const testkit::Site& IndexedAllWrong() {
+    static const testkit::Site* site = MakeIndexedSite(true);
+    return *site;
+}
+
+// `kestrum check index` beside `cat` of the user file it reads with the
+// index beside it.
+void BM_CommandCheckIndex(benchmark::State& state) {
+    const testkit::Site& site = Indexed();
+    std::vector<double> commands;
+    std::vector<double> cats;
+    long peakKb = -1;
+    long findings = 0;
+    try {
+        for (auto _ : state) {
+            cats.push_back(CatSeconds(site.usersPath, 1));
+            const MeasuredRun command = MeasureCommand(site, CheckCommand({"index", "--no-report"}));
+            findings = SummedFindings(command.run.stderrText);
+            if (findings <= 0) throw std::runtime_error("no findings: " + command.run.stderrText);
+            commands.push_back(command.seconds);
+            peakKb = std::max(peakKb, command.peakKb);
+            state.SetIterationTime(command.seconds);
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const double ratio = Median(commands) / Median(cats);
+    state.counters["ratio"] = ratio;
+    state.counters["cat_s"] = Median(cats);
+    state.counters["findings"] = static_cast<double>(findings);
+    std::string label = RatioLabel(ratio, "cat", kExactLimit);
+    SetPeak(state, label, peakKb);
+    state.SetLabel(label);
+}
+
+BENCHMARK(BM_CommandCheckIndex)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CommandCheckPeak, IndexAllWrongEveryFinding, IndexedAllWrong,
+                  std::vector<std::string>{"index", "--all-findings", "--csv"})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CommandCheckPeak, IndexedAll, Indexed, std::vector<std::string>{"all", "--no-report"})
+    ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Every finding printed: text (whose widths take a first pass), CSV, JSON.
 BENCHMARK_CAPTURE(BM_CommandCheckPeak, AllReports, Demo, std::vector<std::string>{"all"})
