@@ -55,6 +55,13 @@ void Merge(Kestrum& k, const FindingRecords& f) {
 }  // namespace
 
 bool ActOnFinding(Kestrum& k, host::Key key, const FindingRecords& finding) {
+    if (!keys::IsLetter(key, 'D') && !keys::IsLetter(key, 'M')) return false;
+    // A finding about a file (the index's size, a missing LASTREAD.BBS)
+    // has no user to act on.
+    if (finding.first < 0) {
+        console::ShowMessageBox(k, "NOT A USER", {"This finding is about a file, not a user: D and M act on users."});
+        return true;
+    }
     if (keys::IsLetter(key, 'D')) {
         if (finding.second) {
             Delete(k, *finding.second, finding.secondName);

@@ -160,10 +160,10 @@ std::string Shown(const std::string& value) {
     return "\"" + shown + (value.size() > kLongest ? "...\"" : "\"");
 }
 
-std::string FreeName(const std::string& folder, const std::string& stamp) {
+std::string FreeName(const std::string& folder, const std::string& stamp, std::string_view prefix = kPrefix) {
     for (int n = 1;; ++n) {
         const std::string name =
-            std::string(kPrefix) + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(kSuffix);
+            std::string(prefix) + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(kSuffix);
         struct stat st {};
         if (::lstat((folder + "/" + name).c_str(), &st) != 0) return name;
     }
@@ -272,6 +272,21 @@ DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
         return {Result::Failed, "", copy.inWords() + " (= " + (copy.path == freshBackup ? fresh : target) + ")"};
     }
     LetTheOldestGo(folder, keep.count);
+    return {Result::Kept, name, ""};
+}
+
+DatedCopyOutcome KeepDatedCopyOf(Kestrum& k, const std::string& hostPath, const std::string& shownAs,
+                                 const std::string& prefix) {
+    using Result = DatedCopyOutcome::Result;
+    const KeptBackups keep = KeptBackupCount(k);
+    if (!keep.problem.empty()) return {Result::Refused, "", keep.problem};
+    if (keep.count == 0) return {Result::NoneKept, "", ""};
+    const std::string folder = BackupFolderHostPath(k);
+    if (const auto problem = EnsureFolder(folder)) return {Result::Failed, "", *problem};
+    const std::string name = FreeName(folder, StampNow(k), prefix);
+    const std::string target = folder + "/" + name;
+    const CopyOutcome copy = CopyToNewHostFile({hostPath, shownAs}, {target, std::string(kBackupFolder) + "\\" + name});
+    if (!copy.ok) return {Result::Failed, "", copy.inWords() + " (= " + (copy.path == shownAs ? hostPath : target) + ")"};
     return {Result::Kept, name, ""};
 }
 

@@ -69,4 +69,11 @@ struct DatedCopyOutcome {
 // Traces "BACKUP name ok|same|failed".
 DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup);
 
+// Keeps a dated copy of another file of the user base (`prefix` then the
+// stamp, "USERSIDX-20261222-081530.BBS") in the same folder, before a
+// change replaces it. The rotation lets only the user file's copies go, so
+// such a copy stays. KESTRUM_KEEP_BACKUPS=0 keeps none (NoneKept).
+DatedCopyOutcome KeepDatedCopyOf(Kestrum& k, const std::string& hostPath, const std::string& shownAs,
+                                 const std::string& prefix);
+
 }  // namespace kestrum::lib

@@ -146,6 +146,14 @@ void ChangeJournal::sizes(long long before, long long after) {
     batch_ += "SIZE OLD " + std::to_string(before) + " NEW " + std::to_string(after) + "\r\n";
 }
 
+void ChangeJournal::fileWritten(std::string_view name, long long size, std::uint64_t hash, std::string_view copy) {
+    if (failed_) return;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    batch_ += "FILE " + std::string(name) + " SIZE " + std::to_string(size) + " HASH " + hex + " COPY " +
+              std::string(copy) + "\r\n";
+}
+
 bool ChangeJournal::flush() {
     if (failed_) return false;
     if (batch_.empty()) return true;

@@ -61,6 +61,14 @@ struct JournalledChange {
     // A restore's SIZE line: the user file's length before and after it.
     std::optional<long long> sizeBefore;
     std::optional<long long> sizeAfter;
+    // A FILE line's: what the change wrote, and where the old file is kept.
+    struct FileWritten {
+        std::string name;
+        long long size = 0;
+        std::uint64_t hash = 0;
+        std::string copy;
+    };
+    std::optional<FileWritten> file;
     std::vector<JournalledRecord> records;
 };
 
@@ -86,6 +94,10 @@ public:
     // it changed. Past its end a file counts as zero bytes, so a record a
     // restore added or removed is a line of the same length either way.
     void sizes(long long before, long long after);
+    // A FILE line: a file of the user base other than USERS.BBS that the
+    // change wrote whole (a rebuilt index), its length and hash, and the
+    // dated copy of the file it replaced.
+    void fileWritten(std::string_view name, long long size, std::uint64_t hash, std::string_view copy);
     // The batch's bytes, for a caller that flushes at a size.
     std::size_t batched() const { return batch_.size(); }
     // Writes the batch and syncs it. False when it could not (systemError()

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -132,6 +133,20 @@ std::optional<SizeLine> SizeLineOf(const std::string& line) {
     got = std::from_chars(got.ptr + kNew.size(), end, s.after);
     if (got.ec != std::errc() || got.ptr != end || s.before < 0 || s.after < 0) return std::nullopt;
     return s;
+}
+
+std::optional<FileLine> FileLineOf(const std::string& line) {
+    if (line.rfind("FILE ", 0) != 0) return std::nullopt;
+    char name[64] = {};
+    char copy[128] = {};
+    long long size = -1;
+    unsigned long long hash = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "FILE %63s SIZE %lld HASH %16llx COPY %127s%n", name, &size, &hash, copy, &used) != 4 ||
+        size < 0 || static_cast<std::size_t>(used) != line.size()) {
+        return std::nullopt;
+    }
+    return FileLine{name, size, hash, copy};
 }
 
 std::optional<BegunAt> BegunAtOf(const std::string& line) {

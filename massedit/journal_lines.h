@@ -48,6 +48,15 @@ struct SizeLine {
 };
 std::optional<SizeLine> SizeLineOf(const std::string& line);
 
+// A FILE line: "FILE USERSIDX.BBS SIZE 2400 HASH 0123456789abcdef COPY USERSIDX-...BBS".
+struct FileLine {
+    std::string name;
+    long long size = 0;
+    std::uint64_t hash = 0;
+    std::string copy;
+};
+std::optional<FileLine> FileLineOf(const std::string& line);
+
 std::optional<BegunAt> BegunAtOf(const std::string& endLine);
 
 // A journal file opened without waiting on a FIFO and never through a link

@@ -98,6 +98,8 @@ public:
             } else if (auto sizes = SizeLineOf(*line)) {
                 change.sizeBefore = sizes->before;
                 change.sizeAfter = sizes->after;
+            } else if (auto file = FileLineOf(*line)) {
+                change.file = JournalledChange::FileWritten{file->name, file->size, file->hash, file->copy};
             } else if (!line->empty()) {
                 ++change.unreadableLines;
             }
@@ -205,8 +207,9 @@ void WalkFromTheEnd(const OpenJournals& journals, const std::function<bool(const
             } else if (line->rfind("RECORD ", 0) == 0) {
                 ++walked.recordLines;
                 if (!RecordLine(*line)) ++walked.unreadableLines;
-            } else if (SizeLineOf(*line)) {
-                // A restore's length: no RECORD line, and not unreadable.
+            } else if (SizeLineOf(*line) || FileLineOf(*line)) {
+                // A restore's length or a file written whole: no RECORD
+                // line, and not unreadable.
             } else if (!line->empty()) {
                 walked.unreadableLines += piece + 1;
             }

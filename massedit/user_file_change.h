@@ -59,6 +59,9 @@ public:
     void journalRecord(long record, std::string_view name, long offset, const std::uint8_t* oldBytes,
                        const std::uint8_t* newBytes, int size);
     void journalSizes(long long before, long long after);
+    void journalFile(std::string_view name, long long size, std::uint64_t hash, std::string_view copy) {
+        journal_.fileWritten(name, size, hash, copy);
+    }
     void journalWhole();
     // Stores what waits in the batch, its journal lines first; before the
     // user file is closed. A user file found shorter than at the change's

@@ -8,6 +8,7 @@
 #include "app/cli/check_command.h"
 #include "app/cli/command_options.h"
 #include "app/cli/exit_status.h"
+#include "app/cli/index_command.h"
 #include "app/cli/log_command.h"
 #include "app/cli/purge_command.h"
 #include "app/cli/safety_commands.h"
@@ -62,6 +63,7 @@ struct CommandTable {
         AddLogCommand(app, chosen);
         AddUserActionCommands(app, chosen);
         AddPurgeCommand(app, chosen);
+        AddIndexCommand(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }
@@ -172,6 +174,7 @@ std::string SubcommandUsage() {
            "  flags on|off        every flag A-D of every user\n"
            "  delete RECORD...    mark users deleted; merge KEEP DROP: DROP's counts to KEEP\n"
            "  purge --inactive DAYS   mark deleted the users who have not called for DAYS\n"
+           "  index rebuild       a new USERSIDX.BBS from USERS.BBS, the old one kept\n"
            "  backup              USERS.BBS to USERS.VEK, a dated copy to BACKUPS beside it\n"
            "  restore             USERS.VEK, or --from a dated copy or file, back into USERS.BBS\n"
            "  undo                put back the journal's last change\n"

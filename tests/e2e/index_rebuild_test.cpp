@@ -1,0 +1,141 @@
+// kestrum index rebuild: the new USERSIDX.BBS is the one computed here from
+// the records, the old one is kept in the dated backups, and undo puts it
+// back only while the index is still what the rebuild wrote.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/testkit/testkit.h"
+#include "tools/demo/installation.h"
+#include "tools/demo/ra_crc.h"
+#include "userbase/user_record.h"
+
+namespace kestrum {
+namespace {
+
+namespace fs = std::filesystem;
+namespace L = userbase::RecordLayout;
+
+std::string Le32(std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// The index of these records as a BBS computes it: the CRC of each name
+// and handle, trimmed and upper-cased.
+std::string IndexOf(const std::string& users) {
+    std::string index;
+    for (std::size_t at = 0; at + 1016 <= users.size(); at += 1016) {
+        auto text = [&](const userbase::RecordField& f) {
+            const auto length = std::min<std::size_t>(static_cast<unsigned char>(users[at + static_cast<std::size_t>(f.offset)]),
+                                                      static_cast<std::size_t>(f.places()));
+            return users.substr(at + static_cast<std::size_t>(f.characters()), length);
+        };
+        index += Le32(demo::IndexCrc(text(L::name))) + Le32(demo::IndexCrc(text(L::handle)));
+    }
+    return index;
+}
+
+class IndexRebuild : public ::testing::Test, protected testkit::Site {
+protected:
+    std::string index = userDir + "/USERSIDX.BBS";
+    std::string sound;
+    void SetUp() override {
+        demo::InstallationOptions options;
+        options.usageCfgDir = work;
+        demo::WriteInstallation(drive, options);
+        sound = testkit::ReadBytes(index);
+    }
+    testkit::Run Cli(std::vector<std::string> command, std::vector<std::string> more = {}) const {
+        command.insert(command.end(), {"--today", "12-22-2026"});
+        testkit::RunOptions options({}, work, Environment());
+        options.environment.insert(options.environment.end(), more.begin(), more.end());
+        options.arguments = command;
+        return testkit::RunKestrum(options);
+    }
+    std::vector<std::string> KeptCopies() const {
+        std::vector<std::string> names;
+        if (!fs::exists(datedDir)) return names;
+        for (const auto& e : fs::directory_iterator(datedDir)) {
+            if (e.path().filename().string().rfind("USERSIDX-", 0) == 0) names.push_back(e.path().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(IndexRebuild, TheDemoIndexIsTheOneABbsComputes) {
+    EXPECT_TRUE(sound == IndexOf(ReadUsers()));
+    const testkit::Run run = Cli({"index", "rebuild", "--yes"});
+    EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.stdoutText.find("is in step with"), std::string::npos) << run.stdoutText;
+    EXPECT_TRUE(KeptCopies().empty()) << "nothing to rebuild, nothing kept";
+}
+
+TEST_F(IndexRebuild, RebuildsAFaultyIndexKeepsTheOldAndUndoPutsItBack) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> fault;
+    };
+    const Case cases[] = {
+        {"two entries swapped", [](const std::string& s) {
+             std::string f = s;
+             std::swap_ranges(f.begin() + 8, f.begin() + 16, f.begin() + 24);
+             return f;
+         }},
+        {"a wrong CRC", [](const std::string& s) { std::string f = s; f[40] ^= 0x5A; return f; }},
+        {"cut short", [](const std::string& s) { return s.substr(0, s.size() - 24); }},
+        {"too long", [](const std::string& s) { return s + std::string(8, '\0'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(datedDir);
+        fs::remove(journalPath);
+        const std::string faulty = c.fault(sound);
+        testkit::WriteBytes(index, faulty);
+        const testkit::Run dry = Cli({"index", "rebuild", "--dry-run"});
+        EXPECT_EQ(dry.exitStatus, 0) << dry.stderrText;
+        EXPECT_TRUE(testkit::ReadBytes(index) == faulty) << "a dry run writes nothing";
+
+        const testkit::Run run = Cli({"index", "rebuild", "--yes"});
+        ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+        EXPECT_TRUE(testkit::ReadBytes(index) == IndexOf(ReadUsers())) << run.stdoutText;
+        ASSERT_EQ(KeptCopies().size(), 1u);
+        EXPECT_TRUE(testkit::ReadBytes(KeptCopies()[0]) == faulty) << "the old index is kept";
+        EXPECT_FALSE(testkit::Exists(index + ".NEW"));
+
+        const testkit::Run undo = Cli({"undo", "--yes"});
+        EXPECT_EQ(undo.exitStatus, 0) << undo.stderrText;
+        EXPECT_TRUE(testkit::ReadBytes(index) == faulty) << "undo puts the old index back";
+    }
+}
+
+TEST_F(IndexRebuild, UndoRefusesAnIndexChangedSinceAndARebuildWithoutCopiesIsRefused) {
+    testkit::WriteBytes(index, sound.substr(0, 80));
+    ASSERT_EQ(Cli({"index", "rebuild", "--yes"}).exitStatus, 0);
+    std::string rebuilt = testkit::ReadBytes(index);
+    rebuilt[3] ^= 1;  // the BBS rebuilt it again, or another tool wrote it
+    testkit::WriteBytes(index, rebuilt);
+    const testkit::Run undo = Cli({"undo", "--yes"});
+    EXPECT_EQ(undo.exitStatus, 3);
+    EXPECT_NE(undo.stderrText.find("is no longer what the rebuild wrote"), std::string::npos) << undo.stderrText;
+    EXPECT_TRUE(testkit::ReadBytes(index) == rebuilt);
+
+    testkit::WriteBytes(index, sound.substr(0, 80));
+    const testkit::Run none = Cli({"index", "rebuild", "--yes"}, {"KESTRUM_KEEP_BACKUPS=0"});
+    EXPECT_EQ(none.exitStatus, 3);
+    EXPECT_NE(none.stderrText.find("KESTRUM_KEEP_BACKUPS=0"), std::string::npos) << none.stderrText;
+    EXPECT_TRUE(testkit::ReadBytes(index) == sound.substr(0, 80));
+}
+
+TEST_F(IndexRebuild, AMissingIndexIsMadeAndItsUndoTakesItAway) {
+    fs::remove(index);
+    const testkit::Run run = Cli({"index", "rebuild", "--yes"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_TRUE(testkit::ReadBytes(index) == IndexOf(ReadUsers()));
+    ASSERT_EQ(Cli({"undo", "--yes"}).exitStatus, 0);
+    EXPECT_FALSE(testkit::Exists(index));
+}
+
+}  // namespace
+}  // namespace kestrum
