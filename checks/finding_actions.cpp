@@ -1,5 +1,8 @@
 #include "checks/finding_actions.h"
 
+#include <string>
+#include <vector>
+
 #include "console/ui/message_box.h"
 #include "massedit/age_rule.h"
 #include "massedit/merge_users.h"
@@ -15,10 +18,15 @@ std::string Named(long record, const text::Text& name) {
     return "record " + std::to_string(record) + " (" + std::string(name) + ")";
 }
 
-void Delete(Kestrum& k, long record, const text::Text& name) {
+// `stays`: the finding's other user, named so the sysop sees which of the
+// two goes.
+void Delete(Kestrum& k, long record, const text::Text& name, const std::string& stays) {
     const std::string who = Named(record, name);
-    if (!console::AskInMessageBox(k, "DELETE A USER", {who + " is marked deleted.", "", "Undo takes it back."},
-                                  "Delete (y/N)?")) {
+    std::vector<std::string> words{who + " is marked deleted."};
+    if (!stays.empty()) words.push_back(stays + ", found alike, stays as it is.");
+    words.push_back("");
+    words.push_back("Undo takes it back.");
+    if (!console::AskInMessageBox(k, "DELETE A USER", words, "Delete (y/N)?")) {
         return;
     }
     auto session = massedit::OpenWriteOnScreen(k, "delete of record " + std::to_string(record) + " from a finding");
@@ -64,9 +72,9 @@ bool ActOnFinding(Kestrum& k, host::Key key, const FindingRecords& finding) {
     }
     if (keys::IsLetter(key, 'D')) {
         if (finding.second) {
-            Delete(k, *finding.second, finding.secondName);
+            Delete(k, *finding.second, finding.secondName, Named(finding.first, finding.firstName));
         } else {
-            Delete(k, finding.first, finding.firstName);
+            Delete(k, finding.first, finding.firstName, "");
         }
         return true;
     }
