@@ -128,6 +128,50 @@ TEST_F(IndexRebuild, UndoRefusesAnIndexChangedSinceAndARebuildWithoutCopiesIsRef
     EXPECT_TRUE(testkit::ReadBytes(index) == sound.substr(0, 80));
 }
 
+// The index of these records upper-cased the CP437 way too: the accented
+// letters ü é ä å ç æ ö ñ to Ü É Ä Å Ç Æ Ö Ñ.
+std::string Cp437IndexOf(const std::string& users) {
+    auto upper = [](std::string text) {
+        static const std::string from = "\x81\x82\x84\x86\x87\x91\x94\xA4";
+        static const std::string to = "\x9A\x90\x8E\x8F\x80\x92\x99\xA5";
+        for (char& c : text) {
+            if (const auto at = from.find(c); at != std::string::npos) c = to[at];
+        }
+        return text;
+    };
+    std::string index;
+    for (std::size_t at = 0; at + 1016 <= users.size(); at += 1016) {
+        auto crc = [&](const userbase::RecordField& f) {
+            const auto length = std::min<std::size_t>(static_cast<unsigned char>(users[at + static_cast<std::size_t>(f.offset)]),
+                                                      static_cast<std::size_t>(f.places()));
+            std::string text = users.substr(at + static_cast<std::size_t>(f.characters()), length);
+            text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
+            text.erase(text.find_last_not_of(' ') + 1);
+            return Le32(demo::UpperCrc(upper(text)));
+        };
+        index += crc(L::name) + crc(L::handle);
+    }
+    return index;
+}
+
+// An index whose accented names are upper-cased the CP437 way is rebuilt
+// that way: its own upper-casing is kept, not replaced by ASCII's.
+TEST_F(IndexRebuild, KeepsTheUpperCasingTheIndexUses) {
+    std::string users = ReadUsers();
+    const std::string name = "J\x81rgen M\x81ller";
+    users.replace(5 * 1016, 1 + name.size(), std::string(1, static_cast<char>(name.size())) + name);
+    WriteUsers(users);
+    const std::string cp437 = Cp437IndexOf(users);
+    ASSERT_NE(cp437, IndexOf(users)) << "the two upper-casings differ here";
+    std::string faulty = cp437;
+    faulty[12 * 8] ^= 0x11;  // one entry out of step
+    testkit::WriteBytes(index, faulty);
+    const testkit::Run run = Cli({"index", "rebuild", "--yes"});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_NE(run.stdoutText.find("CP437 letters"), std::string::npos) << run.stdoutText;
+    EXPECT_TRUE(testkit::ReadBytes(index) == cp437);
+}
+
 TEST_F(IndexRebuild, AMissingIndexIsMadeAndItsUndoTakesItAway) {
     fs::remove(index);
     const testkit::Run run = Cli({"index", "rebuild", "--yes"});
