@@ -1,0 +1,181 @@
+#include "massedit/pack_plan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <unordered_map>
+
+#include "host/descriptor.h"
+#include "host/error_words.h"
+#include "userbase/field_table.h"
+#include "userbase/user_index.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::massedit {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = PackFile::Kind;
+
+constexpr long kSquishEntry = 4;
+constexpr long kJamRecord = 16;
+
+std::string Count(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Stats the file; says what stops a pack of it.
+PackFile Look(Kind kind, const std::string& name, const std::string& hostPath) {
+    PackFile f;
+    f.kind = kind;
+    f.name = name;
+    f.hostPath = hostPath;
+    struct stat st {};
+    if (::lstat(hostPath.c_str(), &st) != 0) {
+        if (errno != ENOENT) f.problem = name + " cannot be looked at: " + host::ErrnoInWords(errno);
+        return f;
+    }
+    f.exists = true;
+    f.size = st.st_size;
+    if (!S_ISREG(st.st_mode)) {
+        f.problem = name + " is not a regular file";
+    } else if (st.st_nlink > 1) {
+        f.problem = name + " has other names (hard links), which a new file put in its place would cut off";
+    }
+    return f;
+}
+
+// Whether the size fits the users, or why not.
+std::string SizeProblem(const PackFile& f, long users) {
+    const auto wants = [&](long long size, const std::string& what) {
+        return f.size == size ? std::string() : f.name + " is " + Count(f.size, "byte", "bytes") + ", not the " +
+                                                    std::to_string(size) + " of " + what;
+    };
+    switch (f.kind) {
+        case Kind::Users: return "";
+        case Kind::Index: return wants(users * userbase::kIndexEntrySize, Count(users, "user", "users") + " of 8 bytes");
+        case Kind::LastRead:
+            return wants(users * userbase::kLastReadSize, Count(users, "user", "users") + " of 400 bytes");
+        case Kind::Extensions:
+            return f.size % userbase::kExtensionRecordSize == 0
+                       ? ""
+                       : f.name + " is " + Count(f.size, "byte", "bytes") + ", not whole 200-byte records";
+        case Kind::Squish:
+            if (f.size % kSquishEntry != 0) return f.name + " is " + Count(f.size, "byte", "bytes") + ", not whole 4-byte entries";
+            return f.size <= users * kSquishEntry ? ""
+                                                  : f.name + " holds " + Count(f.size / kSquishEntry, "entry", "entries") +
+                                                        ", more than the " + Count(users, "user", "users");
+        case Kind::Jam:
+            return f.size % kJamRecord == 0 ? ""
+                                            : f.name + " is " + Count(f.size, "byte", "bytes") + ", not whole 16-byte records";
+    }
+    return "";
+}
+
+// The message bases' files of a folder, in name order.
+void AddAreas(std::vector<PackFile>& files, const std::string& folder, const std::string& shownFolder) {
+    std::error_code ec;
+    std::vector<fs::path> found;
+    const auto upperExtension = [](const fs::path& p) {
+        std::string ext = p.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return ext;
+    };
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string ext = upperExtension(e.path());
+        if (ext == ".SQL" || ext == ".JLR") found.push_back(e.path());
+    }
+    std::sort(found.begin(), found.end());
+    for (const fs::path& p : found) {
+        const Kind kind = upperExtension(p) == ".SQL" ? Kind::Squish : Kind::Jam;
+        files.push_back(Look(kind, shownFolder + p.filename().string(), p.string()));
+    }
+}
+
+bool ReadWhole(int fd, std::uint8_t* into, std::size_t n, off_t at) {
+    std::size_t have = 0;
+    while (have < n) {
+        const ssize_t got = ::pread(fd, into + have, n - have, at + static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        have += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
+    PackPlan plan;
+    const std::string base = k.ra.userBase;
+    PackFile users = Look(Kind::Users, k.ra.usersBbs(), k.con.hostPath(k.ra.usersBbs()));
+    if (!users.exists) users.problem = k.ra.usersBbs() + " is not there";
+    if (users.problem.empty() && users.size % userbase::kRecordSize != 0) {
+        users.problem = k.ra.usersBbs() + " is not whole 1016-byte records (" + Count(users.size, "byte", "bytes") + ")";
+    }
+    plan.users = static_cast<long>(users.size / userbase::kRecordSize);
+    plan.files.push_back(users);
+    plan.files.push_back(Look(Kind::Index, base + "USERSIDX.BBS", k.con.hostPath(base + "USERSIDX.BBS")));
+    plan.files.push_back(Look(Kind::LastRead, base + "LASTREAD.BBS", k.con.hostPath(base + "LASTREAD.BBS")));
+    plan.files.push_back(Look(Kind::Extensions, base + "USERSXI.BBS", k.con.hostPath(base + "USERSXI.BBS")));
+    const std::string baseHost = fs::path(k.con.hostPath(base + "USERS.BBS")).parent_path().string();
+    AddAreas(plan.files, baseHost, base);
+    for (const std::string& folder : areaFolders) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            plan.problems.push_back(folder + " is not a folder");
+            continue;
+        }
+        AddAreas(plan.files, folder, (fs::path(folder) / "").string());
+    }
+    for (PackFile& f : plan.files) {
+        if (f.problem.empty() && f.exists) f.problem = SizeProblem(f, plan.users);
+        if (!f.problem.empty()) plan.problems.push_back(f.problem);
+    }
+    if (!plan.files[0].problem.empty()) return plan;
+
+    // Who goes, and the extension pointers of those who stay.
+    const host::Descriptor fd(::open(users.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const userbase::AttributeSwitch deleted = userbase::EditableNamed(userbase::EditKind::Switch, "deleted")->sw;
+    const PackFile& extensions = plan.files[3];
+    const long long extensionRecords = extensions.exists ? extensions.size / userbase::kExtensionRecordSize : 0;
+    std::unordered_map<std::uint32_t, long> pointerOwner;
+    std::array<std::uint8_t, static_cast<std::size_t>(userbase::kRecordSize)> record{};
+    plan.newNumber.assign(static_cast<std::size_t>(plan.users), -1);
+    long next = 0;
+    for (long i = 0; i < plan.users; ++i) {
+        k.safePoint();
+        if (fd.get() < 0 || !ReadWhole(fd.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize)) {
+            plan.problems.push_back(k.ra.usersBbs() + " could not be read: " + host::ErrnoInWords(errno ? errno : EIO));
+            return plan;
+        }
+        if ((record[static_cast<std::size_t>(deleted.offset)] & deleted.mask) != 0) {
+            ++plan.gone;
+            continue;
+        }
+        plan.newNumber[static_cast<std::size_t>(i)] = next++;
+        if (!extensions.exists) continue;
+        const auto at = static_cast<std::size_t>(userbase::RecordLayout::extensionRecord.offset);
+        const std::uint32_t pointer = static_cast<std::uint32_t>(record[at]) | static_cast<std::uint32_t>(record[at + 1]) << 8 |
+                                      static_cast<std::uint32_t>(record[at + 2]) << 16 |
+                                      static_cast<std::uint32_t>(record[at + 3]) << 24;
+        // 0 is no extension record.
+        if (pointer == 0) continue;
+        if (pointer >= extensionRecords) {
+            plan.problems.push_back("record " + std::to_string(i) + "'s USERSXI.BBS pointer " + std::to_string(pointer) +
+                                    " is past the file's " + Count(extensionRecords, "record", "records"));
+        } else if (const auto [it, fresh] = pointerOwner.emplace(pointer, i); !fresh) {
+            plan.problems.push_back("record " + std::to_string(i) + "'s USERSXI.BBS pointer " + std::to_string(pointer) +
+                                    " is record " + std::to_string(it->second) + "'s too");
+        }
+    }
+    return plan;
+}
+
+}  // namespace kestrum::massedit
