@@ -61,14 +61,15 @@ struct JournalledChange {
     // A restore's SIZE line: the user file's length before and after it.
     std::optional<long long> sizeBefore;
     std::optional<long long> sizeAfter;
-    // A FILE line's: what the change wrote, and where the old file is kept.
+    // The FILE lines': each file the change wrote whole, and where the old
+    // one is kept.
     struct FileWritten {
         std::string name;
         long long size = 0;
         std::uint64_t hash = 0;
         std::string copy;
     };
-    std::optional<FileWritten> file;
+    std::vector<FileWritten> files;
     std::vector<JournalledRecord> records;
 };
 

@@ -210,7 +210,7 @@ IndexRebuilt RebuildIndex(Kestrum& k, UserFileChange& session, const IndexPlan& 
 
 UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     UndoOutcome outcome;
-    const JournalledChange::FileWritten& file = *change.file;
+    const JournalledChange::FileWritten& file = change.files.front();
     const std::string indexName = k.ra.userBase + kIndexFile;
     const std::string indexHost = IndexHost(k);
     long long size = 0;

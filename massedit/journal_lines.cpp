@@ -137,12 +137,13 @@ std::optional<SizeLine> SizeLineOf(const std::string& line) {
 
 std::optional<FileLine> FileLineOf(const std::string& line) {
     if (line.rfind("FILE ", 0) != 0) return std::nullopt;
-    char name[64] = {};
-    char copy[128] = {};
+    char name[1024] = {};
+    char copy[1024] = {};
     long long size = -1;
     unsigned long long hash = 0;
     int used = 0;
-    if (std::sscanf(line.c_str(), "FILE %63s SIZE %lld HASH %16llx COPY %127s%n", name, &size, &hash, copy, &used) != 4 ||
+    if (line.size() > 2200 ||
+        std::sscanf(line.c_str(), "FILE %1023s SIZE %lld HASH %16llx COPY %1023s%n", name, &size, &hash, copy, &used) != 4 ||
         size < 0 || static_cast<std::size_t>(used) != line.size()) {
         return std::nullopt;
     }

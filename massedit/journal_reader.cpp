@@ -99,7 +99,7 @@ public:
                 change.sizeBefore = sizes->before;
                 change.sizeAfter = sizes->after;
             } else if (auto file = FileLineOf(*line)) {
-                change.file = JournalledChange::FileWritten{file->name, file->size, file->hash, file->copy};
+                change.files.push_back(JournalledChange::FileWritten{file->name, file->size, file->hash, file->copy});
             } else if (!line->empty()) {
                 ++change.unreadableLines;
             }

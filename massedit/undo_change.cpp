@@ -6,6 +6,7 @@
 
 #include "console/ui/message_box.h"
 #include "massedit/index_rebuild.h"
+#include "massedit/pack.h"
 #include "massedit/restore_journal.h"
 #include "massedit/write_gate.h"
 #include "userbase/user_file.h"
@@ -35,7 +36,7 @@ UndoCheck CheckUndo(Kestrum& k, const JournalledChange& change) {
     UndoCheck check;
     // A restore wrote the file whole: its undo asks the file's length
     // instead, and puts back bytes, not users.
-    if (RestoreWithRecords(change) || change.file) return check;
+    if (RestoreWithRecords(change) || !change.files.empty()) return check;
     userbase::UserFile file = userbase::OpenUserFile(k, 0);
     const long users = userbase::UserCount(k, file);
     for (const JournalledRecord& r : change.records) {
@@ -72,7 +73,8 @@ std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change
 
 UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     if (RestoreWithRecords(change)) return PutBackRestore(k, change, undo);
-    if (change.file) return PutBackIndex(k, change, undo);
+    if (IsPack(change)) return PutBackPack(k, change, undo);
+    if (!change.files.empty()) return PutBackIndex(k, change, undo);
     UndoOutcome outcome;
     const userbase::UserFile& file = undo.openFile();
     const long users = userbase::UserCount(k, file);
