@@ -10,6 +10,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/index_command.h"
 #include "app/cli/log_command.h"
+#include "app/cli/pack_command.h"
 #include "app/cli/purge_command.h"
 #include "app/cli/safety_commands.h"
 #include "app/cli/user_actions_command.h"
@@ -64,6 +65,7 @@ struct CommandTable {
         AddUserActionCommands(app, chosen);
         AddPurgeCommand(app, chosen);
         AddIndexCommand(app, chosen);
+        AddPackCommand(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }
@@ -175,6 +177,7 @@ std::string SubcommandUsage() {
            "  delete RECORD...    mark users deleted; merge KEEP DROP: DROP's counts to KEEP\n"
            "  purge --inactive DAYS   mark deleted the users who have not called for DAYS\n"
            "  index rebuild       a new USERSIDX.BBS from USERS.BBS, the old one kept\n"
+           "  pack [--areas DIR...]   remove the deleted users, every file moved in step\n"
            "  backup              USERS.BBS to USERS.VEK, a dated copy to BACKUPS beside it\n"
            "  restore             USERS.VEK, or --from a dated copy or file, back into USERS.BBS\n"
            "  undo                put back the journal's last change\n"

@@ -1,0 +1,128 @@
+#include "app/cli/pack_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "app/cli/exit_status.h"
+#include "app/cli/output_table.h"
+#include "app/cli/user_columns.h"
+#include "app/cli/write_gate.h"
+#include "host/descriptor.h"
+#include "massedit/age_rule.h"
+#include "massedit/criterion.h"
+#include "massedit/pack.h"
+#include "userbase/user_record.h"
+
+namespace kestrum::app::cli {
+
+namespace {
+
+struct PackOptions {
+    std::vector<std::string> areas;
+    WriteOptions write;
+    OutputOptions output;
+};
+
+std::string Iso(const host::Date& d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
+// Who goes (record, name, last call) and the new number of each user who
+// stays, a row a user.
+void List(Kestrum& k, const massedit::PackPlan& plan, const OutputOptions& options) {
+    const host::Date today = massedit::DateOfToday(k.con.TODAY());
+    Output output(options);
+    TableWriter table(output.stream(), {"record", "name", "last-call", "new-record"}, options.format(), {6, 35, 10, 10});
+    const host::Descriptor users(::open(plan.files[0].hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    std::array<std::uint8_t, static_cast<std::size_t>(userbase::kRecordSize)> record{};
+    for (long i = 0; i < plan.users; ++i) {
+        if (::pread(users.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize) !=
+            static_cast<ssize_t>(record.size())) {
+            break;
+        }
+        const long now = plan.newNumber[static_cast<std::size_t>(i)];
+        const auto last = massedit::LastCallOf(massedit::RecordInMemory(record.data()), today);
+        table.add({Cell(i), NameCell(record.data()), last ? Cell(Iso(*last)) : Cell(),
+                   now < 0 ? Cell(std::string("goes")) : Cell(now)});
+    }
+    table.end();
+    output.close();
+}
+
+// Nobody may be on line: a caller's record written back at log-off would
+// land on another user's number.
+class PackGateFace final : public massedit::GateFace {
+public:
+    PackGateFace(Session& s, const WriteOptions& options, std::string question)
+        : inner_(s, options, std::move(question)) {}
+    bool writeWhileOnLine(const userbase::CallersOnline&) override { return false; }
+    bool confirm() override { return inner_.confirm(); }
+    void refused(const massedit::GateRefusal& refusal) override {
+        if (refusal.reason == massedit::GateRefusal::Reason::CallersOnLine) {
+            throw CommandFailure{kCannotUse, "callers are on line: a pack renumbers the users, and a caller's record "
+                                             "written back at log-off would land on another user's. Nothing written "
+                                             "(--force-online does not change this)"};
+        }
+        inner_.refused(refusal);
+    }
+
+private:
+    CommandLineGateFace inner_;
+};
+
+int Pack(Session& s, const PackOptions& options) {
+    s.findInstallation();
+    Kestrum& k = s.k();
+    const massedit::PackPlan plan = massedit::PlanPack(k, options.areas);
+    if (!plan.problems.empty()) {
+        std::string words;
+        for (const std::string& p : plan.problems) words += (words.empty() ? "" : "; ") + p;
+        throw CommandFailure{kCannotUse, "pack: " + words + "; nothing written"};
+    }
+    if (!s.options().quiet) {
+        for (const massedit::PackFile& f : plan.files) {
+            if (!f.exists) std::cerr << f.name << " is not there: skipped\n";
+        }
+    }
+    if (options.write.dryRun) {
+        List(k, plan, options.output);
+        if (!s.options().quiet) std::cerr << plan.gone << " of " << plan.users << " users would go; nothing written.\n";
+        return kDone;
+    }
+    if (plan.gone == 0) {
+        std::cout << "No user is marked deleted; nothing written.\n";
+        return kDone;
+    }
+    PackGateFace face(s, options.write,
+                      "Pack " + k.ra.usersBbs() + ": " + std::to_string(plan.gone) + " of " + std::to_string(plan.users) +
+                          " users go and the others are renumbered");
+    auto session = massedit::OpenWrite(k, massedit::kPackDescription, face, massedit::StartupBackup::IfNoneYet);
+    if (!session) return kDone;
+    const massedit::Packed packed = massedit::RunPack(k, *session, plan);
+    EndChange(*session, packed.refused.empty() ? plan.gone : 0);
+    if (!packed.refused.empty()) throw CommandFailure{kCannotUse, "pack: " + packed.refused};
+    std::cout << "Packed " << k.ra.usersBbs() << ": " << plan.gone << " users removed, " << plan.users - plan.gone
+              << " kept; the old files are kept in " << packed.packSet << "\n";
+    return kDone;
+}
+
+}  // namespace
+
+void AddPackCommand(CLI::App& app, Command& chosen) {
+    auto options = std::make_shared<PackOptions>();
+    CLI::App* pack = app.add_subcommand("pack", "remove the deleted users, every file moved in step");
+    pack->add_option("--areas", options->areas, "folders of Squish and JAM areas besides the message-base folder")
+        ->type_name("DIR...");
+    AddWriteOptions(*pack, options->write);
+    AddOutputOptions(*pack, options->output);
+    pack->callback([&chosen, options] { chosen = [options](Session& s) { return Pack(s, *options); }; });
+}
+
+}  // namespace kestrum::app::cli
