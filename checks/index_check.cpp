@@ -30,10 +30,6 @@ std::string Hex(std::uint32_t crc) {
     return text;
 }
 
-std::uint32_t Le32(const std::uint8_t* b) {
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
 
 // A companion file of USERS.BBS as found: open for reading, or why not.
 // A link is never followed and a folder never read: either is said, as the
@@ -167,7 +163,7 @@ public:
                 }
             }
         }
-        if (extensions_.readable()) found |= ExamineExtension(user, Le32(record.data() + L::extensionRecord.offset));
+        if (extensions_.readable()) found |= ExamineExtension(user, userbase::Le32(record.data() + L::extensionRecord.offset));
         return found;
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/error_words.h"
+#include "host/file_io.h"
 
 namespace kestrum::lib {
 
@@ -88,15 +89,6 @@ off_t SizeOf(int fd) {
     return ::fstat(fd, &st) == 0 ? st.st_size : 0;
 }
 
-// The rename is on disk only once the folder is.
-void SyncFolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 struct HostCopy {
     CopyOutcome outcome;
@@ -160,7 +152,7 @@ bool BackUp(HostCopy& c, const std::string& from, const std::string& to) {
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolderOf(to);
+    host::SyncFolderOf(to);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/descriptor.h"
+#include "host/file_io.h"
 #include "host/error_words.h"
 #include "lib/copy_file.h"
 #include "lib/dated_backups.h"
@@ -24,65 +25,9 @@ namespace {
 using Record = std::array<std::uint8_t, static_cast<std::size_t>(userbase::kRecordSize)>;
 using Entry = std::array<std::uint8_t, static_cast<std::size_t>(userbase::kIndexEntrySize)>;
 
-constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
-
-std::uint64_t Fnv(std::uint64_t hash, const std::uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-    return hash;
-}
-
-bool ReadWhole(int fd, std::uint8_t* into, std::size_t n, off_t at) {
-    std::size_t have = 0;
-    while (have < n) {
-        const ssize_t got = ::pread(fd, into + have, n - have, at + static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        have += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool WriteWhole(int fd, const std::uint8_t* bytes, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, bytes, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        bytes += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 std::string IndexHost(Kestrum& k) { return k.con.hostPath(k.ra.userBase + kIndexFile); }
 
-void SyncFolderOf(const std::string& path) {
-    const host::Descriptor folder(::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY));
-    if (folder.get() >= 0) ::fsync(folder.get());
-}
-
 }  // namespace
-
-std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& readable) {
-    size = 0;
-    const host::Descriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    readable = fd.get() >= 0;
-    if (!readable) return 0;
-    std::uint64_t hash = kFnvStart;
-    std::vector<std::uint8_t> buffer(1 << 16);
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            readable = false;
-            return 0;
-        }
-        if (got == 0) break;
-        hash = Fnv(hash, buffer.data(), static_cast<std::size_t>(got));
-        size += got;
-    }
-    return hash;
-}
 
 IndexPlan PlanIndexRebuild(Kestrum& k) {
     IndexPlan plan;
@@ -118,7 +63,7 @@ IndexPlan PlanIndexRebuild(Kestrum& k) {
     Entry stored{};
     for (long i = 0; i < plan.users; ++i) {
         k.safePoint();
-        if (!ReadWhole(users.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize)) {
+        if (!host::ReadFullyAt(users.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize)) {
             plan.problem = k.ra.usersBbs() + " could not be read: " + host::ErrnoInWords(errno ? errno : EIO);
             return plan;
         }
@@ -126,7 +71,7 @@ IndexPlan PlanIndexRebuild(Kestrum& k) {
         const userbase::IndexEntry cp437 = userbase::IndexEntryOf(record, userbase::IndexCasing::Cp437);
         std::optional<userbase::IndexEntry> now;
         if (i < plan.entries &&
-            ReadWhole(index.get(), stored.data(), stored.size(), static_cast<off_t>(i) * userbase::kIndexEntrySize)) {
+            host::ReadFullyAt(index.get(), stored.data(), stored.size(), static_cast<off_t>(i) * userbase::kIndexEntrySize)) {
             now = userbase::DecodeIndexEntry(stored);
         }
         if (!(ascii == cp437) && now) {
@@ -166,45 +111,34 @@ IndexRebuilt RebuildIndex(Kestrum& k, UserFileChange& session, const IndexPlan& 
         }
         done.copy = copy.name;
     }
-    const std::string fresh = indexHost + ".NEW";
-    ::unlink(fresh.c_str());
-    struct stat old {};
-    const bool hadOld = ::stat(indexHost.c_str(), &old) == 0;
-    const host::Descriptor out(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hadOld ? old.st_mode & 07777 : 0644));
+    NewFile out(indexHost);
     const host::Descriptor users(::open(k.con.hostPath(k.ra.usersBbs()).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    bool ok = out.get() >= 0 && users.get() >= 0;
-    if (ok && hadOld) {
-        (void)::fchown(out.get(), old.st_uid, old.st_gid);
-        ::fchmod(out.get(), old.st_mode & 07777);
-    }
-    std::uint64_t hash = kFnvStart;
+    bool ok = users.get() >= 0;
     Record record{};
     Entry entry{};
     for (long i = 0; ok && i < plan.users; ++i) {
         k.safePoint();
-        ok = ReadWhole(users.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize);
+        ok = host::ReadFullyAt(users.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize);
         if (!ok) break;
         userbase::EncodeIndexEntry(userbase::IndexEntryOf(record, plan.casing), entry);
-        hash = Fnv(hash, entry.data(), entry.size());
-        ok = WriteWhole(out.get(), entry.data(), entry.size());
-        done.size += static_cast<long long>(entry.size());
+        out.write(entry.data(), entry.size());
     }
-    ok = ok && ::fsync(out.get()) == 0;
+    ok = out.finish() && ok;
+    done.size = out.size();
     if (!ok) {
-        done.refused = "the new index could not be written beside the old (" + fresh + "): " +
+        done.refused = "the new index could not be written beside the old (" + out.path() + "): " +
                        host::ErrnoInWords(errno ? errno : EIO);
-        ::unlink(fresh.c_str());
+        out.discard();
         return done;
     }
     // The journal holds what the new file is before it takes the old one's place.
-    session.journalFile(kIndexFile, done.size, hash, done.copy);
+    session.journalFile(kIndexFile, out.size(), out.hash(), done.copy);
     session.journalWhole();
-    if (::rename(fresh.c_str(), indexHost.c_str()) != 0) {
+    if (!out.putInPlace()) {
         done.refused = "the new index could not be put in place of the old: " + host::ErrnoInWords(errno);
-        ::unlink(fresh.c_str());
+        out.discard();
         return done;
     }
-    SyncFolderOf(indexHost);
     return done;
 }
 
@@ -225,7 +159,7 @@ UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileCha
     }
     if (file.copy == "-") {
         // There was no index before the rebuild.
-        undo.journalFile(kIndexFile, 0, kFnvStart, "-");
+        undo.journalFile(kIndexFile, 0, kHashStart, "-");
         undo.journalWhole();
         if (::unlink(indexHost.c_str()) != 0) {
             outcome.refused = indexName + " could not be removed: " + host::ErrnoInWords(errno);
@@ -254,7 +188,7 @@ UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileCha
         ::unlink(fresh.c_str());
         return outcome;
     }
-    SyncFolderOf(indexHost);
+    host::SyncFolderOf(indexHost);
     outcome.putBack = 1;
     return outcome;
 }

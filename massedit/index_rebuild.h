@@ -12,6 +12,7 @@
 
 #include "lib/context.h"
 #include "massedit/change_journal.h"
+#include "massedit/new_file.h"
 #include "massedit/undo_change.h"
 #include "massedit/user_file_change.h"
 #include "userbase/user_index.h"
@@ -43,9 +44,6 @@ struct IndexRebuilt {
 // Through `session` (the gate's change): the dated copy, the new file, the
 // journal's FILE line, the rename.
 IndexRebuilt RebuildIndex(Kestrum& k, UserFileChange& session, const IndexPlan& plan);
-
-// The hash a FILE line holds: FNV-1a, 64 bits, over every byte.
-std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& readable);
 
 // The undo of a rebuild: the dated copy put back in place of the index.
 UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileChange& undo);

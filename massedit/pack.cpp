@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "host/descriptor.h"
+#include "host/file_io.h"
 #include "host/dos_error.h"
 #include "host/error_words.h"
 #include "lib/clock_stamp.h"
 #include "lib/copy_file.h"
 #include "lib/dated_backups.h"
 #include "lib/fatal.h"
-#include "massedit/index_rebuild.h"
+#include "massedit/new_file.h"
 #include "userbase/user_index.h"
 #include "userbase/user_record.h"
 
@@ -28,75 +29,9 @@ namespace fs = std::filesystem;
 using Kind = PackFile::Kind;
 
 constexpr int kPointer = userbase::RecordLayout::extensionRecord.offset;
+using userbase::Le32;
+using userbase::PutLe32;
 
-std::uint32_t Le32(const std::uint8_t* b) {
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-void PutLe32(std::uint32_t v, std::uint8_t* b) {
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-bool ReadAt(int fd, std::uint8_t* into, std::size_t n, off_t at) {
-    std::size_t have = 0;
-    while (have < n) {
-        const ssize_t got = ::pread(fd, into + have, n - have, at + static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        have += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-// A new file beside an old one, its bytes hashed as they are written.
-class NewFile {
-public:
-    NewFile(const std::string& oldPath) : path_(oldPath + ".NEW") {
-        ::unlink(path_.c_str());
-        struct stat old {};
-        const bool had = ::stat(oldPath.c_str(), &old) == 0;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, had ? old.st_mode & 07777 : 0644);
-        if (fd_ >= 0 && had) {
-            (void)::fchown(fd_, old.st_uid, old.st_gid);
-            ::fchmod(fd_, old.st_mode & 07777);
-        }
-        ok_ = fd_ >= 0;
-    }
-    ~NewFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-    void write(const std::uint8_t* bytes, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
-        size_ += static_cast<long long>(n);
-        while (ok_ && n > 0) {
-            const ssize_t w = ::write(fd_, bytes, n);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok_ = false;
-                break;
-            }
-            bytes += w;
-            n -= static_cast<std::size_t>(w);
-        }
-    }
-    bool finish() {
-        ok_ = ok_ && ::fsync(fd_) == 0 && ::close(fd_) == 0;
-        fd_ = -1;
-        return ok_;
-    }
-    const std::string& path() const { return path_; }
-    long long size() const { return size_; }
-    std::uint64_t hash() const { return hash_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool ok_ = false;
-    long long size_ = 0;
-    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
-};
 
 // Which extension records the pack keeps, and their new numbers: a record
 // only users who go point at is dropped; record 0 (no record) never moves.
@@ -106,7 +41,7 @@ std::vector<long> ExtensionNumbers(int usersFd, const PackPlan& plan, long long 
     std::array<std::uint8_t, 4> pointer{};
     read = true;
     for (long i = 0; i < plan.users; ++i) {
-        if (!ReadAt(usersFd, pointer.data(), 4, static_cast<off_t>(i) * userbase::kRecordSize + kPointer)) read = false;
+        if (!host::ReadFullyAt(usersFd, pointer.data(), 4, static_cast<off_t>(i) * userbase::kRecordSize + kPointer)) read = false;
         const std::uint32_t p = Le32(pointer.data());
         if (p == 0 || p >= records) continue;
         (plan.newNumber[static_cast<std::size_t>(i)] < 0 ? goneRefs : keptRefs)[p] += 1;
@@ -130,7 +65,7 @@ bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan, const
             chunk.resize(static_cast<std::size_t>(userbase::kRecordSize));
             for (long i = 0; i < plan.users; ++i) {
                 if (!kept(i)) continue;
-                if (!ReadAt(old, chunk.data(), chunk.size(), static_cast<off_t>(i) * userbase::kRecordSize)) return false;
+                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(i) * userbase::kRecordSize)) return false;
                 const std::uint32_t p = Le32(chunk.data() + kPointer);
                 if (p != 0 && p < extensions.size()) {
                     PutLe32(static_cast<std::uint32_t>(extensions[p]), chunk.data() + kPointer);
@@ -148,7 +83,7 @@ bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan, const
             chunk.resize(static_cast<std::size_t>(width));
             for (long i = 0; i < std::min(plan.users, entries); ++i) {
                 if (!kept(i)) continue;
-                if (!ReadAt(old, chunk.data(), chunk.size(), static_cast<off_t>(i) * width)) return false;
+                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(i) * width)) return false;
                 out.write(chunk.data(), chunk.size());
             }
             return true;
@@ -157,7 +92,7 @@ bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan, const
             chunk.resize(static_cast<std::size_t>(userbase::kExtensionRecordSize));
             for (std::size_t r = 0; r < extensions.size(); ++r) {
                 if (extensions[r] < 0) continue;
-                if (!ReadAt(old, chunk.data(), chunk.size(), static_cast<off_t>(r) * userbase::kExtensionRecordSize)) {
+                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(r) * userbase::kExtensionRecordSize)) {
                     return false;
                 }
                 out.write(chunk.data(), chunk.size());
@@ -166,7 +101,7 @@ bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan, const
         case Kind::Jam:
             chunk.resize(16);
             for (long long at = 0; at + 16 <= f.size; at += 16) {
-                if (!ReadAt(old, chunk.data(), chunk.size(), static_cast<off_t>(at))) return false;
+                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(at))) return false;
                 const std::uint32_t id = Le32(chunk.data() + 4);
                 // A user id past the users is no one's to move: kept as it is.
                 if (id < static_cast<std::uint32_t>(plan.users)) {
@@ -178,11 +113,6 @@ bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan, const
             return true;
     }
     return false;
-}
-
-void SyncFolderOf(const std::string& path) {
-    const host::Descriptor folder(::open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY));
-    if (folder.get() >= 0) ::fsync(folder.get());
 }
 
 // "3-GENERAL.SQL": files of two folders may share a name.
@@ -227,7 +157,7 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
     std::vector<std::unique_ptr<NewFile>> written;
     std::vector<const PackFile*> sources;
     const auto dropAll = [&] {
-        for (const auto& w : written) ::unlink(w->path().c_str());
+        for (const auto& w : written) w->discard();
     };
     for (const PackFile& f : plan.files) {
         if (!f.exists) continue;
@@ -272,12 +202,11 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
     session.journalWhole();
     // Only now does any old file go.
     for (std::size_t n = 0; n < written.size(); ++n) {
-        if (::rename(written[n]->path().c_str(), sources[n]->hostPath.c_str()) != 0) {
+        if (!written[n]->putInPlace()) {
             const int err = errno;
             lib::FileFailure failure{"Packing: putting in place", sources[n]->name, sources[n]->hostPath, err};
             lib::Fatal(k, host::DosErrorFromErrno(err), failure);
         }
-        SyncFolderOf(sources[n]->hostPath);
     }
     done.packSet = setHost;
     return done;
@@ -321,7 +250,7 @@ UndoOutcome PutBackPack(Kestrum& k, const JournalledChange& change, UserFileChan
             lib::Fatal(k, host::DosErrorFromErrno(err),
                        lib::FileFailure{"Undoing the pack: putting back", change.files[n].name, change.files[n].name, err});
         }
-        SyncFolderOf(change.files[n].name);
+        host::SyncFolderOf(change.files[n].name);
         ++outcome.putBack;
     }
     return outcome;

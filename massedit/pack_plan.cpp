@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "host/descriptor.h"
+#include "host/file_io.h"
 #include "host/error_words.h"
 #include "userbase/field_table.h"
 #include "userbase/user_index.h"
@@ -98,17 +99,6 @@ void AddAreas(std::vector<PackFile>& files, const std::string& folder, const std
     }
 }
 
-bool ReadWhole(int fd, std::uint8_t* into, std::size_t n, off_t at) {
-    std::size_t have = 0;
-    while (have < n) {
-        const ssize_t got = ::pread(fd, into + have, n - have, at + static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        have += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 }  // namespace
 
 PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
@@ -151,7 +141,7 @@ PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
     long next = 0;
     for (long i = 0; i < plan.users; ++i) {
         k.safePoint();
-        if (fd.get() < 0 || !ReadWhole(fd.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize)) {
+        if (fd.get() < 0 || !host::ReadFullyAt(fd.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize)) {
             plan.problems.push_back(k.ra.usersBbs() + " could not be read: " + host::ErrnoInWords(errno ? errno : EIO));
             return plan;
         }
@@ -162,9 +152,7 @@ PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
         plan.newNumber[static_cast<std::size_t>(i)] = next++;
         if (!extensions.exists) continue;
         const auto at = static_cast<std::size_t>(userbase::RecordLayout::extensionRecord.offset);
-        const std::uint32_t pointer = static_cast<std::uint32_t>(record[at]) | static_cast<std::uint32_t>(record[at + 1]) << 8 |
-                                      static_cast<std::uint32_t>(record[at + 2]) << 16 |
-                                      static_cast<std::uint32_t>(record[at + 3]) << 24;
+        const std::uint32_t pointer = userbase::Le32(record.data() + at);
         // 0 is no extension record.
         if (pointer == 0) continue;
         if (pointer >= extensionRecords) {

@@ -17,14 +17,6 @@ constexpr std::array<std::uint32_t, 256> CrcTable() {
 }
 constexpr std::array<std::uint32_t, 256> kCrcTable = CrcTable();
 
-std::uint32_t Le32(const std::uint8_t* b) {
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
-void PutLe32(std::uint32_t v, std::uint8_t* b) {
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 

@@ -172,6 +172,15 @@ inline long ValueAt(const std::uint8_t* bytes, int size, bool isSigned) {
     return static_cast<std::int32_t>(value << above) >> above;
 }
 
+// The 32-bit numbers every file of the user base keeps low byte first.
+inline std::uint32_t Le32(const std::uint8_t* b) {
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+inline void PutLe32(std::uint32_t v, std::uint8_t* b) {
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
 inline long NumberOf(const std::uint8_t* record, const RecordField& f) {
     return ValueAt(record + f.offset, f.size, f.encoding == Encoding::Signed);
 }

@@ -1,0 +1,79 @@
+#include "massedit/new_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "host/descriptor.h"
+#include "host/file_io.h"
+
+namespace kestrum::massedit {
+
+std::uint64_t HashOn(std::uint64_t hash, const std::uint8_t* bytes, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
+    return hash;
+}
+
+NewFile::NewFile(const std::string& replacing) : replacing_(replacing), path_(replacing + ".NEW") {
+    ::unlink(path_.c_str());
+    struct stat old {};
+    const bool had = ::stat(replacing.c_str(), &old) == 0;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, had ? old.st_mode & 07777 : 0644);
+    if (fd_ >= 0 && had) {
+        (void)::fchown(fd_, old.st_uid, old.st_gid);
+        ::fchmod(fd_, old.st_mode & 07777);
+    }
+    ok_ = fd_ >= 0;
+}
+
+NewFile::~NewFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void NewFile::write(const std::uint8_t* bytes, std::size_t n) {
+    hash_ = HashOn(hash_, bytes, n);
+    size_ += static_cast<long long>(n);
+    ok_ = ok_ && host::WriteFully(fd_, bytes, n);
+}
+
+bool NewFile::finish() {
+    ok_ = ok_ && ::fsync(fd_) == 0;
+    const bool closed = fd_ < 0 || ::close(fd_) == 0;
+    fd_ = -1;
+    ok_ = ok_ && closed;
+    return ok_;
+}
+
+bool NewFile::putInPlace() {
+    if (::rename(path_.c_str(), replacing_.c_str()) != 0) return false;
+    host::SyncFolderOf(replacing_);
+    return true;
+}
+
+void NewFile::discard() { ::unlink(path_.c_str()); }
+
+std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& readable) {
+    size = 0;
+    const host::Descriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    readable = fd.get() >= 0;
+    if (!readable) return 0;
+    std::uint64_t hash = kHashStart;
+    std::vector<std::uint8_t> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            readable = false;
+            return 0;
+        }
+        if (got == 0) break;
+        hash = HashOn(hash, buffer.data(), static_cast<std::size_t>(got));
+        size += got;
+    }
+    return hash;
+}
+
+}  // namespace kestrum::massedit
