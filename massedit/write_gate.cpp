@@ -17,6 +17,28 @@ std::optional<UserFileChange> Refuse(GateFace& face, GateRefusal refusal) {
 
 }  // namespace
 
+std::optional<GateRefusal> TakeBackupAtGate(Kestrum& k, const lib::CopyWatch& watch, lib::StartupBackupOutcome& taken) {
+    GateRefusal refusal;
+    // No write without both copies; a setting that would let dated copies
+    // go is refused before either is made.
+    refusal.problem = lib::KeptBackupCount(k).problem;
+    if (!refusal.problem.empty()) {
+        refusal.reason = GateRefusal::Reason::KeepSettingBad;
+        return refusal;
+    }
+    taken = lib::TakeStartupBackup(k, watch);
+    refusal.backup = taken;
+    if (!taken.copy.ok) {
+        refusal.reason = GateRefusal::Reason::BackupFailed;
+        return refusal;
+    }
+    if (taken.dated.failed()) {
+        refusal.reason = GateRefusal::Reason::DatedCopyFailed;
+        return refusal;
+    }
+    return std::nullopt;
+}
+
 std::optional<UserFileChange> OpenWrite(Kestrum& k, const std::string& description, GateFace& face,
                                         StartupBackup backup) {
     GateRefusal refusal;
@@ -39,23 +61,7 @@ std::optional<UserFileChange> OpenWrite(Kestrum& k, const std::string& descripti
         return Refuse(face, refusal);
     }
     if (!k.startupBackupTaken && backup == StartupBackup::IfNoneYet) {
-        // No write without both copies; a setting that would let dated
-        // copies go is refused before either is made.
-        const lib::KeptBackups keep = lib::KeptBackupCount(k);
-        if (!keep.problem.empty()) {
-            refusal.reason = GateRefusal::Reason::KeepSettingBad;
-            refusal.problem = keep.problem;
-            return Refuse(face, refusal);
-        }
-        refusal.backup = lib::TakeStartupBackup(k, face.copyWatch());
-        if (!refusal.backup.copy.ok) {
-            refusal.reason = GateRefusal::Reason::BackupFailed;
-            return Refuse(face, refusal);
-        }
-        if (refusal.backup.dated.failed()) {
-            refusal.reason = GateRefusal::Reason::DatedCopyFailed;
-            return Refuse(face, refusal);
-        }
+        if (auto refused = TakeBackupAtGate(k, face.copyWatch(), refusal.backup)) return Refuse(face, *refused);
     }
     auto journal = ChangeJournal::Begin(k, description);
     if (!journal) {

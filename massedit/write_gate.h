@@ -57,6 +57,10 @@ protected:
 // A restore of USERS.VEK itself must not: the backup would replace it.
 enum class StartupBackup { IfNoneYet, Never };
 
+// The gate's start-up backup step by itself (`kestrum backup` takes it so):
+// what stops it, or nothing when both copies were made (`taken`).
+std::optional<GateRefusal> TakeBackupAtGate(Kestrum& k, const lib::CopyWatch& watch, lib::StartupBackupOutcome& taken);
+
 std::optional<UserFileChange> OpenWrite(Kestrum& k, const std::string& description, GateFace& face,
                                         StartupBackup backup = StartupBackup::IfNoneYet);
 

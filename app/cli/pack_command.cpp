@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/output_table.h"
 #include "app/cli/user_columns.h"
+#include "app/cli/user_fields.h"
 #include "app/cli/write_gate.h"
 #include "host/descriptor.h"
 #include "massedit/age_rule.h"
@@ -28,12 +28,6 @@ struct PackOptions {
     OutputOptions output;
 };
 
-std::string Iso(const host::Date& d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
-}
-
 // Who goes (record, name, last call) and the new number of each user who
 // stays, a row a user.
 void List(Kestrum& k, const massedit::PackPlan& plan, const OutputOptions& options) {
@@ -49,7 +43,7 @@ void List(Kestrum& k, const massedit::PackPlan& plan, const OutputOptions& optio
         }
         const long now = plan.newNumber[static_cast<std::size_t>(i)];
         const auto last = massedit::LastCallOf(massedit::RecordInMemory(record.data()), today);
-        table.add({Cell(i), NameCell(record.data()), last ? Cell(Iso(*last)) : Cell(),
+        table.add({Cell(i), NameCell(record.data()), last ? Cell(IsoDate(*last)) : Cell(),
                    now < 0 ? Cell(std::string("goes")) : Cell(now)});
     }
     table.end();

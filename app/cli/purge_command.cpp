@@ -1,6 +1,5 @@
 #include "app/cli/purge_command.h"
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,6 +8,7 @@
 #include "app/cli/output_table.h"
 #include "app/cli/progress_bar.h"
 #include "app/cli/user_columns.h"
+#include "app/cli/user_fields.h"
 #include "app/cli/where_expression.h"
 #include "app/cli/write_gate.h"
 #include "host/environment.h"
@@ -39,12 +39,6 @@ long DaysOf(const std::string& text) {
     return *days;
 }
 
-std::string Iso(const host::Date& d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
-}
-
 std::string Users(long n) { return std::to_string(n) + (n == 1 ? " user" : " users"); }
 
 // Who goes, and who is passed by for want of a last call, a row each as the
@@ -59,7 +53,7 @@ public:
         if (!changes) ++skipped;
         if (listed_ == nullptr) return;
         const std::string stored(reinterpret_cast<const char*>(bytes + userbase::UserRecord::lastDate), 8);
-        listed_->add({Cell(record), NameCell(bytes), Cell(last ? Iso(*last) : stored),
+        listed_->add({Cell(record), NameCell(bytes), Cell(last ? IsoDate(*last) : stored),
                       Cell(std::string(changes ? "purged" : "skipped: no last call"))});
     }
     void step(long visited) override { bar_->step(visited); }

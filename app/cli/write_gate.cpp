@@ -91,18 +91,10 @@ bool ConfirmWrite(const WriteOptions& options, const std::string& question) {
 }
 
 lib::StartupBackupOutcome TakeStartupBackup(Session& s) {
-    using Reason = massedit::GateRefusal::Reason;
     CommandLineGateFace face(s, WriteOptions{}, "");
-    massedit::GateRefusal refusal;
-    refusal.problem = lib::KeptBackupCount(s.k()).problem;
-    if (!refusal.problem.empty()) {
-        refusal.reason = Reason::KeepSettingBad;
-        face.refused(refusal);
-    }
-    refusal.backup = lib::TakeStartupBackup(s.k());
-    refusal.reason = !refusal.backup.copy.ok ? Reason::BackupFailed : Reason::DatedCopyFailed;
-    if (!refusal.backup.copy.ok || refusal.backup.dated.failed()) face.refused(refusal);
-    return refusal.backup;
+    lib::StartupBackupOutcome taken;
+    if (auto refused = massedit::TakeBackupAtGate(s.k(), {}, taken)) face.refused(*refused);
+    return taken;
 }
 
 std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions& options, const std::string& question,
