@@ -66,6 +66,13 @@ inline std::string EncodeFile(const std::vector<FixtureUser>& users, std::size_t
     return out;
 }
 
+// A number's `size` bytes, low byte first, as the files keep them.
+inline std::string LittleEndian(std::uint32_t v, int size = 4) {
+    std::string s;
+    for (int i = 0; i < size; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
 inline long At(long record, int field) { return userbase::RecordOffset(record, field); }
 
 // The file with bytes put at an offset: what a change should leave.

@@ -17,12 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace L = userbase::RecordLayout;
 using rig::At;
+using fixture::LittleEndian;
 
-std::string Le32(std::uint32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
 
 // Five users, the second and the fourth deleted; the others' extension
 // records 1, 0 (none) and 2.
@@ -33,7 +29,7 @@ std::string FiveUsers() {
     users[3].attributes1 = 0x01;
     std::string file = rig::EncodeFile(users);
     const std::uint32_t pointers[] = {1, 7, 0, 7, 2};
-    for (long r = 0; r < 5; ++r) file = rig::WithBytes(file, At(r, L::extensionRecord.offset), Le32(pointers[r]));
+    for (long r = 0; r < 5; ++r) file = rig::WithBytes(file, At(r, L::extensionRecord.offset), LittleEndian(pointers[r]));
     return file;
 }
 
@@ -97,7 +93,7 @@ TEST(PackPlan, NumbersThoseWhoStayAndStopsOnEveryFileThatDoesNotFit) {
 
 TEST(PackPlan, AFileThatIsNotThereIsSkippedAndASharedPointerStops) {
     std::string users = FiveUsers();
-    users = rig::WithBytes(users, At(4, L::extensionRecord.offset), Le32(1));  // record 0's too
+    users = rig::WithBytes(users, At(4, L::extensionRecord.offset), LittleEndian(1));  // record 0's too
     rig::Installation inst("", users);
     const std::string dir = fs::path(inst.usersPath()).parent_path().string();
     testkit::WriteBytes(dir + "/USERSXI.BBS", std::string(600, '\0'));

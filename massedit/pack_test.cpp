@@ -19,12 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace L = userbase::RecordLayout;
 using rig::At;
+using fixture::LittleEndian;
 
-std::string Le32(std::uint32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
 std::uint32_t Le32At(const std::string& s, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
@@ -52,13 +48,13 @@ Files Planted() {
     Files f;
     f.users = rig::EncodeFile(users);
     const std::uint32_t pointers[] = {1, 2, 0, 0, 0, 3};
-    for (long i = 0; i < kUsers; ++i) f.users = rig::WithBytes(f.users, At(i, L::extensionRecord.offset), Le32(pointers[i]));
+    for (long i = 0; i < kUsers; ++i) f.users = rig::WithBytes(f.users, At(i, L::extensionRecord.offset), LittleEndian(pointers[i]));
     f.index = Filled(8 * kUsers, 1);
     f.lastRead = Filled(400 * kUsers, 2);
     f.extensions = Filled(200 * 4, 3);
     f.sql = Filled(4 * 5, 4);  // entries for the first five users only
     // JAM records: users 0, 1, 4, 5 and an id no user has.
-    for (const std::uint32_t id : {0u, 1u, 4u, 5u, 99u}) f.jlr += Le32(0x11111111u * (id + 1)) + Le32(id) + Filled(8, static_cast<int>(id));
+    for (const std::uint32_t id : {0u, 1u, 4u, 5u, 99u}) f.jlr += LittleEndian(0x11111111u * (id + 1)) + LittleEndian(id) + Filled(8, static_cast<int>(id));
     return f;
 }
 
@@ -111,7 +107,7 @@ TEST_F(Pack, MovesEveryFileInStepAndUndoGivesThemAllBack) {
         const std::uint32_t p = Le32At(record, static_cast<std::size_t>(L::extensionRecord.offset));
         // Extension record 2 (user 1's) is dropped: 3 becomes 2.
         const std::uint32_t renumbered = p == 3 ? 2 : p;
-        record.replace(static_cast<std::size_t>(L::extensionRecord.offset), 4, Le32(renumbered));
+        record.replace(static_cast<std::size_t>(L::extensionRecord.offset), 4, LittleEndian(renumbered));
         want.users += record;
         want.index += old.index.substr(static_cast<std::size_t>(i) * 8, 8);
         want.lastRead += old.lastRead.substr(static_cast<std::size_t>(i) * 400, 400);
@@ -122,7 +118,7 @@ TEST_F(Pack, MovesEveryFileInStepAndUndoGivesThemAllBack) {
         std::string r = old.jlr.substr(at, 16);
         const std::uint32_t id = Le32At(r, 4);
         if (id == 1 || id == 4) continue;
-        if (id == 5) r.replace(4, 4, Le32(3));
+        if (id == 5) r.replace(4, 4, LittleEndian(3));
         want.jlr += r;
     }
     const Files now = Now();

@@ -13,13 +13,9 @@ using massedit::fixture::At;
 using massedit::fixture::Difference;
 using massedit::fixture::EncodeFile;
 using massedit::fixture::FixtureUser;
+using massedit::fixture::LittleEndian;
 using massedit::fixture::WithBytes;
 
-std::string Le(unsigned long v, int size) {
-    std::string s;
-    for (int i = 0; i < size; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
 std::string Text(const std::string& t) { return std::string(1, static_cast<char>(t.size())) + t; }
 
 class CliUserActions : public ::testing::Test, protected testkit::Site {
@@ -43,12 +39,12 @@ protected:
         } planted[] = {{1, 10, 1, 2, 300, 400, 100, "05-01-20", "11-01-26", "10:00"},
                        {2, 5, 3, 4, 30, 40, 20, "03-01-19", "12-20-26", "09:30"}};
         for (const auto& p : planted) {
-            before = WithBytes(before, At(p.record, L::calls.offset), Le(p.calls, 4));
-            before = WithBytes(before, At(p.record, L::uploads.offset), Le(p.uploads, 4));
-            before = WithBytes(before, At(p.record, L::downloads.offset), Le(p.downloads, 4));
-            before = WithBytes(before, At(p.record, L::uploadsKb.offset), Le(p.upKb, 4));
-            before = WithBytes(before, At(p.record, L::downloadsKb.offset), Le(p.downKb, 4));
-            before = WithBytes(before, At(p.record, L::messagesPosted.offset), Le(p.messages, 2));
+            before = WithBytes(before, At(p.record, L::calls.offset), LittleEndian(p.calls, 4));
+            before = WithBytes(before, At(p.record, L::uploads.offset), LittleEndian(p.uploads, 4));
+            before = WithBytes(before, At(p.record, L::downloads.offset), LittleEndian(p.downloads, 4));
+            before = WithBytes(before, At(p.record, L::uploadsKb.offset), LittleEndian(p.upKb, 4));
+            before = WithBytes(before, At(p.record, L::downloadsKb.offset), LittleEndian(p.downKb, 4));
+            before = WithBytes(before, At(p.record, L::messagesPosted.offset), LittleEndian(p.messages, 2));
             before = WithBytes(before, At(p.record, L::firstDate.offset), Text(p.first));
             before = WithBytes(before, At(p.record, L::lastDate.offset), Text(p.last));
             before = WithBytes(before, At(p.record, L::lastTime.offset), Text(p.time));
@@ -74,12 +70,12 @@ TEST_F(CliUserActions, MergeWritesTheSumsAndDatesAndDeletesTheSecondAndUndoPutsI
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_EQ(run.stdoutText, "Merged record 2 (Ann Able.) into record 1 (Ann Able)\n");
     std::string expected = before;
-    expected = WithBytes(expected, At(1, L::calls.offset), Le(15, 4));
-    expected = WithBytes(expected, At(1, L::uploads.offset), Le(4, 4));
-    expected = WithBytes(expected, At(1, L::downloads.offset), Le(6, 4));
-    expected = WithBytes(expected, At(1, L::uploadsKb.offset), Le(330, 4));
-    expected = WithBytes(expected, At(1, L::downloadsKb.offset), Le(440, 4));
-    expected = WithBytes(expected, At(1, L::messagesPosted.offset), Le(120, 2));
+    expected = WithBytes(expected, At(1, L::calls.offset), LittleEndian(15, 4));
+    expected = WithBytes(expected, At(1, L::uploads.offset), LittleEndian(4, 4));
+    expected = WithBytes(expected, At(1, L::downloads.offset), LittleEndian(6, 4));
+    expected = WithBytes(expected, At(1, L::uploadsKb.offset), LittleEndian(330, 4));
+    expected = WithBytes(expected, At(1, L::downloadsKb.offset), LittleEndian(440, 4));
+    expected = WithBytes(expected, At(1, L::messagesPosted.offset), LittleEndian(120, 2));
     expected = WithBytes(expected, At(1, L::firstDate.offset), Text("03-01-19"));
     expected = WithBytes(expected, At(1, L::lastDate.offset), Text("12-20-26"));
     expected = WithBytes(expected, At(1, L::lastTime.offset), Text("09:30"));

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "massedit/fixture_records.h"
 #include "tests/testkit/testkit.h"
 #include "tools/demo/installation.h"
 #include "tools/demo/ra_crc.h"
@@ -15,12 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace L = userbase::RecordLayout;
+using massedit::fixture::LittleEndian;
 
-std::string Le32(std::uint32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
 
 // The index of these records as a BBS computes it: the CRC of each name
 // and handle, trimmed and upper-cased.
@@ -32,7 +29,7 @@ std::string IndexOf(const std::string& users) {
                                                       static_cast<std::size_t>(f.places()));
             return users.substr(at + static_cast<std::size_t>(f.characters()), length);
         };
-        index += Le32(demo::IndexCrc(text(L::name))) + Le32(demo::IndexCrc(text(L::handle)));
+        index += LittleEndian(demo::IndexCrc(text(L::name))) + LittleEndian(demo::IndexCrc(text(L::handle)));
     }
     return index;
 }
@@ -147,7 +144,7 @@ std::string Cp437IndexOf(const std::string& users) {
             std::string text = users.substr(at + static_cast<std::size_t>(f.characters()), length);
             text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
             text.erase(text.find_last_not_of(' ') + 1);
-            return Le32(demo::UpperCrc(upper(text)));
+            return LittleEndian(demo::UpperCrc(upper(text)));
         };
         index += crc(L::name) + crc(L::handle);
     }
