@@ -150,6 +150,16 @@ UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileCha
     long long size = 0;
     bool readable = false;
     const std::uint64_t hash = FileHash(indexHost, size, readable);
+    if (!(readable && size == file.size && hash == file.hash) && file.copy != "-") {
+        // A rebuild killed before its rename left the old index in place.
+        long long oldSize = 0;
+        bool oldReadable = false;
+        const std::uint64_t oldHash = FileHash(lib::BackupFolderHostPath(k) + "/" + file.copy, oldSize, oldReadable);
+        if (readable && oldReadable && size == oldSize && hash == oldHash) {
+            ++outcome.neverWritten;
+            return outcome;
+        }
+    }
     if (!readable || size != file.size || hash != file.hash) {
         outcome.refused = indexName + " is no longer what the rebuild wrote (" +
                           (readable ? std::to_string(size) + " bytes" : "it cannot be read") +

@@ -31,6 +31,9 @@ NewFile::NewFile(const std::string& replacing) : replacing_(replacing), path_(re
 
 NewFile::~NewFile() {
     if (fd_ >= 0) ::close(fd_);
+    // One never put in place (a failure, a signal between files) is not
+    // left beside the old.
+    if (!placed_) ::unlink(path_.c_str());
 }
 
 void NewFile::write(const std::uint8_t* bytes, std::size_t n) {
@@ -49,6 +52,7 @@ bool NewFile::finish() {
 
 bool NewFile::putInPlace() {
     if (::rename(path_.c_str(), replacing_.c_str()) != 0) return false;
+    placed_ = true;
     host::SyncFolderOf(replacing_);
     return true;
 }

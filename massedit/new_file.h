@@ -28,7 +28,8 @@ public:
     bool finish();
     // Takes the place of the file it replaces.
     bool putInPlace();
-    // Gone, when it will not be put in place.
+    // Gone, when it will not be put in place (as it is when it goes out of
+    // scope unplaced).
     void discard();
 
     const std::string& path() const { return path_; }
@@ -42,6 +43,7 @@ private:
     bool ok_ = false;
     long long size_ = 0;
     std::uint64_t hash_ = kHashStart;
+    bool placed_ = false;
 };
 
 // The hash and length of a file; `readable` false when it cannot be read.

@@ -214,19 +214,33 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
 
 UndoOutcome PutBackPack(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     UndoOutcome outcome;
+    const std::string folder = lib::BackupFolderHostPath(k);
+    // Each file must still be what the pack wrote, or, for a pack killed
+    // among its renames, still the old one, which stays as it is.
+    std::vector<const JournalledChange::FileWritten*> back;
     for (const JournalledChange::FileWritten& f : change.files) {
         long long size = 0;
         bool readable = false;
         const std::uint64_t hash = FileHash(f.name, size, readable);
-        if (!readable || size != f.size || hash != f.hash) {
-            outcome.refused = f.name + " was changed since the pack, so putting the old set back would lose that; "
-                              "no file has been touched";
-            return outcome;
+        if (readable && size == f.size && hash == f.hash) {
+            back.push_back(&f);
+            continue;
         }
+        long long oldSize = 0;
+        bool oldReadable = false;
+        const std::uint64_t oldHash = FileHash(folder + "/" + f.copy, oldSize, oldReadable);
+        if (readable && oldReadable && size == oldSize && hash == oldHash) {
+            ++outcome.neverWritten;
+            continue;
+        }
+        outcome = UndoOutcome{};
+        outcome.refused = f.name + " was changed since the pack, so putting the old set back would lose that; "
+                          "no file has been touched";
+        return outcome;
     }
     std::vector<std::string> fresh;
-    const std::string folder = lib::BackupFolderHostPath(k);
-    for (const JournalledChange::FileWritten& f : change.files) {
+    for (const JournalledChange::FileWritten* file : back) {
+        const JournalledChange::FileWritten& f = *file;
         const std::string path = f.name + ".NEW";
         ::unlink(path.c_str());
         const lib::CopyOutcome copy = lib::CopyToNewHostFile({folder + "/" + f.copy, f.copy}, {path, f.name});
@@ -245,12 +259,12 @@ UndoOutcome PutBackPack(Kestrum& k, const JournalledChange& change, UserFileChan
     }
     undo.journalWhole();
     for (std::size_t n = 0; n < fresh.size(); ++n) {
-        if (::rename(fresh[n].c_str(), change.files[n].name.c_str()) != 0) {
+        const std::string& name = back[n]->name;
+        if (::rename(fresh[n].c_str(), name.c_str()) != 0) {
             const int err = errno;
-            lib::Fatal(k, host::DosErrorFromErrno(err),
-                       lib::FileFailure{"Undoing the pack: putting back", change.files[n].name, change.files[n].name, err});
+            lib::Fatal(k, host::DosErrorFromErrno(err), lib::FileFailure{"Undoing the pack: putting back", name, name, err});
         }
-        host::SyncFolderOf(change.files[n].name);
+        host::SyncFolderOf(name);
         ++outcome.putBack;
     }
     return outcome;

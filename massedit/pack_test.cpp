@@ -181,5 +181,29 @@ TEST_F(Pack, AnUndoAfterAFileChangedSinceIsRefused) {
     EXPECT_TRUE(Now().lastRead == before.lastRead);
 }
 
+// A pack killed among its renames: some files are new, the others still
+// old. Its undo puts back the new ones and leaves the old ones as they are.
+TEST_F(Pack, AnUndoAfterAKillAmongTheRenamesPutsBackOnlyWhatWasRenamed) {
+    const PackPlan plan = PlanPack(inst.k(), {});
+    rig::RecordingGateFace face;
+    auto session = OpenWrite(inst.k(), kPackDescription, face, StartupBackup::Never);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(RunPack(inst.k(), *session, plan).refused, "");
+    ASSERT_TRUE(session->end(plan.gone));
+    // As if the kill came before the last two renames.
+    testkit::WriteBytes(dir + "/GENERAL.SQL", old.sql);
+    testkit::WriteBytes(dir + "/LOCAL.JLR", old.jlr);
+    const auto journal = ReadJournal(inst.k());
+    rig::RecordingGateFace undoFace;
+    auto undo = OpenWrite(inst.k(), UndoDescription(journal.back()), undoFace, StartupBackup::Never);
+    ASSERT_TRUE(undo);
+    const UndoOutcome outcome = PutBackChange(inst.k(), journal.back(), *undo);
+    ASSERT_TRUE(undo->end(outcome.putBack));
+    EXPECT_EQ(outcome.refused, "");
+    EXPECT_EQ(outcome.putBack, 4);
+    EXPECT_EQ(outcome.neverWritten, 2);
+    ExpectAsBefore();
+}
+
 }  // namespace
 }  // namespace kestrum::massedit
