@@ -38,7 +38,7 @@ build: $(BUILD)/CMakeCache.txt
 demo: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target kestrum orlik screens mkdemo
 	rm -rf $(DEMO_DIR)
-	$(BUILD)/mkdemo $(DEMO_DIR)/drive-c --usage-cfg $(DEMO_DIR)/work
+	$(BUILD)/mkdemo $(DEMO_DIR)/drive-c --usage-cfg $(DEMO_DIR)/work --message-areas
 	cp $(BUILD)/KESTRUM.OVR $(DEMO_DIR)/work/
 	cd $(DEMO_DIR)/work && RA='C:\RA' KESTRUM_DRIVE_C=$(DEMO_DIR)/drive-c $(abspath $(BUILD))/kestrum
 

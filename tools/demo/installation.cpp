@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "tools/demo/bbs_activity.h"
+#include "tools/demo/demo_random.h"
 #include "tools/demo/system_files.h"
 
 namespace kestrum::demo {
@@ -62,6 +63,12 @@ InstallationPaths WriteInstallation(const std::filesystem::path& dir,
         generate.sysopName = options.config.sysopName;
         paths.users = GenerateUsers(options.seed, options.userCount, generate);
     }
+    if (options.deletedPercent > 0) {
+        DemoRandom rng(options.seed ^ 0xde1e7edull);
+        for (UserFixture& user : paths.users.users) {
+            if (rng.percent(options.deletedPercent)) user.attributes1 |= Attr1::deleted;
+        }
+    }
     const std::vector<UserFixture>& users = paths.users.users;
 
     paths.configRa = paths.systemDir / "CONFIG.RA";
@@ -70,6 +77,7 @@ InstallationPaths WriteInstallation(const std::filesystem::path& dir,
     WriteBytes(paths.usersBbs, EncodeUserFile(users));
     paths.usersIdx = paths.messageBaseDir / "USERSIDX.BBS";
     WriteBytes(paths.usersIdx, EncodeUserIndex(users));
+    if (options.messageAreas) paths.messageAreas = WriteMessageAreas(paths.usersBbs, paths.systemDir / "JAM", options.seed);
 
     const std::vector<LastCallFixture> callers = TodaysCallers(users, options.seed);
     paths.sysInfo = paths.systemDir / "SYSINFO.BBS";

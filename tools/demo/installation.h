@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/demo/config_fixture.h"
+#include "tools/demo/message_areas.h"
 #include "tools/demo/user_generator.h"
 
 namespace kestrum::demo {
@@ -26,6 +27,12 @@ struct InstallationOptions {
     // When set, USAGE.CFG listing the node directories is written in this
     // host folder (the program's current directory).
     std::optional<std::filesystem::path> usageCfgDir;
+    // Marks this share of the users deleted besides those generated so
+    // (0 to 100), as a base that has not been packed for years.
+    int deletedPercent = 0;
+    // Writes LASTREAD.BBS, USERSXI.BBS, two Squish and two JAM areas (the
+    // JAM ones in C:\RA\JAM).
+    bool messageAreas = false;
 };
 
 struct InstallationPaths {
@@ -42,6 +49,7 @@ struct InstallationPaths {
     std::optional<std::filesystem::path> usageCfg;
     std::vector<std::string> nodeDosDirs;  // as listed in USAGE.CFG, e.g. C:\RA\NODE1
     GeneratedUsers users;  // what USERS.BBS holds, with the planted groups
+    std::optional<MessageAreaPaths> messageAreas;
 };
 
 // Creates the folders it needs. Throws std::invalid_argument for a

@@ -98,6 +98,63 @@ TEST_F(InstallationTest, GivenUsersAndNoUsageCfg) {
     EXPECT_EQ(fs::file_size(WriteInstallation(root_, options).usersBbs), 0u);
 }
 
+// What a pack relies on: every file's size fits the users, every user's
+// extension pointer is its own, and a JAM record's CRC is of its user's
+// lower-cased name.
+TEST_F(InstallationTest, MessageAreasCountUsersByRecordNumber) {
+    InstallationOptions options;
+    options.userCount = 120;
+    options.deletedPercent = 25;
+    options.messageAreas = true;
+    const InstallationPaths paths = WriteInstallation(root_ / "C", options);
+    ASSERT_TRUE(paths.messageAreas);
+    const MessageAreaPaths& areas = *paths.messageAreas;
+    const Bytes users = ReadAll(paths.usersBbs);
+    const std::size_t count = users.size() / kUserRecordSize;
+    long deleted = 0;
+    for (std::size_t i = 0; i < count; ++i) deleted += users[i * kUserRecordSize + 434] & 1 ? 1 : 0;
+    EXPECT_GT(deleted, static_cast<long>(count) / 8) << "a quarter asked for";
+
+    EXPECT_EQ(fs::file_size(areas.lastRead), count * 400);
+    const Bytes extensions = ReadAll(areas.extensions);
+    ASSERT_EQ(extensions.size() % 200, 0u);
+    std::vector<int> owners(extensions.size() / 200, 0);
+    long pointing = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Bytes::const_iterator at = users.begin() + static_cast<long>(i * kUserRecordSize + 962);
+        const std::uint32_t p = at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+        if (p == 0) continue;
+        ++pointing;
+        ASSERT_LT(p, owners.size());
+        EXPECT_EQ(++owners[p], 1) << "record " << p << " shared";
+        EXPECT_EQ(extensions[p * 200], i & 0xff) << "each extension record names its user";
+    }
+    EXPECT_GT(pointing, 0);
+    ASSERT_EQ(areas.squish.size(), 2u);
+    for (const fs::path& sql : areas.squish) {
+        EXPECT_EQ(fs::file_size(sql) % 4, 0u);
+        EXPECT_LE(fs::file_size(sql), count * 4);
+        EXPECT_EQ(sql.parent_path(), paths.usersBbs.parent_path());
+    }
+    ASSERT_EQ(areas.jam.size(), 2u);
+    for (const fs::path& jlr : areas.jam) {
+        const Bytes records = ReadAll(jlr);
+        ASSERT_EQ(records.size() % 16, 0u);
+        ASSERT_FALSE(records.empty());
+        for (std::size_t at = 0; at < records.size(); at += 16) {
+            const auto word = [&](std::size_t o) {
+                return records[at + o] | records[at + o + 1] << 8 | records[at + o + 2] << 16 |
+                       static_cast<std::uint32_t>(records[at + o + 3]) << 24;
+            };
+            const std::uint32_t user = word(4);
+            ASSERT_LT(user, count);
+            std::string name = TextAt(users, user * kUserRecordSize);
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(word(0), RaCrc32(name));
+        }
+    }
+}
+
 TEST_F(InstallationTest, UserBaseGoesWhereTheConfigSays) {
     InstallationOptions options;
     options.config.systemDir = "C:\\BBS";

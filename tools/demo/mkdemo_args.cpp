@@ -16,12 +16,14 @@ bool ParseNumber(const std::string& text, std::uint64_t& value) {
 }  // namespace
 
 std::string MkdemoUsage() {
-    return "usage: mkdemo DIR [--seed N] [--users N] [--no-duplicates] [--usage-cfg PATH]\n"
+    return "usage: mkdemo DIR [--seed N] [--users N] [--no-duplicates] [--usage-cfg PATH] [--deleted P] [--message-areas]\n"
            "  DIR          host folder that stands for drive C:\n"
            "  --seed N     seed of the generated users (default 1996)\n"
            "  --users N    number of users, 0 to 65535 (default 300)\n"
            "  --no-duplicates  write random users only\n"
-           "  --usage-cfg PATH folder to write USAGE.CFG into\n";
+           "  --usage-cfg PATH folder to write USAGE.CFG into\n"
+           "  --deleted P  mark P percent of the users deleted besides (0 to 100)\n"
+           "  --message-areas  write LASTREAD.BBS, USERSXI.BBS, two Squish and two JAM areas\n";
 }
 
 host::ParsedCommandLine<MkdemoArgs> ParseMkdemoArgs(const std::vector<std::string>& args) {
@@ -29,7 +31,7 @@ host::ParsedCommandLine<MkdemoArgs> ParseMkdemoArgs(const std::vector<std::strin
     bool haveDir = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const bool takesValue = arg == "--seed" || arg == "--users" || arg == "--usage-cfg";
+        const bool takesValue = arg == "--seed" || arg == "--users" || arg == "--usage-cfg" || arg == "--deleted";
         if (takesValue && i + 1 >= args.size()) return host::NeedsAValue(arg);
         if (arg == "--seed") {
             std::uint64_t seed = 0;
@@ -43,6 +45,14 @@ host::ParsedCommandLine<MkdemoArgs> ParseMkdemoArgs(const std::vector<std::strin
             parsed.options.userCount = static_cast<std::size_t>(users);
         } else if (arg == "--no-duplicates") {
             parsed.options.plantDuplicates = false;
+        } else if (arg == "--deleted") {
+            std::uint64_t percent = 0;
+            if (!ParseNumber(args[++i], percent) || percent > 100) {
+                return host::WrongValue(arg, "a percentage from 0 to 100", args[i]);
+            }
+            parsed.options.deletedPercent = static_cast<int>(percent);
+        } else if (arg == "--message-areas") {
+            parsed.options.messageAreas = true;
         } else if (arg == "--usage-cfg") {
             parsed.options.usageCfgDir = std::filesystem::path(args[++i]);
         } else if (arg.starts_with("-")) {

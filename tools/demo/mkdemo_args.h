@@ -1,5 +1,6 @@
 // The command line of mkdemo:
 //   mkdemo DIR [--seed N] [--users N] [--no-duplicates] [--usage-cfg PATH]
+//              [--deleted P] [--message-areas]
 #pragma once
 
 #include <string>
