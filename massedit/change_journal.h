@@ -99,6 +99,8 @@ public:
     // change wrote whole (a rebuilt index), its length and hash, and the
     // dated copy of the file it replaced.
     void fileWritten(std::string_view name, long long size, std::uint64_t hash, std::string_view copy);
+    // A MAP line of a pack: records `first` to `last` became `to` onwards.
+    void recordsMoved(long first, long last, long to);
     // The batch's bytes, for a caller that flushes at a size.
     std::size_t batched() const { return batch_.size(); }
     // Writes the batch and syncs it. False when it could not (systemError()

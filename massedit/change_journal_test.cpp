@@ -162,6 +162,44 @@ TEST_F(Journal, ARecordLineWithAnythingButItsWordsIsUnreadable) {
     }
 }
 
+// A pack's lines: a file written whole, its name read from the right so
+// that a host path may hold spaces, and the renumbering's runs.
+TEST_F(Journal, FileAndMapLinesAreReadOrCountedUnreadable) {
+    struct Case {
+        const char* line;
+        bool readable;
+        const char* name;  // of a readable FILE line
+    };
+    const Case cases[] = {
+        {"FILE /srv/bbs/USERS.BBS SIZE 2032 HASH 00000000000000ff COPY PACK-1/0-USERS.BBS", true, "/srv/bbs/USERS.BBS"},
+        {"FILE /srv/my bbs/A SIZE 4 SIZE 8 HASH 0123456789abcdef COPY PACK-1/1-A", true, "/srv/my bbs/A SIZE 4"},
+        {"FILE /x SIZE 8 HASH 0123456789abcde COPY c", false, ""},
+        {"FILE /x SIZE -8 HASH 0123456789abcdef COPY c", false, ""},
+        {"FILE /x SIZE 8 HASH 0123456789abcdef COPY two words", false, ""},
+        {"FILE  SIZE 8 HASH 0123456789abcdef COPY c", false, ""},
+        {"FILE /x SIZE 8 HASH 0123456789abcdef", false, ""},
+        {"MAP OLD 0-4 NEW 0", true, ""},
+        {"MAP OLD 6-6 NEW 5", true, ""},
+        {"MAP OLD 6-5 NEW 5", false, ""},
+        {"MAP OLD 6 NEW 5", false, ""},
+        {"MAP OLD 1-2 NEW -1", false, ""},
+        {"MAP OLD 1-2 NEW 1 x", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        testkit::WriteBytes(dir / kJournalFile, std::string("2026-12-20 10:00:00 BEGIN #1 x\r\n") + c.line +
+                                                    "\r\n2026-12-20 10:00:01 END #1 1 record changed\r\n");
+        const std::vector<JournalledChange> read = ReadJournal(k());
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].unreadableLines, c.readable ? 0 : 1);
+        const bool file = std::string_view(c.line).starts_with("FILE");
+        ASSERT_EQ(read[0].files.size(), file && c.readable ? 1u : 0u);
+        if (file && c.readable) {
+            EXPECT_EQ(read[0].files[0].name, c.name);
+        }
+    }
+}
+
 TEST_F(Journal, OneThatCannotBeReadIsSaidSoAndNeverWaitedOn) {
     struct Case {
         const char* what;

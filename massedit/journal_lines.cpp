@@ -136,18 +136,35 @@ std::optional<SizeLine> SizeLineOf(const std::string& line) {
 }
 
 std::optional<FileLine> FileLineOf(const std::string& line) {
-    if (line.rfind("FILE ", 0) != 0) return std::nullopt;
-    char name[1024] = {};
-    char copy[1024] = {};
-    long long size = -1;
-    unsigned long long hash = 0;
-    int used = 0;
-    if (line.size() > 2200 ||
-        std::sscanf(line.c_str(), "FILE %1023s SIZE %lld HASH %16llx COPY %1023s%n", name, &size, &hash, copy, &used) != 4 ||
-        size < 0 || static_cast<std::size_t>(used) != line.size()) {
+    constexpr std::string_view kFile = "FILE ";
+    if (line.rfind(kFile, 0) != 0 || line.size() > 2200) return std::nullopt;
+    const std::size_t copyAt = line.rfind(" COPY ");
+    const std::size_t hashAt = copyAt == std::string::npos ? std::string::npos : line.rfind(" HASH ", copyAt);
+    const std::size_t sizeAt = hashAt == std::string::npos ? std::string::npos : line.rfind(" SIZE ", hashAt);
+    if (sizeAt == std::string::npos || sizeAt < kFile.size()) return std::nullopt;
+    FileLine f;
+    f.name = line.substr(kFile.size(), sizeAt - kFile.size());
+    f.copy = line.substr(copyAt + 6);
+    const char* const hashEnd = line.data() + copyAt;
+    const auto size = std::from_chars(line.data() + sizeAt + 6, line.data() + hashAt, f.size);
+    const auto hash = std::from_chars(line.data() + hashAt + 6, hashEnd, f.hash, 16);
+    if (f.name.empty() || f.copy.empty() || f.copy.find(' ') != std::string::npos || size.ec != std::errc() ||
+        size.ptr != line.data() + hashAt || f.size < 0 || hash.ec != std::errc() || hash.ptr != hashEnd ||
+        hashEnd - (line.data() + hashAt + 6) != 16) {
         return std::nullopt;
     }
-    return FileLine{name, size, hash, copy};
+    return f;
+}
+
+std::optional<MapLine> MapLineOf(const std::string& line) {
+    MapLine m;
+    int used = 0;
+    if (line.rfind("MAP OLD ", 0) != 0 || line.size() > 64 ||
+        std::sscanf(line.c_str(), "MAP OLD %ld-%ld NEW %ld%n", &m.first, &m.last, &m.to, &used) != 3 ||
+        static_cast<std::size_t>(used) != line.size() || m.first < 0 || m.last < m.first || m.to < 0) {
+        return std::nullopt;
+    }
+    return m;
 }
 
 std::optional<BegunAt> BegunAtOf(const std::string& line) {

@@ -49,6 +49,7 @@ struct SizeLine {
 std::optional<SizeLine> SizeLineOf(const std::string& line);
 
 // A FILE line: "FILE USERSIDX.BBS SIZE 2400 HASH 0123456789abcdef COPY USERSIDX-...BBS".
+// The name is read from the right, so it may hold spaces; the copy's may not.
 struct FileLine {
     std::string name;
     long long size = 0;
@@ -56,6 +57,15 @@ struct FileLine {
     std::string copy;
 };
 std::optional<FileLine> FileLineOf(const std::string& line);
+
+// A MAP line of a pack: the records `first` to `last` became `to` onwards
+// ("MAP OLD 3-9 NEW 2"); records no line names were removed.
+struct MapLine {
+    long first = 0;
+    long last = 0;
+    long to = 0;
+};
+std::optional<MapLine> MapLineOf(const std::string& line);
 
 std::optional<BegunAt> BegunAtOf(const std::string& endLine);
 

@@ -100,6 +100,9 @@ public:
                 change.sizeAfter = sizes->after;
             } else if (auto file = FileLineOf(*line)) {
                 change.files.push_back(JournalledChange::FileWritten{file->name, file->size, file->hash, file->copy});
+            } else if (MapLineOf(*line)) {
+                // A pack's renumbering, for the sysop reading the journal:
+                // its undo puts the files back whole.
             } else if (!line->empty()) {
                 ++change.unreadableLines;
             }
@@ -207,9 +210,9 @@ void WalkFromTheEnd(const OpenJournals& journals, const std::function<bool(const
             } else if (line->rfind("RECORD ", 0) == 0) {
                 ++walked.recordLines;
                 if (!RecordLine(*line)) ++walked.unreadableLines;
-            } else if (SizeLineOf(*line) || FileLineOf(*line)) {
-                // A restore's length or a file written whole: no RECORD
-                // line, and not unreadable.
+            } else if (SizeLineOf(*line) || FileLineOf(*line) || MapLineOf(*line)) {
+                // A restore's length, a file written whole or a pack's
+                // renumbering: no RECORD line, and not unreadable.
             } else if (!line->empty()) {
                 walked.unreadableLines += piece + 1;
             }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -115,9 +116,26 @@ bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan, const
     return false;
 }
 
-// "3-GENERAL.SQL": files of two folders may share a name.
+// "3-GENERAL.SQL": files of two folders may share a name. A journal line
+// ends with it, so it holds no space.
 std::string KeptName(std::size_t n, const std::string& hostPath) {
-    return std::to_string(n) + "-" + fs::path(hostPath).filename().string();
+    std::string name = std::to_string(n) + "-" + fs::path(hostPath).filename().string();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
+// The renumbering as runs of records that stay together: one line for each
+// stretch between two users who go.
+void JournalMap(UserFileChange& session, const PackPlan& plan) {
+    long first = -1;
+    for (long i = 0; i <= plan.users; ++i) {
+        const bool kept = i < plan.users && plan.newNumber[static_cast<std::size_t>(i)] >= 0;
+        if (kept && first < 0) first = i;
+        if (!kept && first >= 0) {
+            session.journalRecordsMoved(first, i - 1, plan.newNumber[static_cast<std::size_t>(first)]);
+            first = -1;
+        }
+    }
 }
 
 }  // namespace
@@ -131,8 +149,11 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
         return done;
     }
     for (const PackFile& f : plan.files) {
-        if (f.exists && f.hostPath.find(' ') != std::string::npos) {
-            done.refused = f.hostPath + " has a space in its path, which the journal cannot hold";
+        const bool control = std::any_of(f.hostPath.begin(), f.hostPath.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (f.exists && control) {
+            done.refused = f.name + " has a line break or another control character in its path, which the journal "
+                                    "cannot hold";
             return done;
         }
     }
@@ -199,6 +220,7 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
         session.journalFile(sources[n]->hostPath, written[n]->size(), written[n]->hash(),
                             set + "/" + KeptName(n, sources[n]->hostPath));
     }
+    JournalMap(session, plan);
     session.journalWhole();
     // Only now does any old file go.
     for (std::size_t n = 0; n < written.size(); ++n) {

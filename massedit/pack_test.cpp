@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "massedit/journal_files.h"
 #include "massedit/test_gate_face.h"
 #include "massedit/test_rig.h"
 #include "userbase/user_record.h"
@@ -133,6 +134,8 @@ TEST_F(Pack, MovesEveryFileInStepAndUndoGivesThemAllBack) {
     const auto journal = ReadJournal(inst.k());
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].files.size(), 6u) << "a FILE line for each file the pack wrote";
+    const std::string lines = testkit::ReadBytes(JournalHostPath(inst.k()));
+    EXPECT_NE(lines.find("MAP OLD 0-0 NEW 0\r\nMAP OLD 2-3 NEW 1\r\nMAP OLD 5-5 NEW 3\r\n"), std::string::npos) << lines;
     rig::RecordingGateFace undoFace;
     auto undo = OpenWrite(inst.k(), UndoDescription(journal[0]), undoFace, StartupBackup::Never);
     ASSERT_TRUE(undo);
@@ -179,6 +182,35 @@ TEST_F(Pack, AnUndoAfterAFileChangedSinceIsRefused) {
     EXPECT_NE(outcome.refused.find("LASTREAD.BBS was changed since the pack"), std::string::npos) << outcome.refused;
     EXPECT_TRUE(Now().users == before.users);
     EXPECT_TRUE(Now().lastRead == before.lastRead);
+}
+
+// The journal reads a file's name from the right, so an area folder's
+// path may hold spaces; the kept copy's name holds none.
+TEST_F(Pack, AnAreaFolderWithSpacesInItsPathPacksAndUndoes) {
+    const std::string areas = dir + "/echo areas";
+    fs::create_directories(areas);
+    const std::string sql = Filled(4 * kUsers, 9);
+    testkit::WriteBytes(areas + "/MY ECHO.SQL", sql);
+    const PackPlan plan = PlanPack(inst.k(), {areas});
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
+    rig::RecordingGateFace face;
+    auto session = OpenWrite(inst.k(), kPackDescription, face, StartupBackup::Never);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(RunPack(inst.k(), *session, plan).refused, "");
+    ASSERT_TRUE(session->end(plan.gone));
+    EXPECT_EQ(testkit::ReadBytes(areas + "/MY ECHO.SQL"), sql.substr(0, 4) + sql.substr(8, 8) + sql.substr(20, 4));
+    const auto journal = ReadJournal(inst.k());
+    ASSERT_EQ(journal.back().files.size(), 7u);
+    EXPECT_EQ(journal.back().files.back().name, areas + "/MY ECHO.SQL");
+    rig::RecordingGateFace undoFace;
+    auto undo = OpenWrite(inst.k(), UndoDescription(journal.back()), undoFace, StartupBackup::Never);
+    ASSERT_TRUE(undo);
+    const UndoOutcome outcome = PutBackChange(inst.k(), journal.back(), *undo);
+    ASSERT_TRUE(undo->end(outcome.putBack));
+    EXPECT_EQ(outcome.refused, "");
+    EXPECT_EQ(outcome.putBack, 7);
+    EXPECT_EQ(testkit::ReadBytes(areas + "/MY ECHO.SQL"), sql);
+    ExpectAsBefore();
 }
 
 // A pack killed among its renames: some files are new, the others still

@@ -62,6 +62,7 @@ public:
     void journalFile(std::string_view name, long long size, std::uint64_t hash, std::string_view copy) {
         journal_.fileWritten(name, size, hash, copy);
     }
+    void journalRecordsMoved(long first, long last, long to) { journal_.recordsMoved(first, last, to); }
     void journalWhole();
     // Stores what waits in the batch, its journal lines first; before the
     // user file is closed. A user file found shorter than at the change's
