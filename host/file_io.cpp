@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kestrum::host {
@@ -30,6 +31,27 @@ bool WriteFully(int fd, const std::uint8_t* bytes, std::size_t n) {
         n -= static_cast<std::size_t>(w);
     }
     return true;
+}
+
+const std::uint8_t* SequentialReader::next(std::size_t n) {
+    if (buffer_.size() - at_ < n) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at_));
+        at_ = 0;
+        const std::size_t want = std::max(n, chunk_);
+        while (buffer_.size() < want) {
+            const std::size_t had = buffer_.size();
+            buffer_.resize(want);
+            const ssize_t got = ::read(fd_, buffer_.data() + had, want - had);
+            buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) failed_ = true;
+            if (got <= 0) break;
+        }
+        if (buffer_.size() < n) return nullptr;
+    }
+    const std::uint8_t* bytes = buffer_.data() + at_;
+    at_ += n;
+    return bytes;
 }
 
 void SyncFolderOf(const std::string& path) {

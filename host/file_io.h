@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrum::host {
 
@@ -18,5 +19,24 @@ bool ReadFullyAt(int fd, std::uint8_t* into, std::size_t n, off_t at);
 bool WriteFully(int fd, const std::uint8_t* bytes, std::size_t n);
 // The folder holding `path` synced: a rename in it is on disk only then.
 void SyncFolderOf(const std::string& path);
+
+// A file read from its start in large pieces and handed out a few bytes at
+// a time: a pass over every record costs a read per megabyte, not one per
+// record.
+class SequentialReader {
+public:
+    explicit SequentialReader(int fd, std::size_t chunk = std::size_t{1} << 20) : fd_(fd), chunk_(chunk) {}
+    // The next `n` bytes (valid until the next call), or null at the end or
+    // on an error (failed() then, errno says why).
+    const std::uint8_t* next(std::size_t n);
+    bool failed() const { return failed_; }
+
+private:
+    int fd_;
+    std::size_t chunk_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t at_ = 0;
+    bool failed_ = false;
+};
 
 }  // namespace kestrum::host

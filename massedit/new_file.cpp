@@ -36,13 +36,29 @@ NewFile::~NewFile() {
     if (!placed_) ::unlink(path_.c_str());
 }
 
+namespace {
+constexpr std::size_t kBuffer = std::size_t{1} << 20;
+}  // namespace
+
 void NewFile::write(const std::uint8_t* bytes, std::size_t n) {
     hash_ = HashOn(hash_, bytes, n);
     size_ += static_cast<long long>(n);
-    ok_ = ok_ && host::WriteFully(fd_, bytes, n);
+    if (buffer_.capacity() < kBuffer) buffer_.reserve(kBuffer);
+    if (buffer_.size() + n > kBuffer) flush();
+    if (n >= kBuffer) {
+        ok_ = ok_ && host::WriteFully(fd_, bytes, n);
+        return;
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + n);
+}
+
+void NewFile::flush() {
+    ok_ = ok_ && host::WriteFully(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
 }
 
 bool NewFile::finish() {
+    flush();
     ok_ = ok_ && ::fsync(fd_) == 0;
     const bool closed = fd_ < 0 || ::close(fd_) == 0;
     fd_ = -1;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kestrum::massedit {
 
@@ -23,6 +24,8 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
+    // Gathered in a buffer of a megabyte: a file of small records costs a
+    // write per megabyte.
     void write(const std::uint8_t* bytes, std::size_t n);
     // Synced and closed; false when any step failed (errno says why).
     bool finish();
@@ -44,6 +47,8 @@ private:
     long long size_ = 0;
     std::uint64_t hash_ = kHashStart;
     bool placed_ = false;
+    std::vector<std::uint8_t> buffer_;
+    void flush();
 };
 
 // The hash and length of a file; `readable` false when it cannot be read.

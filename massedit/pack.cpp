@@ -34,84 +34,63 @@ using userbase::Le32;
 using userbase::PutLe32;
 
 
-// Which extension records the pack keeps, and their new numbers: a record
-// only users who go point at is dropped; record 0 (no record) never moves.
-std::vector<long> ExtensionNumbers(int usersFd, const PackPlan& plan, long long records, bool& read) {
-    std::vector<int> keptRefs(static_cast<std::size_t>(records), 0);
-    std::vector<int> goneRefs(static_cast<std::size_t>(records), 0);
-    std::array<std::uint8_t, 4> pointer{};
-    read = true;
-    for (long i = 0; i < plan.users; ++i) {
-        if (!host::ReadFullyAt(usersFd, pointer.data(), 4, static_cast<off_t>(i) * userbase::kRecordSize + kPointer)) read = false;
-        const std::uint32_t p = Le32(pointer.data());
-        if (p == 0 || p >= records) continue;
-        (plan.newNumber[static_cast<std::size_t>(i)] < 0 ? goneRefs : keptRefs)[p] += 1;
-    }
-    std::vector<long> numbers(static_cast<std::size_t>(records), -1);
-    long next = 0;
-    for (long long r = 0; r < records; ++r) {
-        const auto at = static_cast<std::size_t>(r);
-        if (r != 0 && goneRefs[at] > 0 && keptRefs[at] == 0) continue;
-        numbers[at] = next++;
-    }
-    return numbers;
-}
-
-// The new file's bytes from the old one.
-bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan, const std::vector<long>& extensions) {
-    std::vector<std::uint8_t> chunk;
+// The new file's bytes from the old one, read from its start to its end.
+bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan) {
+    host::SequentialReader in(old);
     const auto kept = [&](long i) { return plan.newNumber[static_cast<std::size_t>(i)] >= 0; };
     switch (f.kind) {
-        case Kind::Users:
-            chunk.resize(static_cast<std::size_t>(userbase::kRecordSize));
+        case Kind::Users: {
+            std::array<std::uint8_t, static_cast<std::size_t>(userbase::kRecordSize)> record{};
             for (long i = 0; i < plan.users; ++i) {
+                const std::uint8_t* bytes = in.next(record.size());
+                if (bytes == nullptr) return false;
                 if (!kept(i)) continue;
-                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(i) * userbase::kRecordSize)) return false;
-                const std::uint32_t p = Le32(chunk.data() + kPointer);
-                if (p != 0 && p < extensions.size()) {
-                    PutLe32(static_cast<std::uint32_t>(extensions[p]), chunk.data() + kPointer);
+                std::copy(bytes, bytes + record.size(), record.begin());
+                const std::uint32_t p = Le32(record.data() + kPointer);
+                if (p != 0 && p < plan.newExtension.size()) {
+                    PutLe32(static_cast<std::uint32_t>(plan.newExtension[p]), record.data() + kPointer);
                 }
-                out.write(chunk.data(), chunk.size());
+                out.write(record.data(), record.size());
             }
             return true;
+        }
         case Kind::Index:
         case Kind::LastRead:
         case Kind::Squish: {
             const long width = f.kind == Kind::Index      ? userbase::kIndexEntrySize
                                : f.kind == Kind::LastRead ? userbase::kLastReadSize
                                                           : 4;
-            const long entries = static_cast<long>(f.size / width);
-            chunk.resize(static_cast<std::size_t>(width));
-            for (long i = 0; i < std::min(plan.users, entries); ++i) {
-                if (!kept(i)) continue;
-                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(i) * width)) return false;
-                out.write(chunk.data(), chunk.size());
+            const long entries = std::min(plan.users, static_cast<long>(f.size / width));
+            for (long i = 0; i < entries; ++i) {
+                const std::uint8_t* entry = in.next(static_cast<std::size_t>(width));
+                if (entry == nullptr) return false;
+                if (kept(i)) out.write(entry, static_cast<std::size_t>(width));
             }
             return true;
         }
         case Kind::Extensions:
-            chunk.resize(static_cast<std::size_t>(userbase::kExtensionRecordSize));
-            for (std::size_t r = 0; r < extensions.size(); ++r) {
-                if (extensions[r] < 0) continue;
-                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(r) * userbase::kExtensionRecordSize)) {
-                    return false;
-                }
-                out.write(chunk.data(), chunk.size());
+            for (const long now : plan.newExtension) {
+                const std::uint8_t* record = in.next(static_cast<std::size_t>(userbase::kExtensionRecordSize));
+                if (record == nullptr) return false;
+                if (now >= 0) out.write(record, static_cast<std::size_t>(userbase::kExtensionRecordSize));
             }
             return true;
-        case Kind::Jam:
-            chunk.resize(16);
+        case Kind::Jam: {
+            std::array<std::uint8_t, 16> record{};
             for (long long at = 0; at + 16 <= f.size; at += 16) {
-                if (!host::ReadFullyAt(old, chunk.data(), chunk.size(), static_cast<off_t>(at))) return false;
-                const std::uint32_t id = Le32(chunk.data() + 4);
+                const std::uint8_t* bytes = in.next(record.size());
+                if (bytes == nullptr) return false;
+                std::copy(bytes, bytes + record.size(), record.begin());
+                const std::uint32_t id = Le32(record.data() + 4);
                 // A user id past the users is no one's to move: kept as it is.
                 if (id < static_cast<std::uint32_t>(plan.users)) {
                     if (!kept(static_cast<long>(id))) continue;
-                    PutLe32(static_cast<std::uint32_t>(plan.newNumber[id]), chunk.data() + 4);
+                    PutLe32(static_cast<std::uint32_t>(plan.newNumber[id]), record.data() + 4);
                 }
-                out.write(chunk.data(), chunk.size());
+                out.write(record.data(), record.size());
             }
             return true;
+        }
     }
     return false;
 }
@@ -164,16 +143,6 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
                                             : keep.problem;
         return done;
     }
-    const host::Descriptor users(::open(plan.files[0].hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    const PackFile& extensionsFile = plan.files[3];
-    bool read = users.get() >= 0;
-    const long long extensionRecords = extensionsFile.exists ? extensionsFile.size / userbase::kExtensionRecordSize : 0;
-    const std::vector<long> extensions = read ? ExtensionNumbers(users.get(), plan, extensionRecords, read) : std::vector<long>{};
-    if (!read) {
-        done.refused = plan.files[0].name + " could not be read: " + host::ErrnoInWords(errno ? errno : EIO);
-        return done;
-    }
-
     // Every new file, complete and synced, before anything else.
     std::vector<std::unique_ptr<NewFile>> written;
     std::vector<const PackFile*> sources;
@@ -187,7 +156,7 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
         written.push_back(std::make_unique<NewFile>(f.hostPath));
         sources.push_back(&f);
         NewFile& out = *written.back();
-        const bool ok = old.get() >= 0 && Write(f, old.get(), out, plan, extensions) && out.finish();
+        const bool ok = old.get() >= 0 && Write(f, old.get(), out, plan) && out.finish();
         if (!ok) {
             const int err = errno ? errno : EIO;
             dropAll();

@@ -132,29 +132,34 @@ PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
 
     // Who goes, and the extension pointers of those who stay.
     const host::Descriptor fd(::open(users.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    host::SequentialReader records(fd.get());
     const userbase::AttributeSwitch deleted = userbase::EditableNamed(userbase::EditKind::Switch, "deleted")->sw;
     const PackFile& extensions = plan.files[3];
     const long long extensionRecords = extensions.exists ? extensions.size / userbase::kExtensionRecordSize : 0;
     std::unordered_map<std::uint32_t, long> pointerOwner;
-    std::array<std::uint8_t, static_cast<std::size_t>(userbase::kRecordSize)> record{};
+    std::vector<bool> keptPoints(static_cast<std::size_t>(extensionRecords), false);
+    std::vector<bool> gonePoints(static_cast<std::size_t>(extensionRecords), false);
     plan.newNumber.assign(static_cast<std::size_t>(plan.users), -1);
     long next = 0;
     for (long i = 0; i < plan.users; ++i) {
-        k.safePoint();
-        if (fd.get() < 0 || !host::ReadFullyAt(fd.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize)) {
+        if (i % 4096 == 0) k.safePoint();
+        const std::uint8_t* record = fd.get() < 0 ? nullptr : records.next(static_cast<std::size_t>(userbase::kRecordSize));
+        if (record == nullptr) {
             plan.problems.push_back(k.ra.usersBbs() + " could not be read: " + host::ErrnoInWords(errno ? errno : EIO));
             return plan;
         }
-        if ((record[static_cast<std::size_t>(deleted.offset)] & deleted.mask) != 0) {
+        const bool goes = (record[deleted.offset] & deleted.mask) != 0;
+        if (goes) {
             ++plan.gone;
-            continue;
+        } else {
+            plan.newNumber[static_cast<std::size_t>(i)] = next++;
         }
-        plan.newNumber[static_cast<std::size_t>(i)] = next++;
         if (!extensions.exists) continue;
-        const auto at = static_cast<std::size_t>(userbase::RecordLayout::extensionRecord.offset);
-        const std::uint32_t pointer = userbase::Le32(record.data() + at);
+        const std::uint32_t pointer = userbase::Le32(record + userbase::RecordLayout::extensionRecord.offset);
         // 0 is no extension record.
         if (pointer == 0) continue;
+        if (pointer < extensionRecords) (goes ? gonePoints : keptPoints)[pointer] = true;
+        if (goes) continue;
         if (pointer >= extensionRecords) {
             plan.problems.push_back("record " + std::to_string(i) + "'s USERSXI.BBS pointer " + std::to_string(pointer) +
                                     " is past the file's " + Count(extensionRecords, "record", "records"));
@@ -162,6 +167,12 @@ PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
             plan.problems.push_back("record " + std::to_string(i) + "'s USERSXI.BBS pointer " + std::to_string(pointer) +
                                     " is record " + std::to_string(it->second) + "'s too");
         }
+    }
+    plan.newExtension.assign(static_cast<std::size_t>(extensionRecords), -1);
+    long nextExtension = 0;
+    for (std::size_t r = 0; r < plan.newExtension.size(); ++r) {
+        if (r != 0 && gonePoints[r] && !keptPoints[r]) continue;
+        plan.newExtension[r] = nextExtension++;
     }
     return plan;
 }

@@ -29,6 +29,9 @@ struct PackPlan {
     // For each record, its number after the pack, or -1 for a user that goes.
     std::vector<long> newNumber;
     long gone = 0;
+    // For each USERSXI.BBS record, its number after the pack, or -1 for one
+    // only users who go point at; record 0 (no record) never moves.
+    std::vector<long> newExtension;
     std::vector<PackFile> files;
     // Not empty: the pack stops before its first write, and why.
     std::vector<std::string> problems;

@@ -97,7 +97,10 @@ int Pack(Session& s, const PackOptions& options) {
     PackGateFace face(s, options.write,
                       "Pack " + k.ra.usersBbs() + ": " + std::to_string(plan.gone) + " of " + std::to_string(plan.users) +
                           " users go and the others are renumbered");
-    auto session = massedit::OpenWrite(k, massedit::kPackDescription, face, massedit::StartupBackup::IfNoneYet);
+    // The pack keeps every old file, USERS.BBS with them, as one set, its
+    // way back; a USERS.VEK of the old user file alone would be one that
+    // must never be restored without the rest.
+    auto session = massedit::OpenWrite(k, massedit::kPackDescription, face, massedit::StartupBackup::Never);
     if (!session) return kDone;
     const massedit::Packed packed = massedit::RunPack(k, *session, plan);
     EndChange(*session, packed.refused.empty() ? plan.gone : 0);
