@@ -8,6 +8,7 @@
 #include "massedit/index_rebuild.h"
 #include "massedit/pack.h"
 #include "massedit/restore_journal.h"
+#include "massedit/user_edit.h"
 #include "massedit/write_gate.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
@@ -22,9 +23,26 @@ bool Inside(const JournalledRecord& r, long users) {
            r.offset >= userbase::RecordOffset(r.record, 0) && r.offset + size <= userbase::RecordOffset(r.record + 1, 0);
 }
 
-bool SameUser(Kestrum& k, const userbase::UserFile& file, const JournalledRecord& r) {
-    return userbase::NameText(k, file, userbase::RecordOffset(r.record, userbase::UserRecord::name)) == r.name;
+// A line that wrote the name itself names the user as they were before
+// it (the user editor's rename): the record is theirs while its name is
+// still what the line wrote.
+bool WroteName(Kestrum& k, const userbase::UserFile& file, const JournalledRecord& r) {
+    if (r.offset != userbase::RecordOffset(r.record, userbase::UserRecord::name)) return false;
+    std::vector<std::uint8_t> now(r.newBytes.size());
+    userbase::ReadBytes(k, file, r.offset, now.data(), static_cast<int>(now.size()));
+    return now == r.newBytes;
 }
+
+bool SameUser(Kestrum& k, const userbase::UserFile& file, const JournalledRecord& r) {
+    return userbase::NameText(k, file, userbase::RecordOffset(r.record, userbase::UserRecord::name)) == r.name ||
+           WroteName(k, file, r);
+}
+
+// A change of the user editor: its records, and the user's index entry
+// rewritten in step (a FILE line).
+bool RecordsWithIndex(const JournalledChange& change) { return !change.files.empty() && !change.records.empty(); }
+
+UndoOutcome PutBackRecords(Kestrum& k, const JournalledChange& change, UserFileChange& undo);
 
 }  // namespace
 
@@ -36,7 +54,7 @@ UndoCheck CheckUndo(Kestrum& k, const JournalledChange& change) {
     UndoCheck check;
     // A restore wrote the file whole: its undo asks the file's length
     // instead, and puts back bytes, not users.
-    if (RestoreWithRecords(change) || !change.files.empty()) return check;
+    if (RestoreWithRecords(change) || (!change.files.empty() && !RecordsWithIndex(change))) return check;
     userbase::UserFile file = userbase::OpenUserFile(k, 0);
     const long users = userbase::UserCount(k, file);
     for (const JournalledRecord& r : change.records) {
@@ -68,13 +86,27 @@ std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change
         console::ShowMessageBox(k, "NOT UNDONE", {outcome.refused + "."});
         return std::nullopt;
     }
+    if (SetsPassword(change.description)) console::ShowMessageBox(k, "PASSWORD", {std::string(kPasswordStays) + "."});
     return outcome;
 }
 
 UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     if (RestoreWithRecords(change)) return PutBackRestore(k, change, undo);
     if (IsPack(change)) return PutBackPack(k, change, undo);
-    if (!change.files.empty()) return PutBackIndex(k, change, undo);
+    if (!change.files.empty() && !RecordsWithIndex(change)) return PutBackIndex(k, change, undo);
+    UndoOutcome outcome = PutBackRecords(k, change, undo);
+    if (RecordsWithIndex(change) && outcome.refused.empty()) {
+        const UndoOutcome index = PutBackIndex(k, change, undo);
+        outcome.putBack += index.putBack;
+        outcome.neverWritten += index.neverWritten;
+        outcome.refused = index.refused;
+    }
+    return outcome;
+}
+
+namespace {
+
+UndoOutcome PutBackRecords(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     UndoOutcome outcome;
     const userbase::UserFile& file = undo.openFile();
     const long users = userbase::UserCount(k, file);
@@ -114,5 +146,7 @@ UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileCh
     undo.closeFile(CloseCheck::Checked);
     return outcome;
 }
+
+}  // namespace
 
 }  // namespace kestrum::massedit

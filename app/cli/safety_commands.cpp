@@ -23,6 +23,7 @@
 #include "massedit/restore.h"
 #include "massedit/restore_journal.h"
 #include "massedit/undo_change.h"
+#include "massedit/user_edit.h"
 #include "userbase/user_record.h"
 
 namespace kestrum::app::cli {
@@ -303,6 +304,7 @@ int Undo(Session& s, const WriteOptions& options) {
     EndChange(*change, outcome.putBack);
     if (!outcome.refused.empty()) throw CommandFailure{kCannotUse, outcome.refused};
     std::cout << "Undid " << what << ": " << massedit::UndoneInWords(outcome) << ".\n";
+    if (massedit::SetsPassword(last->description)) std::cout << massedit::kPasswordStays << ".\n";
     return kDone;
 }
 

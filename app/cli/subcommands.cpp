@@ -14,6 +14,7 @@
 #include "app/cli/purge_command.h"
 #include "app/cli/safety_commands.h"
 #include "app/cli/user_actions_command.h"
+#include "app/cli/user_command.h"
 #include "app/cli/user_fields.h"
 #include "app/cli/users_command.h"
 #include "app/cli/write_commands.h"
@@ -66,6 +67,7 @@ struct CommandTable {
         AddPurgeCommand(app, chosen);
         AddIndexCommand(app, chosen);
         AddPackCommand(app, chosen);
+        AddUserCommand(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
     }
