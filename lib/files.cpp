@@ -706,6 +706,37 @@ void FileTable::FEXCHANGE(Handle handle, std::int64_t offset, std::uint8_t& expe
     updateCaches(*slot, offset, &desired, written);
 }
 
+void FileTable::FSYNCRANGE(Handle handle, std::int64_t offset, std::int64_t size, FileError& err) {
+    Attempt attempt(*this, "Writing", handle, err);
+    FileSlot* slot = find(handle);
+    if (slot == nullptr) {
+        err = kInvalidHandle;
+        return;
+    }
+    if (slot->mode != kReadWrite || offset < 0 || size < 0) {
+        errno = EINVAL;
+        err = ErrorFromErrno(EINVAL);
+        return;
+    }
+    err = kOk;
+    const auto page = static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+    const std::int64_t from = offset / page * page;
+    const std::int64_t to = std::min<std::int64_t>(offset + size, static_cast<std::int64_t>(slot->mapLength));
+    if (slot->map != nullptr && from < to) {
+        if (::msync(slot->map + from, static_cast<std::size_t>(to - from), MS_SYNC) != 0) {
+            err = ErrorFromErrno(errno);
+            return;
+        }
+        // Bytes past the mapping went with pwrite.
+        if (offset + size <= static_cast<std::int64_t>(slot->mapLength)) return;
+    }
+    int rc = 0;
+    do {
+        rc = ::fdatasync(slot->descriptor);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) err = ErrorFromErrno(errno);
+}
+
 void FileTable::FPUTCHR(Handle handle, std::int16_t value, FileError& err) {
     const auto byte = static_cast<std::uint8_t>(value & 0xFF);
     FWRITE(handle, &byte, 1, err);

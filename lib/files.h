@@ -139,6 +139,12 @@ public:
     // and the read-ahead are left as they were.
     void FEXCHANGE(Handle handle, std::int64_t offset, std::uint8_t& expected, std::uint8_t desired, FileError& err);
 
+    // `size` bytes from `offset` of a read-and-write handle made safe on
+    // disk before a record lock over them is let go: the mapping's pages
+    // over them synced (msync, MS_SYNC) when the stores went there, else
+    // the file's data (fdatasync).
+    void FSYNCRANGE(Handle handle, std::int64_t offset, std::int64_t size, FileError& err);
+
     // What the last operation that failed was; cleared when an operation
     // starts, so it names the call a failure check follows at once.
     const std::optional<FileFailure>& lastFailure() const { return lastFailure_; }

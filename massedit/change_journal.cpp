@@ -154,6 +154,11 @@ void ChangeJournal::fileWritten(std::string_view name, long long size, std::uint
               std::string(copy) + "\r\n";
 }
 
+void ChangeJournal::skipped(long record, std::string_view why, std::string_view name) {
+    if (failed_) return;
+    batch_ += "SKIPPED " + std::to_string(record) + " " + std::string(why) + " NAME " + std::string(name) + "\r\n";
+}
+
 void ChangeJournal::recordsMoved(long first, long last, long to) {
     if (failed_) return;
     batch_ += "MAP OLD " + std::to_string(first) + "-" + std::to_string(last) + " NEW " + std::to_string(to) + "\r\n";

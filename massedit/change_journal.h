@@ -58,6 +58,7 @@ struct JournalledChange {
     std::optional<int> undoes;  // the change this one undid
     long recordLines = 0;       // RECORD lines read, whether kept or not
     long unreadableLines = 0;   // lines inside it that are not the journal's
+    long skippedLines = 0;      // SKIPPED lines: records it left alone
     // A restore's SIZE line: the user file's length before and after it.
     std::optional<long long> sizeBefore;
     std::optional<long long> sizeAfter;
@@ -101,6 +102,9 @@ public:
     void fileWritten(std::string_view name, long long size, std::uint64_t hash, std::string_view copy);
     // A MAP line of a pack: records `first` to `last` became `to` onwards.
     void recordsMoved(long first, long last, long to);
+    // A SKIPPED line: a record the change left alone, and why ("ON LINE
+    // 3": its caller is on line 3; "LOCKED": a node held its lock).
+    void skipped(long record, std::string_view why, std::string_view name);
     // The batch's bytes, for a caller that flushes at a size.
     std::size_t batched() const { return batch_.size(); }
     // Writes the batch and syncs it. False when it could not (systemError()

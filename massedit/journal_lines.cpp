@@ -167,6 +167,23 @@ std::optional<MapLine> MapLineOf(const std::string& line) {
     return m;
 }
 
+std::optional<SkippedLine> SkippedLineOf(const std::string& line) {
+    if (line.rfind("SKIPPED ", 0) != 0 || line.size() > 200) return std::nullopt;
+    SkippedLine skipped;
+    int used = 0;
+    const char* rest = nullptr;
+    if (std::sscanf(line.c_str(), "SKIPPED %ld ON LINE %d NAME %n", &skipped.record, &skipped.line, &used) == 2 &&
+        used > 0 && skipped.line >= 1 && skipped.line <= 255) {
+        rest = line.c_str() + used;
+    } else if (std::sscanf(line.c_str(), "SKIPPED %ld LOCKED NAME %n", &skipped.record, &used) == 1 && used > 0) {
+        skipped.line = 0;
+        rest = line.c_str() + used;
+    }
+    if (rest == nullptr || skipped.record < 0) return std::nullopt;
+    skipped.name = rest;
+    return skipped;
+}
+
 std::optional<BegunAt> BegunAtOf(const std::string& line) {
     const std::size_t at = line.rfind(" (BEGIN at ");
     if (at == std::string::npos) return std::nullopt;

@@ -67,6 +67,15 @@ struct MapLine {
 };
 std::optional<MapLine> MapLineOf(const std::string& line);
 
+// A SKIPPED line: "SKIPPED 12 ON LINE 3 NAME Ann Able" or "SKIPPED 12
+// LOCKED NAME Ann Able".
+struct SkippedLine {
+    long record = 0;
+    int line = 0;  // 0: locked
+    std::string name;
+};
+std::optional<SkippedLine> SkippedLineOf(const std::string& line);
+
 std::optional<BegunAt> BegunAtOf(const std::string& endLine);
 
 // A journal file opened without waiting on a FIFO and never through a link

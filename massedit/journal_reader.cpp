@@ -100,6 +100,8 @@ public:
                 change.sizeAfter = sizes->after;
             } else if (auto file = FileLineOf(*line)) {
                 change.files.push_back(JournalledChange::FileWritten{file->name, file->size, file->hash, file->copy});
+            } else if (SkippedLineOf(*line)) {
+                ++change.skippedLines;
             } else if (MapLineOf(*line)) {
                 // A pack's renumbering, for the sysop reading the journal:
                 // its undo puts the files back whole.
@@ -210,7 +212,7 @@ void WalkFromTheEnd(const OpenJournals& journals, const std::function<bool(const
             } else if (line->rfind("RECORD ", 0) == 0) {
                 ++walked.recordLines;
                 if (!RecordLine(*line)) ++walked.unreadableLines;
-            } else if (SizeLineOf(*line) || FileLineOf(*line) || MapLineOf(*line)) {
+            } else if (SizeLineOf(*line) || FileLineOf(*line) || MapLineOf(*line) || SkippedLineOf(*line)) {
                 // A restore's length, a file written whole or a pack's
                 // renumbering: no RECORD line, and not unreadable.
             } else if (!line->empty()) {

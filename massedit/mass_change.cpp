@@ -67,10 +67,9 @@ MassChangeOutcome Scan(Kestrum& k, const userbase::UserFile& file, const MassCha
             ++outcome.selected;
             const Decided d = bytes != nullptr ? Decide(change, RecordInMemory(bytes))
                                                : Decide(change, RecordInFile(k, file, record));
-            if (d.changes) {
-                act(record, d.writes);
-                ++outcome.changed;
-            }
+            // A record the change left alone (a caller's on line) is not
+            // counted as changed.
+            if (d.changes && act(record, d.writes)) ++outcome.changed;
             sink.selected(file, record, bytes, d.changes);
         },
         [&sink](long visited) { sink.step(visited); });
@@ -118,7 +117,7 @@ bool WritesChange(const FieldWrites& writes, const RecordBytes& user) {
 
 MassChangeOutcome PlanMassChange(Kestrum& k, const MassChange& change, MassChangeSink& sink) {
     userbase::UserFile file = userbase::OpenUserFile(k, 0);
-    const MassChangeOutcome outcome = Scan(k, file, change, sink, [](long, const FieldWrites&) {});
+    const MassChangeOutcome outcome = Scan(k, file, change, sink, [](long, const FieldWrites&) { return true; });
     userbase::CloseUserFile(k, file);
     return outcome;
 }
@@ -127,7 +126,9 @@ MassChangeOutcome RunMassChange(Kestrum& k, UserFileChange& session, const MassC
                                 CloseCheck close) {
     const userbase::UserFile& file = session.openFile();
     const MassChangeOutcome outcome = Scan(k, file, change, sink, [&](long record, const FieldWrites& writes) {
+        const long skipped = session.skippedCount();
         WriteRecord(session, file, record, writes);
+        return session.skippedCount() == skipped;
     });
     session.closeFile(close);
     return outcome;

@@ -231,6 +231,7 @@ TEST(WriteGate, OpensInItsOrderAndRefusesWithItsReason) {
         std::vector<std::string> calls;
         std::optional<Reason> refused;
         bool vekMade;
+        std::string description = "";  // the change's, when not `what`
     };
     const auto callerOnLine = [](rig::Installation& inst) {
         testkit::WriteBytes(inst.site().drive + "/RA/USERON.BBS", UseronRecord("Al Ten", 2));
@@ -239,9 +240,16 @@ TEST(WriteGate, OpensInItsOrderAndRefusesWithItsReason) {
         {"nobody on line, backup already taken", [](rig::Installation&) {}, false, true, true, {"confirm"}, {}, false},
         {"the first write of a run takes the backup",
          [](rig::Installation&) {}, false, true, false, {"confirm", "copy starting", "copy made"}, {}, true},
-        {"a caller on line, not written", callerOnLine, false, true, true, {"on line: 1", "refused"},
-         Reason::CallersOnLine, false},
-        {"a caller on line, written anyway", callerOnLine, true, true, true, {"on line: 1", "confirm"}, {}, false},
+        {"a caller on line: a change of records leaves theirs alone", callerOnLine, false, true, true,
+         {"callers too: 1", "confirm"}, {}, false},
+        {"a caller on line: their record written too", callerOnLine, true, true, true, {"callers too: 1", "confirm"},
+         {}, false},
+        {"a caller on line: a restore is refused", callerOnLine, false, true, true, {"on line: 1", "refused"},
+         Reason::CallersOnLine, false, std::string(kRestoreDescription) + "USERS.VEK"},
+        {"a caller on line: the undo of a pack is refused", callerOnLine, false, true, true, {"on line: 1", "refused"},
+         Reason::CallersOnLine, false, "undo #4 pack of USERS.BBS"},
+        {"a caller on line: a restore written anyway", callerOnLine, true, true, true, {"on line: 1", "confirm"}, {},
+         false, std::string(kRestoreDescription) + "USERS.VEK"},
         {"USERON.BBS cannot be read",
          [](rig::Installation& inst) {
              std::filesystem::create_directories(inst.site().drive + "/RA/USERON.BBS");
@@ -269,7 +277,7 @@ TEST(WriteGate, OpensInItsOrderAndRefusesWithItsReason) {
         rig::RecordingGateFace face;
         face.writeOnLine = c.writeOnLine;
         face.yes = c.yes;
-        auto session = OpenWrite(inst.k(), c.what, face);
+        auto session = OpenWrite(inst.k(), c.description.empty() ? c.what : c.description, face);
         EXPECT_EQ(face.calls, c.calls);
         EXPECT_EQ(session.has_value(), !c.refused);
         if (c.refused) {

@@ -126,8 +126,9 @@ ActedOn DeleteUsers(Kestrum& k, UserFileChange& session, const std::vector<long>
         k.safePoint();
         const long at = userbase::RecordOffset(records[i], deleted.offset);
         if ((userbase::ReadByte(k, file, at) & deleted.mask) != 0) continue;
+        const long skipped = session.skippedCount();
         session.writeBitsAt(file, records[i], at, deleted.mask, 0);
-        ++acted.changed;
+        if (session.skippedCount() == skipped) ++acted.changed;
     }
     session.closeFile(CloseCheck::Checked);
     return acted;
@@ -146,6 +147,9 @@ ActedOn MergeUsers(Kestrum& k, UserFileChange& session, long keep, long drop, co
         auto merged = MergedRecord(kept, dropped, today);
         if (auto* why = std::get_if<std::string>(&merged)) {
             acted.refused = *why;
+        } else if (session.leftAlone(file, keep) | session.leftAlone(file, drop)) {
+            // Half a merge would count the second user's calls twice: a
+            // caller's record on line leaves both alone.
         } else {
             WriteChanged(session, file, keep, kept, std::get<RecordBytesArray>(merged));
             session.writeBitsAt(file, drop, userbase::RecordOffset(drop, deleted.offset), deleted.mask, 0);

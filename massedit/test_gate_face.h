@@ -15,11 +15,17 @@ public:
     bool yes = true;
     std::vector<std::string> calls;
     std::vector<GateRefusal> refusals;
+    host::LockWait wait;
 
     bool writeWhileOnLine(const userbase::CallersOnline& online) override {
         calls.push_back(online.readable() ? "on line: " + std::to_string(online.callers.size()) : "on line unknown");
         return writeOnLine;
     }
+    bool writeCallersToo(const userbase::CallersOnline& online) override {
+        calls.push_back("callers too: " + std::to_string(online.callers.size()));
+        return writeOnLine;
+    }
+    host::LockWait lockWait() override { return wait; }
     bool confirm() override {
         calls.push_back("confirm");
         return yes;

@@ -1,5 +1,7 @@
 #include "massedit/user_file_change.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -14,6 +16,11 @@
 namespace kestrum::massedit {
 
 namespace {
+
+// The most records one lock covers: a lock held across the run's sync, so
+// a node waits at most that long, and the syncs of a change of every user
+// stay few.
+constexpr long kRunRecords = 4096;
 
 // A batch is stored once its journal lines are synced: large enough that a
 // change of every user syncs a few times, not once a record.
@@ -46,7 +53,57 @@ std::string NameNow(Kestrum& k, const userbase::UserFile& file, long record) {
     return name;
 }
 
+// The stored name (length byte and characters), as the BBS compares it.
+std::string StoredNameNow(Kestrum& k, const userbase::UserFile& file, long record) {
+    constexpr int kNameField = 35;
+    std::uint8_t bytes[1 + kNameField] = {};
+    std::int32_t got = 0;
+    lib::FileError err = 0;
+    k.files.FPEEK(file.handle, userbase::RecordOffset(record, userbase::UserRecord::name), bytes, 1 + kNameField, got,
+                  err);
+    lib::Check(k, err);
+    const int length = std::min<int>({bytes[0], kNameField, std::max(0, got - 1)});
+    return std::string(reinterpret_cast<const char*>(bytes + 1), static_cast<std::size_t>(length));
+}
+
 }  // namespace
+
+void UserFileChange::noteSkipped(long record, std::string name, SkippedRecord::Why why, int line) {
+    journal_.skipped(record, why == SkippedRecord::Why::OnLine ? "ON LINE " + std::to_string(line) : "LOCKED", name);
+    ++skippedCount_;
+    if (skipped_.size() < kSkippedKept) skipped_.push_back(SkippedRecord{record, std::move(name), why, line});
+}
+
+bool UserFileChange::leftAlone(const userbase::UserFile& file, long record) {
+    if (!guard_) return false;
+    if (record == lookedAt_) return lookedAlone_;
+    guard_->refresh(*k_);
+    lookedAt_ = record;
+    lookedAlone_ = false;
+    if (!guard_->anyone()) return false;
+    const auto caller = guard_->callerOf(StoredNameNow(*k_, file, record));
+    if (!caller) return false;
+    lookedAlone_ = true;
+    noteSkipped(record, NameNow(*k_, file, record), SkippedRecord::Why::OnLine, caller->line);
+    return true;
+}
+
+bool UserFileChange::heldByNode(long record) {
+    if (!recordLocks_) return false;
+    const int fd = file_.handle;
+    const off_t at = userbase::RecordOffset(record, 0);
+    if (!host::LockOver(fd, at, userbase::kRecordSize)) return false;
+    const auto until = lockWait_.now() + lockWait_.budget;
+    while (lockWait_.now() < until) {
+        if (lockWait_.sleep) {
+            lockWait_.sleep(lockWait_.pause);
+        } else {
+            ::usleep(static_cast<useconds_t>(lockWait_.pause.count() * 1000));
+        }
+        if (!host::LockOver(fd, at, userbase::kRecordSize)) return false;
+    }
+    return true;
+}
 
 UserFileChange::~UserFileChange() {
     if (pending_.empty()) return;
@@ -131,6 +188,11 @@ void UserFileChange::writeBitsAt(const userbase::UserFile& file, long record, lo
     // this record's still waiting goes first.
     if (!pending_.empty() && (file.handle != file_.handle || overlapsPending(record, at, 1))) storeBatchOrStop();
     useFile(file);
+    if (leftAlone(file, record)) return;
+    if (heldByNode(record)) {
+        noteSkipped(record, NameNow(*k_, file, record), SkippedRecord::Why::Locked, 0);
+        return;
+    }
     PendingWrite w;
     w.record = record;
     w.offset = at;
@@ -147,6 +209,11 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     size = std::min(size, kLargestWrite);
     if (!pending_.empty() && file.handle != file_.handle) storeBatchOrStop();
     useFile(file);
+    if (leftAlone(file, record)) return;
+    if (heldByNode(record)) {
+        noteSkipped(record, NameNow(*k_, file, record), SkippedRecord::Why::Locked, 0);
+        return;
+    }
     std::uint8_t old[kLargestWrite];
     readAt(file, record, at, old, size);
     // Bytes written back as they stood change nothing: the journal keeps
@@ -216,14 +283,7 @@ bool UserFileChange::storeBatch() {
     // Journalled again at store time rather than once per record: the
     // journal is synced once for the batch, and a byte written over during
     // that sync is the rare case.
-    std::size_t moved = 0;
-    for (PendingWrite& w : storing_) {
-        if (!w.bits) {
-            store(w);
-        } else if (!storeBits(w)) {
-            storing_[moved++] = w;
-        }
-    }
+    std::size_t moved = storeUnderLocks(storing_);
     storing_.resize(moved);
     for (int round = 0; !storing_.empty(); ++round) {
         if (round == kMostRejournals) stopWrittenOver(storing_.front().record);
@@ -233,14 +293,83 @@ bool UserFileChange::storeBatch() {
             return false;
         }
         if (again < storing_.size()) stopCutShort(storing_[again].record);
-        moved = 0;
-        for (PendingWrite& w : storing_) {
-            if (!storeBits(w)) storing_[moved++] = w;
-        }
+        moved = storeUnderLocks(storing_);
         storing_.resize(moved);
     }
     if (cut) stopCutShort(cutAt);
     return true;
+}
+
+std::size_t UserFileChange::storeRun(std::vector<PendingWrite>& writes, std::size_t from, std::size_t to,
+                                     std::size_t moved) {
+    for (std::size_t i = from; i < to; ++i) {
+        PendingWrite& w = writes[i];
+        if (!w.bits) {
+            store(w);
+        } else if (!storeBits(w)) {
+            writes[moved++] = w;
+        }
+    }
+    return moved;
+}
+
+void UserFileChange::syncRecords(long first, long last) {
+    lib::FileError err = 0;
+    k_->files.FSYNCRANGE(file_.handle, userbase::RecordOffset(first, 0),
+                         userbase::RecordOffset(last + 1, 0) - userbase::RecordOffset(first, 0), err);
+    lib::Check(*k_, err);
+}
+
+std::size_t UserFileChange::storeUnderLocks(std::vector<PendingWrite>& writes) {
+    std::size_t moved = 0;
+    const int fd = file_.handle;
+    for (std::size_t i = 0; i < writes.size();) {
+        long lowest = writes[i].record;
+        long highest = lowest;
+        std::size_t j = i + 1;
+        for (; j < writes.size(); ++j) {
+            const long r = writes[j].record;
+            if (std::max(highest, r) - std::min(lowest, r) >= kRunRecords) break;
+            lowest = std::min(lowest, r);
+            highest = std::max(highest, r);
+        }
+        if (!recordLocks_) {
+            moved = storeRun(writes, i, j, moved);
+            i = j;
+            continue;
+        }
+        const off_t start = userbase::RecordOffset(lowest, 0);
+        const off_t length = userbase::RecordOffset(highest + 1, 0) - start;
+        const host::LockResult run = host::TryWriteLock(fd, start, length);
+        if (run != host::LockResult::Held) {
+            // Failed: the file system keeps no locks (nobody can hold one
+            // there); the stores go ahead as they would without.
+            moved = storeRun(writes, i, j, moved);
+            syncRecords(lowest, highest);
+            if (whileLocked_ && run == host::LockResult::Taken) whileLocked_(lowest, highest);
+            if (run == host::LockResult::Taken) host::Unlock(fd, start, length);
+            i = j;
+            continue;
+        }
+        // A node holds part of the run: record by record, each waited for.
+        while (i < j) {
+            const long record = writes[i].record;
+            std::size_t end = i + 1;
+            while (end < j && writes[end].record == record) ++end;
+            const off_t at = userbase::RecordOffset(record, 0);
+            const host::LockResult one = host::WriteLockWithin(fd, at, userbase::kRecordSize, lockWait_);
+            if (one == host::LockResult::Held) {
+                noteSkipped(record, NameNow(*k_, file_, record), SkippedRecord::Why::Locked, 0);
+            } else {
+                moved = storeRun(writes, i, end, moved);
+                syncRecords(record, record);
+                if (whileLocked_ && one == host::LockResult::Taken) whileLocked_(record, record);
+                if (one == host::LockResult::Taken) host::Unlock(fd, at, userbase::kRecordSize);
+            }
+            i = end;
+        }
+    }
+    return moved;
 }
 
 // "Stopped at record 32767 of USERS.BBS: the file was cut short by another
@@ -333,10 +462,33 @@ void UserFileChange::closeFile(CloseCheck check) {
     }
 }
 
+namespace {
+
+// "Record 12, Ann Able: on line 3" / "...: a node held its lock".
+std::string SkippedInWords(const SkippedRecord& r) {
+    return "Record " + std::to_string(r.record) + ", " + r.name + ": " +
+           (r.why == SkippedRecord::Why::OnLine ? "on line " + std::to_string(r.line)
+                                                : "a node held its lock for two seconds");
+}
+
+}  // namespace
+
 bool UserFileChange::end(long count) {
     storePending();
     const bool whole = journal_.end(count);
     lock_.reset();
+    wholeFile_.reset();
+    if (onScreen_ && skippedCount_ > 0) {
+        std::vector<std::string> lines;
+        for (const SkippedRecord& r : skipped_) lines.push_back(SkippedInWords(r));
+        if (skippedCount_ > static_cast<long>(skipped_.size())) {
+            lines.push_back("and " + std::to_string(skippedCount_ - static_cast<long>(skipped_.size())) + " more");
+        }
+        lines.push_back("");
+        lines.push_back("The change was made to every other record; these stay as they were.");
+        console::ShowMessageBox(*k_, std::to_string(skippedCount_) + (skippedCount_ == 1 ? " RECORD" : " RECORDS") +
+                                         " LEFT ALONE", lines);
+    }
     if (whole) return true;
     if (!onScreen_) return false;
     console::ShowMessageBox(*k_, "THE CHANGE JOURNAL IS NOT WHOLE",

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/context.h"
+#include "host/descriptor.h"
+#include "host/record_lock.h"
 #include "massedit/change_journal.h"
+#include "massedit/online_guard.h"
 #include "userbase/user_file.h"
 #include "userbase/user_record.h"
 #include "userbase/writer_lock.h"
@@ -24,6 +29,19 @@ enum class CloseCheck { Checked, Unchecked };
 
 class GateFace;
 enum class StartupBackup;
+
+// A record a change left alone: its caller is on line (`line`), or a node
+// held its lock past the wait.
+struct SkippedRecord {
+    enum class Why { OnLine, Locked };
+    long record = 0;
+    std::string name;
+    Why why = Why::OnLine;
+    int line = 0;
+};
+// How many skipped records are kept by name for the faces to tell; the
+// rest are counted only, so a change's memory stays flat.
+constexpr std::size_t kSkippedKept = 32;
 
 class UserFileChange {
 public:
@@ -74,6 +92,26 @@ public:
     bool end(long count);
     int id() const { return journal_.id(); }
 
+    // Whether `record` is a caller's on line and so left alone: told once
+    // to the journal and to skipped(). An engine that writes two records as
+    // one act (a merge) asks before writing either.
+    bool leftAlone(const userbase::UserFile& file, long record);
+    // The records left alone so far (the first kSkippedKept), and how many.
+    const std::vector<SkippedRecord>& skipped() const { return skipped_; }
+    long skippedCount() const { return skippedCount_; }
+    bool writesCallersToo() const { return guard_ && guard_->writesThemToo(); }
+
+    // The record locks a node under an emulator sees: how long a record a
+    // node holds is waited for; whether they are taken at all (a benchmark
+    // measures the change without them); and a look while a run of records
+    // is locked (a test plays a node then).
+    void setLockWait(host::LockWait wait) { lockWait_ = std::move(wait); }
+    void setRecordLocks(bool take) { recordLocks_ = take; }
+    void setWhileLocked(std::function<void(long first, long last)> look) { whileLocked_ = std::move(look); }
+    void setOnLineClock(OnLineGuard::Clock clock) {
+        if (guard_) guard_->setClock(std::move(clock));
+    }
+
     // The user file open for writing, held by the change: opened at the
     // first call, closed by closeFile() (its batch stored first).
     const userbase::UserFile& openFile();
@@ -97,6 +135,24 @@ private:
     };
     UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen, userbase::WriterLock lock)
         : k_(&k), journal_(std::move(journal)), onScreen_(onScreen), lock_(std::move(lock)) {}
+    // Set by the gate: the callers on line, or the whole file's lock of a
+    // change that writes it whole (its record stores take none then).
+    void guardCallers(OnLineGuard guard) { guard_.emplace(std::move(guard)); }
+    void holdWholeFile(int fd) {
+        wholeFile_ = std::make_unique<host::Descriptor>(fd);
+        recordLocks_ = false;
+    }
+    void noteSkipped(long record, std::string name, SkippedRecord::Why why, int line);
+    // A node's lock over the record, waited out for the lock wait; true
+    // when it still holds it (the record is skipped then).
+    bool heldByNode(long record);
+    // Stores `writes` under record locks, a run of neighbouring records a
+    // lock; a run a node holds part of is stored record by record, and a
+    // record still held after the wait is skipped. Bit writes whose byte
+    // was written over since are moved to the front: their count.
+    std::size_t storeUnderLocks(std::vector<PendingWrite>& writes);
+    std::size_t storeRun(std::vector<PendingWrite>& writes, std::size_t from, std::size_t to, std::size_t moved);
+    void syncRecords(long first, long last);
     bool overlapsPending(long record, long offset, int size) const;
     // `bytes`: the write's bytes; null for a bit write, worked out later.
     void addPending(PendingWrite w, const std::uint8_t* bytes);
@@ -139,6 +195,16 @@ private:
     std::optional<userbase::UserFile> heldFile_;
     // Held to the closing line.
     std::optional<userbase::WriterLock> lock_;
+    std::optional<OnLineGuard> guard_;
+    std::unique_ptr<host::Descriptor> wholeFile_;
+    host::LockWait lockWait_;
+    bool recordLocks_ = true;
+    std::function<void(long, long)> whileLocked_;
+    std::vector<SkippedRecord> skipped_;
+    long skippedCount_ = 0;
+    // The record leftAlone() last looked at, and what it found.
+    long lookedAt_ = -1;
+    bool lookedAlone_ = false;
 };
 
 }  // namespace kestrum::massedit

@@ -133,6 +133,10 @@ int Merge(Session& s, const ActionOptions& options) {
     const massedit::ActedOn acted = massedit::MergeUsers(k, *session, keep, drop, today);
     EndChange(*session, acted.changed);
     if (!acted.refused.empty()) throw CommandFailure{kCannotUse, "merge: " + acted.refused + "; nothing written"};
+    if (acted.changed == 0) {
+        std::cout << "Not merged, a caller's record on line: " << what << "\n";
+        return kDone;
+    }
     std::cout << "Merged " << what << "\n";
     return kDone;
 }

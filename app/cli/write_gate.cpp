@@ -43,6 +43,18 @@ std::string OnLineTrouble(const userbase::CallersOnline& online) {
 
 }  // namespace
 
+bool CommandLineGateFace::writeCallersToo(const userbase::CallersOnline& online) {
+    if (!options_.forceOnline) return false;
+    std::string who;
+    for (std::size_t i = 0; i < online.callers.size(); ++i) {
+        who += (i ? ", line " : "line ") + std::to_string(online.callers[i].line) + ": " + Utf8(online.callers[i].name);
+    }
+    std::cerr << "kestrum: callers are on line (" << who
+              << "); their records are written too (--force-online), and the change is lost for each of them when "
+                 "they log off: RemoteAccess writes a caller's record back then\n";
+    return true;
+}
+
 bool CommandLineGateFace::writeWhileOnLine(const userbase::CallersOnline& online) {
     if (!options_.forceOnline) return false;
     std::cerr << "kestrum: " << OnLineTrouble(online) << "; writing anyway (--force-online)\n";
@@ -72,6 +84,7 @@ void CommandLineGateFace::refused(const massedit::GateRefusal& refusal) {
             throw CommandFailure{kCannotUse, "the dated copy in " + std::string(lib::kBackupFolder) +
                                                  " could not be kept: " + refusal.backup.dated.problem + "; " +
                                                  k.ra.usersVek() + " was made, and " + untouched};
+        case Reason::FileLocked: throw CommandFailure{kCannotUse, refusal.problem + "; " + untouched};
         case Reason::JournalUnwritable:
             throw CommandFailure{kCannotUse, massedit::JournalNotWritable(k, refusal.systemError) +
                                                  "; every change is kept there, so " + untouched};
@@ -103,8 +116,30 @@ std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions
     return massedit::OpenWrite(s.k(), description, face, backup);
 }
 
+namespace {
+
+void SaySkipped(const massedit::UserFileChange& change) {
+    if (change.skippedCount() == 0) return;
+    const long n = change.skippedCount();
+    std::cout << "Left alone " << n << (n == 1 ? " record" : " records") << ":";
+    const auto& kept = change.skipped();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto& r = kept[i];
+        std::cout << (i ? "; " : " ") << "record " << r.record << " " << Utf8(r.name) << " ("
+                  << (r.why == massedit::SkippedRecord::Why::OnLine ? "on line " + std::to_string(r.line)
+                                                                     : std::string("locked by a node"))
+                  << ")";
+    }
+    if (n > static_cast<long>(kept.size())) std::cout << "; and " << n - static_cast<long>(kept.size()) << " more";
+    std::cout << "\n";
+}
+
+}  // namespace
+
 void EndChange(massedit::UserFileChange& change, long count) {
-    if (change.end(count)) return;
+    const bool whole = change.end(count);
+    SaySkipped(change);
+    if (whole) return;
     throw CommandFailure{kCannotUse, std::string(massedit::kJournalFile) +
                                          " could not be written to its end: the change was made, but it cannot be "
                                          "undone from the journal"};

@@ -1,8 +1,9 @@
-// The command line's face at the write gate: the check for callers on line
-// refused unless --force-online (said on standard error when given), the
-// question on the terminal unless --yes (refused when standard input is
-// not a terminal), and every refusal a CommandFailure with its words and
-// exit status.
+// The command line's face at the write gate: the records of callers on
+// line left alone unless --force-online (which writes them too, said on
+// standard error); a change that writes the file whole refused while
+// anyone is on line unless --force-online; the question on the terminal
+// unless --yes (refused when standard input is not a terminal); every
+// refusal a CommandFailure with its words and exit status.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,7 @@ public:
     CommandLineGateFace(Session& s, const WriteOptions& options, std::string question)
         : s_(s), options_(options), question_(std::move(question)) {}
     bool writeWhileOnLine(const userbase::CallersOnline& online) override;
+    bool writeCallersToo(const userbase::CallersOnline& online) override;
     bool confirm() override { return ConfirmWrite(options_, question_); }
     void refused(const massedit::GateRefusal& refusal) override;
 
@@ -43,7 +45,8 @@ std::optional<massedit::UserFileChange> OpenWrite(Session& s, const WriteOptions
 lib::StartupBackupOutcome TakeStartupBackup(Session& s);
 
 // The journal's END line; one not written whole is a CommandFailure (3)
-// that says the change stands.
+// that says the change stands. The records the change left alone are said
+// on standard output: how many, and whose.
 void EndChange(massedit::UserFileChange& change, long count);
 
 }  // namespace kestrum::app::cli

@@ -93,7 +93,7 @@ TEST_F(CliPurge, TheDryRunListsWhomTheRunMarksAndUndoPutsThemBack) {
     EXPECT_EQ(Difference(before, ReadUsers()), "");
 }
 
-TEST_F(CliPurge, RefusesBadDaysAndCallersOnLineAndWritesNothing) {
+TEST_F(CliPurge, RefusesBadDaysAndLeavesACallerOnLineAlone) {
     struct Case {
         std::vector<std::string> command;
         int status;
@@ -112,18 +112,27 @@ TEST_F(CliPurge, RefusesBadDaysAndCallersOnLineAndWritesNothing) {
         EXPECT_NE(run.stderrText.find(c.said), std::string::npos) << run.stderrText;
         EXPECT_EQ(ReadUsers(), before);
     }
+    // Old Timer is on line: the purge marks Just Outside and leaves Old
+    // Timer's record alone; --force-online marks both.
     std::string useron(214, '\0');
-    useron[0] = 6;
-    useron.replace(1, 6, "Recent");
+    useron[0] = 9;
+    useron.replace(1, 9, "old timer");
     useron[72] = 1;
     testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
     const testkit::Run online = Cli({"purge", "--inactive", "90", "--yes"});
-    EXPECT_EQ(online.exitStatus, 3);
-    EXPECT_NE(online.stderrText.find("callers are on line"), std::string::npos) << online.stderrText;
-    EXPECT_EQ(ReadUsers(), before);
+    EXPECT_EQ(online.exitStatus, 0) << online.stderrText;
+    EXPECT_NE(online.stdoutText.find("Marked 1 user deleted"), std::string::npos) << online.stdoutText;
+    EXPECT_NE(online.stdoutText.find("Left alone 1 record: record 1 Old Timer (on line 1)"), std::string::npos)
+        << online.stdoutText;
+    EXPECT_EQ(Difference(WithBytes(before, At(5, R::attributes1), "\x01"), ReadUsers()), "");
+    EXPECT_NE(testkit::ReadBytes(journalPath).find("SKIPPED 1 ON LINE 1 NAME Old Timer\r\n"), std::string::npos);
+    WriteUsers(before);
     const testkit::Run forced = Cli({"purge", "--inactive", "90", "--yes", "--force-online"});
     EXPECT_EQ(forced.exitStatus, 0) << forced.stderrText;
-    EXPECT_NE(ReadUsers(), before);
+    EXPECT_NE(forced.stderrText.find("the change is lost for each of them when they log off"), std::string::npos)
+        << forced.stderrText;
+    std::string both = WithBytes(before, At(1, R::attributes1), "\x01");
+    EXPECT_EQ(Difference(WithBytes(both, At(5, R::attributes1), "\x01"), ReadUsers()), "");
 }
 
 }  // namespace

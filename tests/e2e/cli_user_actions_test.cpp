@@ -99,7 +99,7 @@ TEST_F(CliUserActions, DeleteMarksEachUserAndUndoPutsThemBack) {
     EXPECT_EQ(Difference(before, ReadUsers()), "");
 }
 
-TEST_F(CliUserActions, BadRecordsAndCallersOnLineAreRefusedAndNothingIsWritten) {
+TEST_F(CliUserActions, BadRecordsAreRefusedAndACallerOnLineIsLeftAlone) {
     struct Case {
         std::vector<std::string> command;
         std::string said;
@@ -126,10 +126,26 @@ TEST_F(CliUserActions, BadRecordsAndCallersOnLineAreRefusedAndNothingIsWritten) 
     useron.replace(1, 8, "Ann Able");
     useron[72] = 1;
     testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
-    const testkit::Run online = Cli({"delete", "2", "--yes"});
-    EXPECT_EQ(online.exitStatus, 3);
-    EXPECT_NE(online.stderrText.find("callers are on line"), std::string::npos) << online.stderrText;
-    EXPECT_EQ(ReadUsers(), before);
+    // Ann Able on line: a delete of her and of Ann Able. marks only the
+    // second; a merge of either leaves both alone. Each says so.
+    const testkit::Run deleted = Cli({"delete", "1", "2", "--yes"});
+    EXPECT_EQ(deleted.exitStatus, 0) << deleted.stderrText;
+    EXPECT_NE(deleted.stdoutText.find("Marked 1 user deleted"), std::string::npos) << deleted.stdoutText;
+    EXPECT_NE(deleted.stdoutText.find("Left alone 1 record: record 1 Ann Able (on line 1)"), std::string::npos)
+        << deleted.stdoutText;
+    EXPECT_EQ(AttributesOf(ReadUsers(), 1), 0);
+    EXPECT_EQ(AttributesOf(ReadUsers(), 2), 1);
+    WriteUsers(before);
+    for (const std::vector<std::string>& merge : {std::vector<std::string>{"merge", "1", "2", "--yes"},
+                                                  std::vector<std::string>{"merge", "2", "1", "--yes"}}) {
+        SCOPED_TRACE(merge[1] + " " + merge[2]);
+        const testkit::Run merged = Cli(merge);
+        EXPECT_EQ(merged.exitStatus, 0) << merged.stderrText;
+        EXPECT_NE(merged.stdoutText.find("Not merged, a caller's record on line"), std::string::npos)
+            << merged.stdoutText;
+        EXPECT_NE(merged.stdoutText.find("record 1 Ann Able (on line 1)"), std::string::npos) << merged.stdoutText;
+        EXPECT_EQ(ReadUsers(), before);
+    }
 }
 
 }  // namespace

@@ -20,9 +20,11 @@ namespace kestrum {
 namespace {
 
 namespace R = userbase::UserRecord;
+using massedit::fixture::At;
 using massedit::fixture::Difference;
 using massedit::fixture::EncodeFile;
 using massedit::fixture::FixtureUser;
+using massedit::fixture::WithBytes;
 
 std::vector<FixtureUser> SixUsers() {
     return {
@@ -368,41 +370,82 @@ TEST_F(CliWrites, SeveralFieldsAtOnceAreOneChangeOfEachChosenUser) {
     EXPECT_NE(journal.find(" END #1 2 records changed ("), std::string::npos) << journal;
 }
 
-TEST_F(CliWrites, NothingIsWrittenUnaskedOrWhileACallerIsOnLine) {
+TEST_F(CliWrites, NothingIsWrittenUnaskedOrWhoIsOnLineUnknown) {
     const std::vector<std::string> change{"set", "credits=1", "--where", "all"};
     // Standard input is /dev/null, not a terminal to ask on.
     const testkit::Run unasked = Cli(change);
     EXPECT_EQ(unasked.exitStatus, 2);
     EXPECT_NE(unasked.stderrText.find("give --yes"), std::string::npos) << unasked.stderrText;
 
-    std::string useron(214 * 2, '\0');
-    useron[214] = 8;
-    useron.replace(215, 8, "Zed Zulu");
-    useron[214 + 72] = 2;
-    testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
     std::vector<std::string> yes = change;
     yes.push_back("--yes");
-    const testkit::Run online = Cli(yes);
-    EXPECT_EQ(online.exitStatus, 3);
-    EXPECT_NE(online.stderrText.find("line 2: Zed Zulu"), std::string::npos) << online.stderrText;
-    EXPECT_NE(online.stderrText.find("--force-online"), std::string::npos) << online.stderrText;
-    EXPECT_EQ(Difference(before, ReadUsers()), "");
-    EXPECT_FALSE(testkit::Exists(journalPath));
-    EXPECT_FALSE(testkit::Exists(backupPath));
-
     testkit::WriteBytes(drive + "/RA/USERON.BBS", std::string(215, '\0'));  // not whole records
     const testkit::Run unknown = Cli(yes);
     EXPECT_EQ(unknown.exitStatus, 3);
     EXPECT_NE(unknown.stderrText.find("is not a whole number of 214-byte records"), std::string::npos)
         << unknown.stderrText;
     EXPECT_EQ(Difference(before, ReadUsers()), "");
+    EXPECT_FALSE(testkit::Exists(journalPath));
+    EXPECT_FALSE(testkit::Exists(backupPath));
+}
 
+// Cy High on line (listed "cy  high": the BBS upper-cases and folds
+// doubled spaces), and a caller with no record here: every change of
+// records writes every selected user but Cy, says so and journals it;
+// --force-online writes Cy too and says the change is lost at log-off. A
+// restore cannot leave one record alone and is refused.
+TEST_F(CliWrites, TheRecordOfACallerOnLineIsLeftAlone) {
+    std::string useron(214 * 2, '\0');
+    useron[0] = 8;
+    useron.replace(1, 8, "cy  high");
+    useron[72] = 2;
+    useron[214] = 8;
+    useron.replace(215, 8, "Zed Zulu");
+    useron[214 + 72] = 5;
     testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
-    yes.push_back("--force-online");
-    const testkit::Run forced = Cli(yes);
-    EXPECT_EQ(forced.exitStatus, 0) << forced.stderrText;
-    EXPECT_NE(forced.stderrText.find("writing anyway"), std::string::npos) << forced.stderrText;
-    EXPECT_NE(ReadUsers(), before);
+    struct Case {
+        std::vector<std::string> command;
+        long offset;           // in each record
+        std::string bytes;     // what every user but Cy ends with there
+        std::string changed;   // the change's line
+    };
+    const Case cases[] = {
+        {{"set", "credits=1", "--where", "all"}, R::credits, std::string("\x01\0\0\0", 4),
+         "Changed 5 of 6 selected users: credits = 1"},
+        {{"flags", "on"}, R::flagsA, "\xFF\xFF\xFF\xFF", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        WriteUsers(before);
+        std::vector<std::string> command = c.command;
+        command.push_back("--yes");
+        const testkit::Run run = Cli(command);
+        EXPECT_EQ(run.exitStatus, 0) << run.stderrText;
+        EXPECT_NE(run.stdoutText.find(c.changed), std::string::npos) << run.stdoutText;
+        EXPECT_NE(run.stdoutText.find("Left alone 1 record: record 2 Cy High (on line 2)\n"), std::string::npos)
+            << run.stdoutText;
+        std::string expected = before;
+        for (long r : {0, 1, 3, 4, 5}) expected = WithBytes(expected, At(r, c.offset), c.bytes);
+        EXPECT_EQ(Difference(expected, ReadUsers()), "");
+        const std::string journal = testkit::ReadBytes(journalPath);
+        EXPECT_NE(journal.rfind("SKIPPED 2 ON LINE 2 NAME Cy High\r\n"), std::string::npos) << journal;
+
+        WriteUsers(before);
+        command.push_back("--force-online");
+        const testkit::Run forced = Cli(command);
+        EXPECT_EQ(forced.exitStatus, 0) << forced.stderrText;
+        EXPECT_NE(forced.stderrText.find("line 2: cy  high, line 5: Zed Zulu"), std::string::npos) << forced.stderrText;
+        EXPECT_NE(forced.stderrText.find("lost for each of them when they log off"), std::string::npos)
+            << forced.stderrText;
+        EXPECT_EQ(forced.stdoutText.find("Left alone"), std::string::npos) << forced.stdoutText;
+        expected = WithBytes(expected, At(2, c.offset), c.bytes);
+        EXPECT_EQ(Difference(expected, ReadUsers()), "");
+    }
+    WriteUsers(before);
+    const testkit::Run restore = Cli({"restore", "--yes"});
+    EXPECT_EQ(restore.exitStatus, 3) << restore.stderrText;
+    EXPECT_NE(restore.stderrText.find("callers are on line"), std::string::npos) << restore.stderrText;
+    EXPECT_EQ(Difference(before, ReadUsers()), "");
 }
 
 TEST_F(CliWrites, ABackupThatFailsStopsTheWrite) {

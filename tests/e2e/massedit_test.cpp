@@ -3,6 +3,8 @@
 // the change should leave; a termination signal in the middle of a scan of
 // a full user file; a user file that is read-only or gone.
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -182,21 +184,44 @@ TEST_P(MassEditChanges, AreJournalledByteForByte) {
     EXPECT_EQ(journal.endLine.substr(journal.endLine.find(' ', 6) + 1).rfind(told, 0), 0u) << journal.endLine;
 }
 
-// A caller on line: the guard names them, and No leaves every byte as it was;
-// Yes writes as if nobody were there.
-TEST_P(MassEditChanges, WriteNothingWhileACallerIsOnLineUnlessTheSysopSaysYes) {
+// A caller on line whose record the change would write (named upper-case
+// in USERON.BBS, as the BBS compares names): the guard names them and asks
+// whether to change their record too. No changes every other record and
+// leaves theirs alone, says so in a box and in the journal; Yes writes as
+// if nobody were there.
+TEST_P(MassEditChanges, LeaveTheRecordOfACallerOnLineAloneUnlessTheSysopSaysYes) {
     const ChangeCase& c = GetParam();
+    const long onLine = c.writes.front().first;
+    std::string name = SixUsers()[static_cast<std::size_t>(onLine)].name;
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     std::string useron(214 * 2, '\0');
-    useron[214] = 8;
-    useron.replace(215, 8, "Zed Zulu");
+    useron[214] = static_cast<char>(name.size());
+    useron.replace(215, name.size(), name);
     useron[214 + 72] = 2;
     testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
     const testkit::Run asked = Start(c.keys);
-    EXPECT_NE(asked.dump.find("Line 2: Zed Zulu"), std::string::npos) << asked.dump;
+    EXPECT_NE(asked.dump.find("Line 2: " + name), std::string::npos) << asked.dump;
+    EXPECT_NE(asked.dump.find("Change their records too (y/N)?"), std::string::npos) << asked.dump;
     EXPECT_EQ(Now(), before) << "nothing before the answer";
-    Start(c.keys + " n");
-    EXPECT_EQ(Now(), before);
-    EXPECT_FALSE(testkit::Exists(journalPath)) << "no change begun";
+
+    const testkit::Run no = Start(c.keys + " n");
+    std::string othersOnly = before;
+    for (const auto& [record, write] : c.writes) {
+        if (record != onLine) othersOnly = WithBytes(othersOnly, At(record, write.first), write.second);
+    }
+    EXPECT_EQ(Difference(othersOnly, Now()), "");
+    EXPECT_NE(no.dump.find("1 RECORD LEFT ALONE"), std::string::npos) << no.dump;
+    EXPECT_NE(no.dump.find("Record " + std::to_string(onLine) + ", " +
+                           SixUsers()[static_cast<std::size_t>(onLine)].name + ": on line 2"),
+              std::string::npos)
+        << no.dump;
+    const std::string journal = testkit::ReadBytes(journalPath);
+    EXPECT_NE(journal.find("SKIPPED " + std::to_string(onLine) + " ON LINE 2 NAME " +
+                           SixUsers()[static_cast<std::size_t>(onLine)].name + "\r\n"),
+              std::string::npos)
+        << journal;
+
+    PutUsers(before);
     Start(c.keys + " y");
     std::string expected = before;
     for (const auto& [record, write] : c.writes) expected = WithBytes(expected, At(record, write.first), write.second);
