@@ -33,25 +33,50 @@ bool WriteFully(int fd, const std::uint8_t* bytes, std::size_t n) {
     return true;
 }
 
-const std::uint8_t* SequentialReader::next(std::size_t n) {
-    if (buffer_.size() - at_ < n) {
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at_));
-        at_ = 0;
-        const std::size_t want = std::max(n, chunk_);
-        while (buffer_.size() < want) {
-            const std::size_t had = buffer_.size();
-            buffer_.resize(want);
-            const ssize_t got = ::read(fd_, buffer_.data() + had, want - had);
-            buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) failed_ = true;
-            if (got <= 0) break;
-        }
-        if (buffer_.size() < n) return nullptr;
+void SequentialReader::makeRoom(std::size_t n) {
+    const std::size_t wanted = std::max(n, chunk_);
+    if (capacity_ < wanted) {
+        auto bigger = std::make_unique<std::uint8_t[]>(wanted);
+        std::copy(buffer_.get() + at_, buffer_.get() + have_, bigger.get());
+        buffer_ = std::move(bigger);
+        capacity_ = wanted;
+    } else {
+        std::copy(buffer_.get() + at_, buffer_.get() + have_, buffer_.get());
     }
-    const std::uint8_t* bytes = buffer_.data() + at_;
+    have_ -= at_;
+    at_ = 0;
+}
+
+bool SequentialReader::fill() {
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_, buffer_.get() + have_, capacity_ - have_);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) failed_ = true;
+    if (got <= 0) return false;
+    if (tee_) tee_(buffer_.get() + have_, static_cast<std::size_t>(got));
+    have_ += static_cast<std::size_t>(got);
+    return true;
+}
+
+const std::uint8_t* SequentialReader::next(std::size_t n) {
+    if (have_ - at_ < n) {
+        makeRoom(n);
+        while (have_ < capacity_ && fill()) {
+        }
+        if (have_ < n) return nullptr;
+    }
+    const std::uint8_t* bytes = buffer_.get() + at_;
     at_ += n;
     return bytes;
+}
+
+bool SequentialReader::drain() {
+    do {
+        at_ = have_ = 0;
+        makeRoom(chunk_);
+    } while (fill());
+    return !failed_;
 }
 
 void SyncFolderOf(const std::string& path) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,13 +32,24 @@ public:
     // on an error (failed() then, errno says why).
     const std::uint8_t* next(std::size_t n);
     bool failed() const { return failed_; }
+    // Every byte read from the file goes to `tee` too, once and in order.
+    void teeTo(std::function<void(const std::uint8_t*, std::size_t)> tee) { tee_ = std::move(tee); }
+    // Reads on to the file's end (for the tee); false on an error.
+    bool drain();
 
 private:
     int fd_;
     std::size_t chunk_;
-    std::vector<std::uint8_t> buffer_;
+    // Bytes from at_ to have_ are read and not yet handed out.
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t have_ = 0;
     std::size_t at_ = 0;
     bool failed_ = false;
+    std::function<void(const std::uint8_t*, std::size_t)> tee_;
+    // One read into the buffer's room; false at the end or on an error.
+    bool fill();
+    void makeRoom(std::size_t n);
 };
 
 }  // namespace kestrum::host

@@ -38,6 +38,28 @@ TEST(SequentialReader, HandsOutTheFileInOrderWhateverTheChunk) {
     }
 }
 
+// What a pack keeps of an old file while it reads the pieces it needs: the
+// tee and the drain give every byte once, in order, the tail included.
+TEST(SequentialReader, TheTeeSeesEveryByteOnceAndTheDrainTheRest) {
+    const testkit::TempDir dir;
+    const std::string path = dir / "f";
+    std::string bytes(5000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13);
+    testkit::WriteBytes(path, bytes);
+    for (const std::size_t taken : {0, 1, 16, 4999, 5000}) {
+        SCOPED_TRACE(taken);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        SequentialReader reader(fd, 1016);
+        std::string teed;
+        reader.teeTo([&teed](const std::uint8_t* p, std::size_t n) { teed.append(reinterpret_cast<const char*>(p), n); });
+        if (taken > 0) ASSERT_NE(reader.next(taken), nullptr);
+        EXPECT_TRUE(reader.drain());
+        EXPECT_TRUE(teed == bytes) << teed.size();
+        ::close(fd);
+    }
+}
+
 TEST(SequentialReader, AFailingReadIsSaidSo) {
     const testkit::TempDir dir;
     const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);

@@ -150,7 +150,7 @@ void ChangeJournal::fileWritten(std::string_view name, long long size, std::uint
     if (failed_) return;
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    batch_ += "FILE " + std::string(name) + " SIZE " + std::to_string(size) + " HASH " + hex + " COPY " +
+    batch_ += "FILE " + std::string(name) + " SIZE " + std::to_string(size) + " XXH3 " + hex + " COPY " +
               std::string(copy) + "\r\n";
 }
 

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "lib/context.h"
+#include "massedit/new_file.h"
 
 namespace kestrum::massedit {
 
@@ -68,6 +69,7 @@ struct JournalledChange {
         std::string name;
         long long size = 0;
         std::uint64_t hash = 0;
+        HashKind kind = HashKind::Xxh3;
         std::string copy;
     };
     std::vector<FileWritten> files;
@@ -96,9 +98,9 @@ public:
     // it changed. Past its end a file counts as zero bytes, so a record a
     // restore added or removed is a line of the same length either way.
     void sizes(long long before, long long after);
-    // A FILE line: a file of the user base other than USERS.BBS that the
-    // change wrote whole (a rebuilt index), its length and hash, and the
-    // dated copy of the file it replaced.
+    // A FILE line: a file of the user base that the change wrote whole (a
+    // rebuilt index, a pack's files), its length and XXH3, and the kept copy
+    // of the file it replaced.
     void fileWritten(std::string_view name, long long size, std::uint64_t hash, std::string_view copy);
     // A MAP line of a pack: records `first` to `last` became `to` onwards.
     void recordsMoved(long first, long last, long to);

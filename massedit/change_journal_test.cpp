@@ -169,15 +169,20 @@ TEST_F(Journal, FileAndMapLinesAreReadOrCountedUnreadable) {
         const char* line;
         bool readable;
         const char* name;  // of a readable FILE line
+        HashKind kind = HashKind::Xxh3;
     };
     const Case cases[] = {
-        {"FILE /srv/bbs/USERS.BBS SIZE 2032 HASH 00000000000000ff COPY PACK-1/0-USERS.BBS", true, "/srv/bbs/USERS.BBS"},
-        {"FILE /srv/my bbs/A SIZE 4 SIZE 8 HASH 0123456789abcdef COPY PACK-1/1-A", true, "/srv/my bbs/A SIZE 4"},
-        {"FILE /x SIZE 8 HASH 0123456789abcde COPY c", false, ""},
-        {"FILE /x SIZE -8 HASH 0123456789abcdef COPY c", false, ""},
-        {"FILE /x SIZE 8 HASH 0123456789abcdef COPY two words", false, ""},
-        {"FILE  SIZE 8 HASH 0123456789abcdef COPY c", false, ""},
-        {"FILE /x SIZE 8 HASH 0123456789abcdef", false, ""},
+        {"FILE /srv/bbs/USERS.BBS SIZE 2032 XXH3 00000000000000ff COPY PACK-1/0-USERS.BBS", true, "/srv/bbs/USERS.BBS"},
+        {"FILE /srv/my bbs/A SIZE 4 SIZE 8 XXH3 0123456789abcdef COPY PACK-1/1-A", true, "/srv/my bbs/A SIZE 4"},
+        // An earlier version's line, its hash an FNV-1a.
+        {"FILE USERSIDX.BBS SIZE 8 HASH 0123456789abcdef COPY USERSIDX-1.BBS", true, "USERSIDX.BBS", HashKind::Fnv1a},
+        {"FILE /x SIZE 8 MD5X 0123456789abcdef COPY c", false, ""},
+        {"FILE /x SIZE 8 XXH3 0123456789abcde COPY c", false, ""},
+        {"FILE /x SIZE 8 XXH3 0123456789abcdefa COPY c", false, ""},
+        {"FILE /x SIZE -8 XXH3 0123456789abcdef COPY c", false, ""},
+        {"FILE /x SIZE 8 XXH3 0123456789abcdef COPY two words", false, ""},
+        {"FILE  SIZE 8 XXH3 0123456789abcdef COPY c", false, ""},
+        {"FILE /x SIZE 8 XXH3 0123456789abcdef", false, ""},
         {"MAP OLD 0-4 NEW 0", true, ""},
         {"MAP OLD 6-6 NEW 5", true, ""},
         {"MAP OLD 6-5 NEW 5", false, ""},
@@ -196,6 +201,8 @@ TEST_F(Journal, FileAndMapLinesAreReadOrCountedUnreadable) {
         ASSERT_EQ(read[0].files.size(), file && c.readable ? 1u : 0u);
         if (file && c.readable) {
             EXPECT_EQ(read[0].files[0].name, c.name);
+            EXPECT_EQ(read[0].files[0].kind, c.kind);
+            EXPECT_EQ(read[0].files[0].hash, c.name == std::string("/srv/bbs/USERS.BBS") ? 0xffULL : 0x0123456789abcdefULL);
         }
     }
 }

@@ -149,12 +149,13 @@ UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileCha
     const std::string indexHost = IndexHost(k);
     long long size = 0;
     bool readable = false;
-    const std::uint64_t hash = FileHash(indexHost, size, readable);
+    const std::uint64_t hash = FileHash(indexHost, size, readable, file.kind);
     if (!(readable && size == file.size && hash == file.hash) && file.copy != "-") {
         // A rebuild killed before its rename left the old index in place.
         long long oldSize = 0;
         bool oldReadable = false;
-        const std::uint64_t oldHash = FileHash(lib::BackupFolderHostPath(k) + "/" + file.copy, oldSize, oldReadable);
+        const std::uint64_t oldHash =
+            FileHash(lib::BackupFolderHostPath(k) + "/" + file.copy, oldSize, oldReadable, file.kind);
         if (readable && oldReadable && size == oldSize && hash == oldHash) {
             ++outcome.neverWritten;
             return outcome;
@@ -169,7 +170,7 @@ UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileCha
     }
     if (file.copy == "-") {
         // There was no index before the rebuild.
-        undo.journalFile(kIndexFile, 0, kHashStart, "-");
+        undo.journalFile(kIndexFile, 0, HashOfNothing(), "-");
         undo.journalWhole();
         if (::unlink(indexHost.c_str()) != 0) {
             outcome.refused = indexName + " could not be removed: " + host::ErrnoInWords(errno);

@@ -138,19 +138,24 @@ std::optional<SizeLine> SizeLineOf(const std::string& line) {
 std::optional<FileLine> FileLineOf(const std::string& line) {
     constexpr std::string_view kFile = "FILE ";
     if (line.rfind(kFile, 0) != 0 || line.size() > 2200) return std::nullopt;
+    // The hash is 16 hex digits after its kind's word.
+    constexpr std::size_t kHashWords = 6 + 16;
     const std::size_t copyAt = line.rfind(" COPY ");
-    const std::size_t hashAt = copyAt == std::string::npos ? std::string::npos : line.rfind(" HASH ", copyAt);
-    const std::size_t sizeAt = hashAt == std::string::npos ? std::string::npos : line.rfind(" SIZE ", hashAt);
+    if (copyAt == std::string::npos || copyAt < kHashWords) return std::nullopt;
+    const std::size_t hashAt = copyAt - kHashWords;
+    const std::string_view kind = std::string_view(line).substr(hashAt, 6);
+    if (kind != " HASH " && kind != " XXH3 ") return std::nullopt;
+    const std::size_t sizeAt = line.rfind(" SIZE ", hashAt);
     if (sizeAt == std::string::npos || sizeAt < kFile.size()) return std::nullopt;
     FileLine f;
+    f.kind = kind == " HASH " ? HashKind::Fnv1a : HashKind::Xxh3;
     f.name = line.substr(kFile.size(), sizeAt - kFile.size());
     f.copy = line.substr(copyAt + 6);
     const char* const hashEnd = line.data() + copyAt;
     const auto size = std::from_chars(line.data() + sizeAt + 6, line.data() + hashAt, f.size);
     const auto hash = std::from_chars(line.data() + hashAt + 6, hashEnd, f.hash, 16);
     if (f.name.empty() || f.copy.empty() || f.copy.find(' ') != std::string::npos || size.ec != std::errc() ||
-        size.ptr != line.data() + hashAt || f.size < 0 || hash.ec != std::errc() || hash.ptr != hashEnd ||
-        hashEnd - (line.data() + hashAt + 6) != 16) {
+        size.ptr != line.data() + hashAt || f.size < 0 || hash.ec != std::errc() || hash.ptr != hashEnd) {
         return std::nullopt;
     }
     return f;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "massedit/change_journal.h"
+#include "massedit/new_file.h"
 
 namespace kestrum::massedit {
 
@@ -48,11 +49,13 @@ struct SizeLine {
 };
 std::optional<SizeLine> SizeLineOf(const std::string& line);
 
-// A FILE line: "FILE USERSIDX.BBS SIZE 2400 HASH 0123456789abcdef COPY USERSIDX-...BBS".
-// The name is read from the right, so it may hold spaces; the copy's may not.
+// A FILE line: "FILE USERSIDX.BBS SIZE 2400 XXH3 0123456789abcdef COPY USERSIDX-...BBS"
+// (HASH in place of XXH3 in earlier versions' lines, an FNV-1a). The name is
+// read from the right, so it may hold spaces; the copy's may not.
 struct FileLine {
     std::string name;
     long long size = 0;
+    HashKind kind = HashKind::Xxh3;
     std::uint64_t hash = 0;
     std::string copy;
 };

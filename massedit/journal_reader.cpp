@@ -99,7 +99,7 @@ public:
                 change.sizeBefore = sizes->before;
                 change.sizeAfter = sizes->after;
             } else if (auto file = FileLineOf(*line)) {
-                change.files.push_back(JournalledChange::FileWritten{file->name, file->size, file->hash, file->copy});
+                change.files.push_back(JournalledChange::FileWritten{file->name, file->size, file->hash, file->kind, file->copy});
             } else if (SkippedLineOf(*line)) {
                 ++change.skippedLines;
             } else if (MapLineOf(*line)) {

@@ -7,15 +7,44 @@
 #include <cerrno>
 #include <vector>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "host/descriptor.h"
 #include "host/file_io.h"
 
 namespace kestrum::massedit {
 
-std::uint64_t HashOn(std::uint64_t hash, const std::uint8_t* bytes, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
-    return hash;
+namespace {
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
+}  // namespace
+
+struct StreamingHash::Xxh3 {
+    XXH3_state_t state;
+};
+
+StreamingHash::StreamingHash(HashKind kind) : kind_(kind), fnv_(kFnvStart) {
+    if (kind_ == HashKind::Xxh3) {
+        xxh3_ = std::make_unique<Xxh3>();
+        XXH3_64bits_reset(&xxh3_->state);
+    }
 }
+
+StreamingHash::~StreamingHash() = default;
+
+void StreamingHash::add(const std::uint8_t* bytes, std::size_t n) {
+    if (kind_ == HashKind::Xxh3) {
+        XXH3_64bits_update(&xxh3_->state, bytes, n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) fnv_ = (fnv_ ^ bytes[i]) * 0x100000001b3ULL;
+}
+
+std::uint64_t StreamingHash::value() const {
+    return kind_ == HashKind::Xxh3 ? XXH3_64bits_digest(&xxh3_->state) : fnv_;
+}
+
+std::uint64_t HashOfNothing() { return StreamingHash().value(); }
 
 NewFile::NewFile(const std::string& replacing) : replacing_(replacing), path_(replacing + ".NEW") {
     ::unlink(path_.c_str());
@@ -41,7 +70,7 @@ constexpr std::size_t kBuffer = std::size_t{1} << 20;
 }  // namespace
 
 void NewFile::write(const std::uint8_t* bytes, std::size_t n) {
-    hash_ = HashOn(hash_, bytes, n);
+    hash_.add(bytes, n);
     size_ += static_cast<long long>(n);
     if (buffer_.capacity() < kBuffer) buffer_.reserve(kBuffer);
     if (buffer_.size() + n > kBuffer) flush();
@@ -75,13 +104,13 @@ bool NewFile::putInPlace() {
 
 void NewFile::discard() { ::unlink(path_.c_str()); }
 
-std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& readable) {
+std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& readable, HashKind kind) {
     size = 0;
     const host::Descriptor fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     readable = fd.get() >= 0;
     if (!readable) return 0;
-    std::uint64_t hash = kHashStart;
-    std::vector<std::uint8_t> buffer(1 << 16);
+    StreamingHash hash(kind);
+    std::vector<std::uint8_t> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
@@ -90,10 +119,10 @@ std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& reada
             return 0;
         }
         if (got == 0) break;
-        hash = HashOn(hash, buffer.data(), static_cast<std::size_t>(got));
+        hash.add(buffer.data(), static_cast<std::size_t>(got));
         size += got;
     }
-    return hash;
+    return hash.value();
 }
 
 }  // namespace kestrum::massedit

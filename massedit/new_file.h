@@ -7,14 +7,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kestrum::massedit {
 
-// FNV-1a, 64 bits, over every byte.
-constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
-std::uint64_t HashOn(std::uint64_t hash, const std::uint8_t* bytes, std::size_t n);
+// What a journal's FILE line says a file holds: XXH3 (64 bits) since the
+// pack, whose files are large; FNV-1a in the lines of earlier versions,
+// still read so that their changes can be undone.
+enum class HashKind { Xxh3, Fnv1a };
+// The hash of no bytes at all, for a file that was removed.
+std::uint64_t HashOfNothing();
+
+// A hash fed piece by piece.
+class StreamingHash {
+public:
+    explicit StreamingHash(HashKind kind = HashKind::Xxh3);
+    ~StreamingHash();
+    StreamingHash(const StreamingHash&) = delete;
+    StreamingHash& operator=(const StreamingHash&) = delete;
+    void add(const std::uint8_t* bytes, std::size_t n);
+    std::uint64_t value() const;
+
+private:
+    HashKind kind_;
+    std::uint64_t fnv_;
+    struct Xxh3;  // the library's state, kept out of this header
+    std::unique_ptr<Xxh3> xxh3_;
+};
 
 class NewFile {
 public:
@@ -37,7 +58,8 @@ public:
 
     const std::string& path() const { return path_; }
     long long size() const { return size_; }
-    std::uint64_t hash() const { return hash_; }
+    // The XXH3 of what was written.
+    std::uint64_t hash() const { return hash_.value(); }
 
 private:
     std::string replacing_;
@@ -45,13 +67,13 @@ private:
     int fd_ = -1;
     bool ok_ = false;
     long long size_ = 0;
-    std::uint64_t hash_ = kHashStart;
+    StreamingHash hash_;
     bool placed_ = false;
     std::vector<std::uint8_t> buffer_;
     void flush();
 };
 
 // The hash and length of a file; `readable` false when it cannot be read.
-std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& readable);
+std::uint64_t FileHash(const std::string& hostPath, long long& size, bool& readable, HashKind kind = HashKind::Xxh3);
 
 }  // namespace kestrum::massedit

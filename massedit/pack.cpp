@@ -34,9 +34,8 @@ using userbase::Le32;
 using userbase::PutLe32;
 
 
-// The new file's bytes from the old one, read from its start to its end.
-bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan) {
-    host::SequentialReader in(old);
+// The new file's bytes from the old one's, read from its start.
+bool Write(const PackFile& f, host::SequentialReader& in, NewFile& out, const PackPlan& plan) {
     const auto kept = [&](long i) { return plan.newNumber[static_cast<std::size_t>(i)] >= 0; };
     switch (f.kind) {
         case Kind::Users: {
@@ -45,11 +44,13 @@ bool Write(const PackFile& f, int old, NewFile& out, const PackPlan& plan) {
                 const std::uint8_t* bytes = in.next(record.size());
                 if (bytes == nullptr) return false;
                 if (!kept(i)) continue;
-                std::copy(bytes, bytes + record.size(), record.begin());
-                const std::uint32_t p = Le32(record.data() + kPointer);
-                if (p != 0 && p < plan.newExtension.size()) {
-                    PutLe32(static_cast<std::uint32_t>(plan.newExtension[p]), record.data() + kPointer);
+                const std::uint32_t p = Le32(bytes + kPointer);
+                if (p == 0 || p >= plan.newExtension.size() || plan.newExtension[p] == p) {
+                    out.write(bytes, record.size());
+                    continue;
                 }
+                std::copy(bytes, bytes + record.size(), record.begin());
+                PutLe32(static_cast<std::uint32_t>(plan.newExtension[p]), record.data() + kPointer);
                 out.write(record.data(), record.size());
             }
             return true;
@@ -143,48 +144,76 @@ Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
                                             : keep.problem;
         return done;
     }
-    // Every new file, complete and synced, before anything else.
-    std::vector<std::unique_ptr<NewFile>> written;
-    std::vector<const PackFile*> sources;
-    const auto dropAll = [&] {
-        for (const auto& w : written) w->discard();
-    };
-    for (const PackFile& f : plan.files) {
-        if (!f.exists) continue;
-        k.safePoint();
-        const host::Descriptor old(::open(f.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        written.push_back(std::make_unique<NewFile>(f.hostPath));
-        sources.push_back(&f);
-        NewFile& out = *written.back();
-        const bool ok = old.get() >= 0 && Write(f, old.get(), out, plan) && out.finish();
-        if (!ok) {
-            const int err = errno ? errno : EIO;
-            dropAll();
-            done.refused = "the new " + f.name + " could not be written beside the old (" + out.path() +
-                           "): " + host::ErrnoInWords(err) + "; every file is as it was";
-            return done;
-        }
-    }
-    // The old set, whole, in the dated backups.
+    // Every new file and the copy of each old one, complete and synced,
+    // before anything else: both from one read of the old file.
     const std::string set = "PACK-" + lib::ClockStamp(k, "%04d%02d%02d-%02d%02d%02d");
     const std::string setHost = lib::BackupFolderHostPath(k) + "/" + set;
     std::error_code ec;
     fs::create_directories(setHost, ec);
-    for (std::size_t n = 0; !ec && n < sources.size(); ++n) {
-        const lib::CopyOutcome copy = lib::CopyToNewHostFile({sources[n]->hostPath, sources[n]->name},
-                                                             {setHost + "/" + KeptName(n, sources[n]->hostPath), set});
-        if (!copy.ok) {
-            dropAll();
-            done.refused = "the old files could not be kept in " + setHost + " (" + copy.inWords() +
-                           "); every file is as it was";
+    if (ec) {
+        done.refused = "the folder " + setHost + " for the old files could not be made: " + ec.message() +
+                       "; every file is as it was";
+        return done;
+    }
+    // Until the set is whole, a failure or a signal takes it away again;
+    // a new file or copy not put in place goes with its NewFile.
+    struct SetUnderway {
+        const std::string& folder;
+        bool whole = false;
+        ~SetUnderway() {
+            std::error_code ignored;
+            if (!whole) fs::remove_all(folder, ignored);
+        }
+    } underway{setHost};
+    std::vector<std::unique_ptr<NewFile>> written;
+    std::vector<std::unique_ptr<NewFile>> keptCopies;
+    std::vector<const PackFile*> sources;
+    std::string list;
+    for (const PackFile& f : plan.files) {
+        if (!f.exists) continue;
+        k.safePoint();
+        const host::Descriptor old(::open(f.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        const std::string keptName = KeptName(sources.size(), f.hostPath);
+        written.push_back(std::make_unique<NewFile>(f.hostPath));
+        sources.push_back(&f);
+        list += keptName + " " + f.hostPath + "\r\n";
+        NewFile& out = *written.back();
+        host::SequentialReader in(old.get());
+        // A second name of the old file keeps it at no cost: the rename
+        // leaves the set's name its only one. Where the set is on another
+        // file system, or the file system has no second names, the old
+        // bytes are copied as they are read.
+        const std::string keptPath = setHost + "/" + keptName;
+        NewFile* kept = nullptr;
+        if (::link(f.hostPath.c_str(), keptPath.c_str()) != 0) {
+            keptCopies.push_back(std::make_unique<NewFile>(keptPath));
+            kept = keptCopies.back().get();
+            in.teeTo([kept](const std::uint8_t* bytes, std::size_t n) { kept->write(bytes, n); });
+        }
+        const bool read = old.get() >= 0 && Write(f, in, out, plan) && (kept == nullptr || in.drain());
+        const int readError = errno;
+        const bool ok = read && out.finish() && (kept == nullptr || kept->finish());
+        if (!ok) {
+            const int err = read ? (errno ? errno : EIO) : (readError ? readError : EIO);
+            done.refused = "the new " + f.name + " or the copy of the old could not be written (" + out.path() +
+                           "): " + host::ErrnoInWords(err) + "; every file is as it was";
             return done;
         }
     }
-    if (ec) {
-        dropAll();
-        done.refused = "the folder " + setHost + " could not be made: " + ec.message() + "; every file is as it was";
+    // The set's list last: a set without it (a pack stopped while keeping
+    // it) is never offered as a restore point.
+    NewFile listing(setHost + "/" + kPackSetList);
+    listing.write(reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
+    bool kept = listing.finish();
+    for (const auto& copy : keptCopies) kept = kept && copy->putInPlace();
+    kept = kept && listing.putInPlace();
+    if (!kept) {
+        const int err = errno ? errno : EIO;
+        done.refused = "the old files could not be kept in " + setHost + ": " + host::ErrnoInWords(err) +
+                       "; every file is as it was";
         return done;
     }
+    underway.whole = true;
     for (std::size_t n = 0; n < written.size(); ++n) {
         session.journalFile(sources[n]->hostPath, written[n]->size(), written[n]->hash(),
                             set + "/" + KeptName(n, sources[n]->hostPath));
@@ -212,14 +241,14 @@ UndoOutcome PutBackPack(Kestrum& k, const JournalledChange& change, UserFileChan
     for (const JournalledChange::FileWritten& f : change.files) {
         long long size = 0;
         bool readable = false;
-        const std::uint64_t hash = FileHash(f.name, size, readable);
+        const std::uint64_t hash = FileHash(f.name, size, readable, f.kind);
         if (readable && size == f.size && hash == f.hash) {
             back.push_back(&f);
             continue;
         }
         long long oldSize = 0;
         bool oldReadable = false;
-        const std::uint64_t oldHash = FileHash(folder + "/" + f.copy, oldSize, oldReadable);
+        const std::uint64_t oldHash = FileHash(folder + "/" + f.copy, oldSize, oldReadable, f.kind);
         if (readable && oldReadable && size == oldSize && hash == oldHash) {
             ++outcome.neverWritten;
             continue;

@@ -19,6 +19,9 @@
 namespace kestrum::massedit {
 
 constexpr const char* kPackDescription = "pack of USERS.BBS";
+// In a pack set's folder: a line for each old file kept there, its copy's
+// name and the host path it came from. Written last.
+constexpr const char* kPackSetList = "PACKSET.LST";
 
 struct Packed {
     std::string refused;  // not empty: nothing written, and why

@@ -13,6 +13,7 @@
 #include "host/descriptor.h"
 #include "host/file_io.h"
 #include "host/error_words.h"
+#include "lib/dated_backups.h"
 #include "userbase/field_table.h"
 #include "userbase/user_index.h"
 #include "userbase/user_record.h"
@@ -31,8 +32,24 @@ std::string Count(long long n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The names of this file in the pack sets of the dated backups: a pack
+// keeps each old file as a second name there until its rename, and one
+// stopped before the renames leaves them.
+long NamesInPackSets(const std::string& backups, const struct stat& file) {
+    long names = 0;
+    std::error_code ec;
+    for (const auto& set : fs::directory_iterator(backups, ec)) {
+        if (set.path().filename().string().rfind("PACK-", 0) != 0 || !set.is_directory(ec)) continue;
+        for (const auto& kept : fs::directory_iterator(set.path(), ec)) {
+            struct stat st {};
+            if (::lstat(kept.path().c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) ++names;
+        }
+    }
+    return names;
+}
+
 // Stats the file; says what stops a pack of it.
-PackFile Look(Kind kind, const std::string& name, const std::string& hostPath) {
+PackFile Look(Kind kind, const std::string& name, const std::string& hostPath, const std::string& backups) {
     PackFile f;
     f.kind = kind;
     f.name = name;
@@ -46,7 +63,7 @@ PackFile Look(Kind kind, const std::string& name, const std::string& hostPath) {
     f.size = st.st_size;
     if (!S_ISREG(st.st_mode)) {
         f.problem = name + " is not a regular file";
-    } else if (st.st_nlink > 1) {
+    } else if (st.st_nlink > 1 && static_cast<long>(st.st_nlink) - NamesInPackSets(backups, st) > 1) {
         f.problem = name + " has other names (hard links), which a new file put in its place would cut off";
     }
     return f;
@@ -80,7 +97,8 @@ std::string SizeProblem(const PackFile& f, long users) {
 }
 
 // The message bases' files of a folder, in name order.
-void AddAreas(std::vector<PackFile>& files, const std::string& folder, const std::string& shownFolder) {
+void AddAreas(std::vector<PackFile>& files, const std::string& folder, const std::string& shownFolder,
+              const std::string& backups) {
     std::error_code ec;
     std::vector<fs::path> found;
     const auto upperExtension = [](const fs::path& p) {
@@ -95,7 +113,7 @@ void AddAreas(std::vector<PackFile>& files, const std::string& folder, const std
     std::sort(found.begin(), found.end());
     for (const fs::path& p : found) {
         const Kind kind = upperExtension(p) == ".SQL" ? Kind::Squish : Kind::Jam;
-        files.push_back(Look(kind, shownFolder + p.filename().string(), p.string()));
+        files.push_back(Look(kind, shownFolder + p.filename().string(), p.string(), backups));
     }
 }
 
@@ -104,25 +122,27 @@ void AddAreas(std::vector<PackFile>& files, const std::string& folder, const std
 PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
     PackPlan plan;
     const std::string base = k.ra.userBase;
-    PackFile users = Look(Kind::Users, k.ra.usersBbs(), k.con.hostPath(k.ra.usersBbs()));
+    const std::string backups = lib::BackupFolderHostPath(k);
+    PackFile users = Look(Kind::Users, k.ra.usersBbs(), k.con.hostPath(k.ra.usersBbs()), backups);
     if (!users.exists) users.problem = k.ra.usersBbs() + " is not there";
     if (users.problem.empty() && users.size % userbase::kRecordSize != 0) {
         users.problem = k.ra.usersBbs() + " is not whole 1016-byte records (" + Count(users.size, "byte", "bytes") + ")";
     }
     plan.users = static_cast<long>(users.size / userbase::kRecordSize);
     plan.files.push_back(users);
-    plan.files.push_back(Look(Kind::Index, base + "USERSIDX.BBS", k.con.hostPath(base + "USERSIDX.BBS")));
-    plan.files.push_back(Look(Kind::LastRead, base + "LASTREAD.BBS", k.con.hostPath(base + "LASTREAD.BBS")));
-    plan.files.push_back(Look(Kind::Extensions, base + "USERSXI.BBS", k.con.hostPath(base + "USERSXI.BBS")));
+    for (const auto& [kind, file] : {std::pair{Kind::Index, "USERSIDX.BBS"}, std::pair{Kind::LastRead, "LASTREAD.BBS"},
+                                     std::pair{Kind::Extensions, "USERSXI.BBS"}}) {
+        plan.files.push_back(Look(kind, base + file, k.con.hostPath(base + file), backups));
+    }
     const std::string baseHost = fs::path(k.con.hostPath(base + "USERS.BBS")).parent_path().string();
-    AddAreas(plan.files, baseHost, base);
+    AddAreas(plan.files, baseHost, base, backups);
     for (const std::string& folder : areaFolders) {
         std::error_code ec;
         if (!fs::is_directory(folder, ec)) {
             plan.problems.push_back(folder + " is not a folder");
             continue;
         }
-        AddAreas(plan.files, folder, (fs::path(folder) / "").string());
+        AddAreas(plan.files, folder, (fs::path(folder) / "").string(), backups);
     }
     for (PackFile& f : plan.files) {
         if (f.problem.empty() && f.exists) f.problem = SizeProblem(f, plan.users);

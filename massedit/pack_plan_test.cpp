@@ -67,6 +67,21 @@ TEST(PackPlan, NumbersThoseWhoStayAndStopsOnEveryFileThatDoesNotFit) {
              ASSERT_EQ(::link((d + "/USERSIDX.BBS").c_str(), (d + "/OTHER.IDX").c_str()), 0);
          },
          "C:\\RA\\USERSIDX.BBS has other names (hard links), which a new file put in its place would cut off"},
+        // A pack stopped before its renames leaves the old files named in
+        // its set too: that name is no one else's.
+        {"an index also named in a pack set",
+         [](const std::string& d) {
+             fs::create_directories(d + "/BACKUPS/PACK-20261222-081500");
+             ASSERT_EQ(::link((d + "/USERSIDX.BBS").c_str(), (d + "/BACKUPS/PACK-20261222-081500/1-USERSIDX.BBS").c_str()), 0);
+         },
+         ""},
+        {"an index named in a pack set and elsewhere",
+         [](const std::string& d) {
+             fs::create_directories(d + "/BACKUPS/PACK-20261222-081500");
+             ASSERT_EQ(::link((d + "/USERSIDX.BBS").c_str(), (d + "/BACKUPS/PACK-20261222-081500/1-USERSIDX.BBS").c_str()), 0);
+             ASSERT_EQ(::link((d + "/USERSIDX.BBS").c_str(), (d + "/BACKUPS/OTHER.IDX").c_str()), 0);
+         },
+         "C:\\RA\\USERSIDX.BBS has other names (hard links), which a new file put in its place would cut off"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,7 +6,7 @@
 #                terminal, faketime for the run of the end-to-end tests on
 #                another day, groff for the manual pages' test
 #   --program    only what building the programs needs (make install): the
-#                compiler, CMake, Ninja, CLI11, the JSON library and
+#                compiler, CMake, Ninja, CLI11, the JSON library, xxHash and
 #                dpkg-buildflags for the release flags
 #   --package    that, and what builds and checks the Debian package (make
 #                deb): dpkg-shlibdeps (dpkg-dev), lintian and file
@@ -40,6 +40,7 @@ command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 [ -f /usr/include/CLI/CLI.hpp ] || need+=(libcli11-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || need+=(nlohmann-json3-dev)
+[ -f /usr/include/xxhash.h ] || need+=(libxxhash-dev)
 if [ "$mode" = --program ] || [ "$mode" = --package ]; then
   # dpkg-dev holds dpkg-buildflags and dpkg-shlibdeps.
   command -v dpkg-buildflags >/dev/null 2>&1 || need+=(dpkg-dev)

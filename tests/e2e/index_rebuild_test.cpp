@@ -125,6 +125,27 @@ TEST_F(IndexRebuild, UndoRefusesAnIndexChangedSinceAndARebuildWithoutCopiesIsRef
     EXPECT_TRUE(testkit::ReadBytes(index) == sound.substr(0, 80));
 }
 
+// An index rebuilt by an earlier version, whose journal line holds an
+// FNV-1a of the new index ("HASH"), is still undone.
+TEST_F(IndexRebuild, ARebuildJournalledWithTheEarlierHashIsStillUndone) {
+    const std::string faulty = sound.substr(0, sound.size() - 16);
+    testkit::WriteBytes(index, faulty);
+    ASSERT_EQ(Cli({"index", "rebuild", "--yes"}).exitStatus, 0);
+    std::uint64_t fnv = 0xcbf29ce484222325ULL;
+    for (const unsigned char c : testkit::ReadBytes(index)) fnv = (fnv ^ c) * 0x100000001b3ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(fnv));
+    std::string journal = testkit::ReadBytes(journalPath);
+    const std::size_t at = journal.find(" XXH3 ");
+    ASSERT_NE(at, std::string::npos) << journal;
+    journal.replace(at, 22, std::string(" HASH ") + hex);
+    testkit::WriteBytes(journalPath, journal);
+
+    const testkit::Run undo = Cli({"undo", "--yes"});
+    EXPECT_EQ(undo.exitStatus, 0) << undo.stderrText;
+    EXPECT_TRUE(testkit::ReadBytes(index) == faulty);
+}
+
 // The index of these records upper-cased the CP437 way too: the accented
 // letters ü é ä å ç æ ö ñ to Ü É Ä Å Ç Æ Ö Ñ.
 std::string Cp437IndexOf(const std::string& users) {
