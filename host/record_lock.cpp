@@ -2,8 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace kestrum::host {
@@ -82,6 +88,55 @@ LockResult WriteLockWithin(int fd, off_t start, off_t length, const LockWait& wa
             std::this_thread::sleep_for(wait.pause);
         }
     }
+}
+
+
+namespace {
+
+// "fd:01:1234": major and minor in hex, the inode in decimal.
+bool SameFile(const std::string& id, unsigned long long device, unsigned long long inode) {
+    unsigned int major = 0;
+    unsigned int minor = 0;
+    unsigned long long ino = 0;
+    if (std::sscanf(id.c_str(), "%x:%x:%llu", &major, &minor, &ino) != 3) return false;
+    return ino == inode && major == ::major(device) && minor == ::minor(device);
+}
+
+std::optional<HeldLock> LockLine(const std::string& line, unsigned long long device, unsigned long long inode) {
+    std::istringstream words(line);
+    std::string number, kind, mode, access, pid, id, start, end;
+    if (!(words >> number >> kind)) return std::nullopt;
+    if (kind == "->") return std::nullopt;
+    if (!(words >> mode >> access >> pid >> id >> start >> end) || !SameFile(id, device, inode)) return std::nullopt;
+    HeldLock lock;
+    lock.kind = kind;
+    lock.write = access == "WRITE";
+    lock.pid = std::atoll(pid.c_str());
+    lock.start = std::atoll(start.c_str());
+    lock.end = end == "EOF" ? -1 : std::atoll(end.c_str());
+    return lock;
+}
+
+}  // namespace
+
+std::vector<HeldLock> LocksIn(const std::string& procLocks, unsigned long long device, unsigned long long inode) {
+    std::vector<HeldLock> locks;
+    std::istringstream lines(procLocks);
+    for (std::string line; std::getline(lines, line);) {
+        if (auto lock = LockLine(line, device, inode)) locks.push_back(*lock);
+    }
+    return locks;
+}
+
+std::vector<HeldLock> LocksOn(const std::string& hostPath) {
+    std::vector<HeldLock> locks;
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0) return locks;
+    std::ifstream in("/proc/locks");
+    for (std::string line; std::getline(in, line);) {
+        if (auto lock = LockLine(line, st.st_dev, st.st_ino)) locks.push_back(*lock);
+    }
+    return locks;
 }
 
 }  // namespace kestrum::host

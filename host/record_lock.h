@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kestrum::host {
 
@@ -51,5 +53,22 @@ struct LockWait {
 // TryWriteLock again and again, pausing between, until it is taken, it
 // fails, or the budget is spent (Held then).
 LockResult WriteLockWithin(int fd, off_t start, off_t length, const LockWait& wait);
+
+
+// A lock another program holds on a file, as /proc/locks lists it.
+struct HeldLock {
+    std::string kind;  // "OFDLCK" (dosemu2), "POSIX" (DOSBox-X), "FLOCK", ...
+    bool write = false;
+    long long pid = -1;   // -1 for an OFD lock
+    long long start = 0;
+    long long end = -1;   // the last byte; -1: to the end of the file
+};
+
+// The locks on the file with this device and inode, from the text of
+// /proc/locks (a line a lock; a lock waited for, "->", is not held).
+std::vector<HeldLock> LocksIn(const std::string& procLocks, unsigned long long device, unsigned long long inode);
+// The same for a file on this host, /proc/locks read line by line; none
+// when the file or /proc/locks cannot be read.
+std::vector<HeldLock> LocksOn(const std::string& hostPath);
 
 }  // namespace kestrum::host

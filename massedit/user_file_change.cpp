@@ -90,9 +90,16 @@ bool UserFileChange::leftAlone(const userbase::UserFile& file, long record) {
 
 bool UserFileChange::heldByNode(long record) {
     if (!recordLocks_) return false;
+    // One look over the records ahead serves the run: no lock there, or
+    // none before the first one seen.
+    if (record >= freeFrom_ && record < freeTo_) return false;
     const int fd = file_.handle;
     const off_t at = userbase::RecordOffset(record, 0);
-    if (!host::LockOver(fd, at, userbase::kRecordSize)) return false;
+    const auto ahead = host::LockOver(fd, at, static_cast<off_t>(kRunRecords) * userbase::kRecordSize);
+    freeFrom_ = record;
+    freeTo_ = !ahead ? record + kRunRecords : static_cast<long>(ahead->start / userbase::kRecordSize);
+    if (record < freeTo_) return false;
+    freeTo_ = -1;
     const auto until = lockWait_.now() + lockWait_.budget;
     while (lockWait_.now() < until) {
         if (lockWait_.sleep) {

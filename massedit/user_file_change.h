@@ -202,6 +202,9 @@ private:
     std::function<void(long, long)> whileLocked_;
     std::vector<SkippedRecord> skipped_;
     long skippedCount_ = 0;
+    // Records heldByNode() last found no node's lock over.
+    long freeFrom_ = 0;
+    long freeTo_ = -1;
     // The record leftAlone() last looked at, and what it found.
     long lookedAt_ = -1;
     bool lookedAlone_ = false;

@@ -13,6 +13,7 @@
 #include "app/cli/pack_command.h"
 #include "app/cli/purge_command.h"
 #include "app/cli/safety_commands.h"
+#include "app/cli/status_command.h"
 #include "app/cli/user_actions_command.h"
 #include "app/cli/user_command.h"
 #include "app/cli/user_fields.h"
@@ -67,6 +68,7 @@ struct CommandTable {
         AddPurgeCommand(app, chosen);
         AddIndexCommand(app, chosen);
         AddPackCommand(app, chosen);
+        AddStatusCommand(app, chosen);
         AddUserCommand(app, chosen);
         // Taken before the subcommand or after it, and listed in its help.
         for (CLI::App* command : app.get_subcommands({})) AddCommonOptions(*command, common);
@@ -184,8 +186,10 @@ std::string SubcommandUsage() {
            "  restore             USERS.VEK, or --from a dated copy or file, back into USERS.BBS\n"
            "  undo                put back the journal's last change\n"
            "  log                 list the changes in KESTRUM.LOG\n"
+           "  status              callers on line, locks on the user base, last change and backup\n"
            "A write asks first (--yes does not), lists and writes nothing with --dry-run, and\n"
-           "refuses while callers are on line (--force-online). Exit status: 0 done, 1\n"
+           "leaves the records of callers on line alone (--force-online writes them too; a\n"
+           "restore or pack is refused while anyone is on line). Exit status: 0 done, 1\n"
            "findings with --fail-on-findings, 2 a bad command line, 3 a file that cannot be used.\n";
 }
 
