@@ -1,7 +1,9 @@
 #include "app/shell_outs.h"
 
+#include "app/user_editor/user_list.h"
 #include "console/ui/screen_library.h"
 #include "console/ui/widgets.h"
+#include "host/keys.h"
 #include "lib/machine.h"
 #include "lib/system.h"
 
@@ -22,7 +24,13 @@ void RestoreSavedScreen(Kestrum& k) {
 
 void RunRamgr(Kestrum& k) {
     k.con.SAVESCREEN(kSavedScreen);
-    lib::SYSTEM(k, "RAMGR.EXE", {"-U"});
+    if (!lib::SYSTEM(k, "RAMGR.EXE", {"-U"}, lib::WhenNotFound::Quietly)) {
+        // Said on the bottom row, which the restored menu puts back.
+        k.con.MOVETO(24, 0);
+        k.con.SETCOLOR(14, 0);
+        k.con.PUTSTR("RAMGR.EXE not found - E edits users here, any other key goes back");
+        if (host::keys::IsLetter(console::WaitKey(k, false), 'E')) user_editor::RunUserEditor(k);
+    }
     lib::CURSOROFF(k.con);
     RestoreSavedScreen(k);
     k.con.MOVETO(0, 0);

@@ -10,7 +10,8 @@ namespace kestrum::app {
 // The temporary file a saved screen lives in while an item runs.
 inline constexpr const char* kSavedScreen = "KESTRUM.$$$";
 
-// Runs RAMGR.EXE -U (user-edit mode); the menu reappears as it was saved.
+// Runs RAMGR.EXE -U (user-edit mode); where it is not found, offers the
+// user editor of our own instead. The menu reappears as it was saved.
 void RunRamgr(Kestrum& k);
 
 // Shows the About screen until a key is pressed (no click, no idle step).

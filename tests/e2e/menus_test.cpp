@@ -186,7 +186,7 @@ TEST_F(Menus, AMissingRamgrIsNamedUntilAKeyThenTheMenuIsAsItWas) {
     const Result waiting = Start("<Space> <Enter>");
     EXPECT_TRUE(waiting.traced("RAN not-found"));
     EXPECT_EQ(waiting.trace.back(), "END keys-exhausted") << "it waits for a key";
-    EXPECT_NE(waiting.dump.find("RAMGR.EXE not in the working folder, on PATH or beside kestrum - press a key"), std::string::npos)
+    EXPECT_NE(waiting.dump.find("RAMGR.EXE not found - E edits users here, any other key goes back"), std::string::npos)
         << waiting.dump;
     const Result run = Start("<Space> <Enter> <Space>");
     EXPECT_EQ(run.dumpRaw, menu.dumpRaw);
