@@ -96,14 +96,6 @@ bool Write(const PackFile& f, host::SequentialReader& in, NewFile& out, const Pa
     return false;
 }
 
-// "3-GENERAL.SQL": files of two folders may share a name. A journal line
-// ends with it, so it holds no space.
-std::string KeptName(std::size_t n, const std::string& hostPath) {
-    std::string name = std::to_string(n) + "-" + fs::path(hostPath).filename().string();
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return name;
-}
-
 // The renumbering as runs of records that stay together: one line for each
 // stretch between two users who go.
 void JournalMap(UserFileChange& session, const PackPlan& plan) {
@@ -120,174 +112,26 @@ void JournalMap(UserFileChange& session, const PackPlan& plan) {
 
 }  // namespace
 
-bool IsPack(const JournalledChange& change) { return change.description.rfind(kPackDescription, 0) == 0; }
-
 Packed RunPack(Kestrum& k, UserFileChange& session, const PackPlan& plan) {
     Packed done;
     if (!plan.problems.empty()) {
         done.refused = plan.problems.front();
         return done;
     }
-    for (const PackFile& f : plan.files) {
-        const bool control = std::any_of(f.hostPath.begin(), f.hostPath.end(),
-                                         [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-        if (f.exists && control) {
-            done.refused = f.name + " has a line break or another control character in its path, which the journal "
-                                    "cannot hold";
-            return done;
-        }
-    }
-    const lib::KeptBackups keep = lib::KeptBackupCount(k);
-    if (!keep.problem.empty() || keep.count == 0) {
-        done.refused = keep.problem.empty() ? "KESTRUM_KEEP_BACKUPS=0 keeps no copy of the old files, and a pack without "
-                                              "one could not be undone"
-                                            : keep.problem;
-        return done;
-    }
-    // Every new file and the copy of each old one, complete and synced,
-    // before anything else: both from one read of the old file.
-    const std::string set = "PACK-" + lib::ClockStamp(k, "%04d%02d%02d-%02d%02d%02d");
-    const std::string setHost = lib::BackupFolderHostPath(k) + "/" + set;
-    std::error_code ec;
-    fs::create_directories(setHost, ec);
-    if (ec) {
-        done.refused = "the folder " + setHost + " for the old files could not be made: " + ec.message() +
-                       "; every file is as it was";
-        return done;
-    }
-    // Until the set is whole, a failure or a signal takes it away again;
-    // a new file or copy not put in place goes with its NewFile.
-    struct SetUnderway {
-        const std::string& folder;
-        bool whole = false;
-        ~SetUnderway() {
-            std::error_code ignored;
-            if (!whole) fs::remove_all(folder, ignored);
-        }
-    } underway{setHost};
-    std::vector<std::unique_ptr<NewFile>> written;
-    std::vector<std::unique_ptr<NewFile>> keptCopies;
+    std::vector<SetFile> files;
     std::vector<const PackFile*> sources;
-    std::string list;
     for (const PackFile& f : plan.files) {
         if (!f.exists) continue;
-        k.safePoint();
-        const host::Descriptor old(::open(f.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        const std::string keptName = KeptName(sources.size(), f.hostPath);
-        written.push_back(std::make_unique<NewFile>(f.hostPath));
+        files.push_back({f.name, f.hostPath});
         sources.push_back(&f);
-        list += keptName + " " + f.hostPath + "\r\n";
-        NewFile& out = *written.back();
-        host::SequentialReader in(old.get());
-        // A second name of the old file keeps it at no cost: the rename
-        // leaves the set's name its only one. Where the set is on another
-        // file system, or the file system has no second names, the old
-        // bytes are copied as they are read.
-        const std::string keptPath = setHost + "/" + keptName;
-        NewFile* kept = nullptr;
-        if (::link(f.hostPath.c_str(), keptPath.c_str()) != 0) {
-            keptCopies.push_back(std::make_unique<NewFile>(keptPath));
-            kept = keptCopies.back().get();
-            in.teeTo([kept](const std::uint8_t* bytes, std::size_t n) { kept->write(bytes, n); });
-        }
-        const bool read = old.get() >= 0 && Write(f, in, out, plan) && (kept == nullptr || in.drain());
-        const int readError = errno;
-        const bool ok = read && out.finish() && (kept == nullptr || kept->finish());
-        if (!ok) {
-            const int err = read ? (errno ? errno : EIO) : (readError ? readError : EIO);
-            done.refused = "the new " + f.name + " or the copy of the old could not be written (" + out.path() +
-                           "): " + host::ErrnoInWords(err) + "; every file is as it was";
-            return done;
-        }
     }
-    // The set's list last: a set without it (a pack stopped while keeping
-    // it) is never offered as a restore point.
-    NewFile listing(setHost + "/" + kPackSetList);
-    listing.write(reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
-    bool kept = listing.finish();
-    for (const auto& copy : keptCopies) kept = kept && copy->putInPlace();
-    kept = kept && listing.putInPlace();
-    if (!kept) {
-        const int err = errno ? errno : EIO;
-        done.refused = "the old files could not be kept in " + setHost + ": " + host::ErrnoInWords(err) +
-                       "; every file is as it was";
-        return done;
-    }
-    underway.whole = true;
-    for (std::size_t n = 0; n < written.size(); ++n) {
-        session.journalFile(sources[n]->hostPath, written[n]->size(), written[n]->hash(),
-                            set + "/" + KeptName(n, sources[n]->hostPath));
-    }
-    JournalMap(session, plan);
-    session.journalWhole();
-    // Only now does any old file go.
-    for (std::size_t n = 0; n < written.size(); ++n) {
-        if (!written[n]->putInPlace()) {
-            const int err = errno;
-            lib::FileFailure failure{"Packing: putting in place", sources[n]->name, sources[n]->hostPath, err};
-            lib::Fatal(k, host::DosErrorFromErrno(err), failure);
-        }
-    }
-    done.packSet = setHost;
+    const SetReplaced replaced = ReplaceFileSet(
+        k, session, files,
+        [&](std::size_t n, host::SequentialReader& old, NewFile& out) { return Write(*sources[n], old, out, plan); },
+        [&] { JournalMap(session, plan); });
+    done.refused = replaced.refused;
+    done.packSet = replaced.setFolder;
     return done;
-}
-
-UndoOutcome PutBackPack(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
-    UndoOutcome outcome;
-    const std::string folder = lib::BackupFolderHostPath(k);
-    // Each file must still be what the pack wrote, or, for a pack killed
-    // among its renames, still the old one, which stays as it is.
-    std::vector<const JournalledChange::FileWritten*> back;
-    for (const JournalledChange::FileWritten& f : change.files) {
-        long long size = 0;
-        bool readable = false;
-        const std::uint64_t hash = FileHash(f.name, size, readable, f.kind);
-        if (readable && size == f.size && hash == f.hash) {
-            back.push_back(&f);
-            continue;
-        }
-        long long oldSize = 0;
-        bool oldReadable = false;
-        const std::uint64_t oldHash = FileHash(folder + "/" + f.copy, oldSize, oldReadable, f.kind);
-        if (readable && oldReadable && size == oldSize && hash == oldHash) {
-            ++outcome.neverWritten;
-            continue;
-        }
-        outcome = UndoOutcome{};
-        outcome.refused = f.name + " was changed since the pack, so putting the old set back would lose that; "
-                          "no file has been touched";
-        return outcome;
-    }
-    std::vector<std::string> fresh;
-    for (const JournalledChange::FileWritten* file : back) {
-        const JournalledChange::FileWritten& f = *file;
-        const std::string path = f.name + ".NEW";
-        ::unlink(path.c_str());
-        const lib::CopyOutcome copy = lib::CopyToNewHostFile({folder + "/" + f.copy, f.copy}, {path, f.name});
-        if (!copy.ok) {
-            for (const std::string& p : fresh) ::unlink(p.c_str());
-            ::unlink(path.c_str());
-            outcome.refused = "the old files could not be taken from the dated backups (" + copy.inWords() +
-                              "); no file has been touched";
-            return outcome;
-        }
-        fresh.push_back(path);
-        long long size = 0;
-        bool readable = false;
-        const std::uint64_t hash = FileHash(path, size, readable);
-        undo.journalFile(f.name, size, hash, "-");
-    }
-    undo.journalWhole();
-    for (std::size_t n = 0; n < fresh.size(); ++n) {
-        const std::string& name = back[n]->name;
-        if (::rename(fresh[n].c_str(), name.c_str()) != 0) {
-            const int err = errno;
-            lib::Fatal(k, host::DosErrorFromErrno(err), lib::FileFailure{"Undoing the pack: putting back", name, name, err});
-        }
-        host::SyncFolderOf(name);
-        ++outcome.putBack;
-    }
-    return outcome;
 }
 
 }  // namespace kestrum::massedit

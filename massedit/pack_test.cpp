@@ -179,7 +179,7 @@ TEST_F(Pack, AnUndoAfterAFileChangedSinceIsRefused) {
     ASSERT_TRUE(undo);
     const UndoOutcome outcome = PutBackChange(inst.k(), journal.back(), *undo);
     ASSERT_TRUE(undo->end(0));
-    EXPECT_NE(outcome.refused.find("LASTREAD.BBS was changed since the pack"), std::string::npos) << outcome.refused;
+    EXPECT_NE(outcome.refused.find("LASTREAD.BBS was changed since \"pack of USERS.BBS\""), std::string::npos) << outcome.refused;
     EXPECT_TRUE(Now().users == before.users);
     EXPECT_TRUE(Now().lastRead == before.lastRead);
 }

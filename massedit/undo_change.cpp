@@ -6,7 +6,7 @@
 
 #include "console/ui/message_box.h"
 #include "massedit/index_rebuild.h"
-#include "massedit/pack.h"
+#include "massedit/file_set.h"
 #include "massedit/restore_journal.h"
 #include "massedit/user_edit.h"
 #include "massedit/write_gate.h"
@@ -92,7 +92,7 @@ std::optional<UndoOutcome> UndoChange(Kestrum& k, const JournalledChange& change
 
 UndoOutcome PutBackChange(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     if (RestoreWithRecords(change)) return PutBackRestore(k, change, undo);
-    if (IsPack(change)) return PutBackPack(k, change, undo);
+    if (ReplacedAFileSet(change)) return PutBackFileSet(k, change, undo);
     if (!change.files.empty() && !RecordsWithIndex(change)) return PutBackIndex(k, change, undo);
     UndoOutcome outcome = PutBackRecords(k, change, undo);
     if (RecordsWithIndex(change) && outcome.refused.empty()) {
