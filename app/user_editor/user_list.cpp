@@ -114,7 +114,7 @@ void UserList::draw() {
     Use(k_, look.value);
     con.PUTSTR(Fitted(typed_, kLongestSearch + 1));
     Use(k_, look.label);
-    con.PUTSTR("  a part of a name or handle, or a record number");
+    con.PUTSTR("  part of a name or handle, or record number");
     con.MOVETO(3, 0);
     con.PUTSTR(Fitted(" Record Name                         Handle               Sec  Last call", 80));
     for (int i = 0; i < kRows; ++i) {
