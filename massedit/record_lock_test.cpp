@@ -44,7 +44,7 @@ host::LockWait InstantWait() {
 }
 
 const userbase::NumberField& Credits() {
-    static const userbase::NumberField field{"", R::credits, 15, 2147483647, 4};
+    static const userbase::NumberField field{"", R::credits, 15, 2147483647, 4, true};
     return field;
 }
 
