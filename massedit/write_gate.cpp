@@ -152,6 +152,7 @@ bool ScreenGateFace::writeCallersToo(const userbase::CallersOnline& online) {
     lines.push_back("");
     lines.push_back("Their records are left alone: RemoteAccess writes a caller's record back at log-off, so a "
                     "change to it would be lost then.");
+    lines.push_back("");
     lines.push_back(ProtectionInWords(LookAtLocks(k_)));
     return console::AskInMessageBox(k_, "CALLERS ON LINE", lines, "Change their records too (y/N)?");
 }
