@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <fstream>
 
 #include "host/descriptor.h"
@@ -36,9 +37,26 @@ bool HasControlCharacter(const std::string& path) {
     return std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-// "PACK-20261222-081530" as "2026-12-22 08:15:30"; empty for another name.
+// A set a change stopped before its list was written: no restore point,
+// and the old files it names would keep taking room.
+void RemoveUnfinishedSets(const std::string& backups) {
+    std::error_code ec;
+    std::vector<fs::path> unfinished;
+    for (const auto& entry : fs::directory_iterator(backups, ec)) {
+        if (entry.path().filename().string().rfind(kFileSetPrefix, 0) != 0 || entry.is_symlink(ec) ||
+            !entry.is_directory(ec)) {
+            continue;
+        }
+        if (!fs::exists(entry.path() / kFileSetList, ec)) unfinished.push_back(entry.path());
+    }
+    for (const fs::path& folder : unfinished) fs::remove_all(folder, ec);
+}
+
+// "PACK-20261222-081530" (or a second set of that second's,
+// "PACK-20261222-081530-2") as "2026-12-22 08:15:30"; empty for another name.
 std::string StampShown(const std::string& folder) {
-    const std::string stamp = folder.substr(std::string(kFileSetPrefix).size());
+    std::string stamp = folder.substr(std::string(kFileSetPrefix).size());
+    if (stamp.size() > 16 && stamp[15] == '-') stamp.resize(15);
     if (stamp.size() != 15 || stamp[8] != '-' ||
         !std::all_of(stamp.begin(), stamp.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
         return "";
@@ -66,13 +84,13 @@ SetReplaced ReplaceFileSet(Kestrum& k, UserFileChange& session, const std::vecto
                                             : keep.problem;
         return done;
     }
-    const std::string set = kFileSetPrefix + lib::ClockStamp(k, "%04d%02d%02d-%02d%02d%02d");
-    const std::string setHost = lib::BackupFolderHostPath(k) + "/" + set;
+    const std::string backups = lib::BackupFolderHostPath(k);
+    RemoveUnfinishedSets(backups);
+    const std::string stamp = kFileSetPrefix + lib::ClockStamp(k, "%04d%02d%02d-%02d%02d%02d");
+    std::string set = stamp;
     std::error_code ec;
-    if (fs::exists(setHost, ec)) {
-        done.refused = "a set of old files of this very second is already kept (" + setHost + "); try again";
-        return done;
-    }
+    for (int second = 2; fs::exists(backups + "/" + set, ec); ++second) set = stamp + "-" + std::to_string(second);
+    const std::string setHost = backups + "/" + set;
     fs::create_directories(setHost, ec);
     if (ec) {
         done.refused = "the folder " + setHost + " for the old files could not be made: " + ec.message() +
@@ -218,6 +236,31 @@ UndoOutcome PutBackFileSet(Kestrum& k, const JournalledChange& change, UserFileC
         ++outcome.putBack;
     }
     return outcome;
+}
+
+SetReplaced RestoreKeptSet(Kestrum& k, UserFileChange& session, const KeptSet& set) {
+    std::vector<SetFile> files;
+    for (const KeptSet::File& f : set.files) {
+        struct stat st {};
+        if (::lstat(f.hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return {f.hostPath + " is not in place as a file, so the set cannot be put back whole; no file has been "
+                                 "touched",
+                    ""};
+        }
+        files.push_back({f.hostPath, f.hostPath});
+    }
+    return ReplaceFileSet(k, session, files, [&](std::size_t n, host::SequentialReader&, NewFile& out) {
+        const host::Descriptor copy(::open((set.hostPath + "/" + set.files[n].copy).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (copy.get() < 0) return false;
+        std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+        for (;;) {
+            const ssize_t got = ::read(copy.get(), piece.data(), piece.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return false;
+            if (got == 0) return true;
+            out.write(piece.data(), static_cast<std::size_t>(got));
+        }
+    });
 }
 
 std::vector<KeptSet> ListKeptSets(Kestrum& k) {

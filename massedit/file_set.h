@@ -24,6 +24,8 @@ namespace kestrum::massedit {
 // and the host path it came from. Written last.
 constexpr const char* kFileSetList = "PACKSET.LST";
 constexpr const char* kFileSetPrefix = "PACK-";
+// The description of a change that puts a kept set back, before its date.
+constexpr const char* kSetRestoreDescription = "restore of the pack set of ";
 
 struct SetFile {
     std::string name;      // as the sysop knows it: a DOS name, or a host path
@@ -62,5 +64,11 @@ struct KeptSet {
 };
 // The whole sets (those with their list) in the dated backups, newest first.
 std::vector<KeptSet> ListKeptSets(Kestrum& k);
+
+// Every file of `set` put back in place through `session`, as a change that
+// replaces a set of files: the files it replaces are kept as a set of
+// their own, and its undo puts them back. Refused, nothing written, when a
+// file of the set is no longer in place or its copy cannot be read.
+SetReplaced RestoreKeptSet(Kestrum& k, UserFileChange& session, const KeptSet& set);
 
 }  // namespace kestrum::massedit

@@ -15,6 +15,7 @@
 #include "lib/dated_backups.h"
 #include "lib/fatal.h"
 #include "massedit/change_journal.h"
+#include "massedit/file_set.h"
 #include "massedit/journal_files.h"
 #include "massedit/restore_journal.h"
 #include "massedit/undo_change.h"
@@ -122,6 +123,59 @@ std::string UndoLine(const JournalledChange& change) {
     return head + description + tail;
 }
 
+// Putting a whole set back holds every caller's record as it stood then:
+// nobody may be on line, whatever the sysop would answer.
+class NobodyOnLineFace final : public GateFace {
+public:
+    explicit NobodyOnLineFace(Kestrum& k) : k_(k), screen_(k) {}
+    bool writeWhileOnLine(const userbase::CallersOnline& online) override {
+        std::vector<std::string> lines;
+        if (!online.readable()) lines.push_back("Who is on line is not known: " + online.problem + ".");
+        for (const auto& caller : online.callers) lines.push_back("Line " + std::to_string(caller.line) + ": " + caller.name);
+        lines.push_back("");
+        lines.push_back("A set of files is put back only while nobody is on line: a caller's record written back "
+                        "at log-off would land on the files put back.");
+        lines.push_back("");
+        lines.push_back("No file has been touched.");
+        console::ShowMessageBox(k_, "CALLERS ON LINE", lines);
+        return false;
+    }
+    void refused(const GateRefusal& refusal) override {
+        if (refusal.reason == GateRefusal::Reason::CallersOnLine || refusal.reason == GateRefusal::Reason::OnLineUnknown) {
+            return;  // said above
+        }
+        screen_.refused(refusal);
+    }
+    bool onScreen() const override { return true; }
+
+private:
+    Kestrum& k_;
+    ScreenGateFace screen_;
+};
+
+void RestoreSet(Kestrum& k, const KeptSet& set) {
+    std::vector<std::string> lines = {"Every file kept on " + set.shownAs + " replaces the one in place:"};
+    for (const KeptSet::File& f : set.files) lines.push_back("  " + f.hostPath);
+    lines.push_back("");
+    lines.push_back("Every change made since to any of them is lost, unless it was made again. The files in place "
+                    "now are kept as a set of their own.");
+    if (!console::AskInMessageBox(k, "RESTORE A PACK SET", lines, "Replace them (y/N)?")) return;
+    NobodyOnLineFace face(k);
+    auto change = OpenWrite(k, kSetRestoreDescription + set.shownAs, face, StartupBackup::Never);
+    if (!change) return;
+    const SetReplaced replaced = RestoreKeptSet(k, *change, set);
+    change->end(replaced.refused.empty() ? static_cast<long>(set.files.size()) : 0);
+    if (!replaced.refused.empty()) {
+        console::ShowMessageBox(k, "RESTORE FAILED", {"The pack set of " + set.shownAs + " was not put back: " +
+                                                      replaced.refused + "."});
+        return;
+    }
+    console::ShowMessageBox(k, "RESTORED",
+                            {std::to_string(set.files.size()) + " files put back from the pack set of " + set.shownAs +
+                                 ".",
+                             "", "The files they replaced are kept in " + replaced.setFolder + "."});
+}
+
 struct RestorePoint {
     std::string line;
     std::function<void(Kestrum&)> restore;
@@ -140,6 +194,11 @@ std::vector<RestorePoint> RestorePoints(Kestrum& k) {
     }
     for (const lib::DatedBackup& backup : lib::ListDatedBackups(k)) {
         points.push_back({"The backup of " + backup.shownAs, [backup](Kestrum& kk) { RestoreDated(kk, backup); }});
+    }
+    // Sets of files kept whole by a pack: each puts back all of its files.
+    for (const KeptSet& set : ListKeptSets(k)) {
+        points.push_back({"The pack set of " + set.shownAs + " (" + std::to_string(set.files.size()) + " files)",
+                          [set](Kestrum& kk) { RestoreSet(kk, set); }});
     }
     return points;
 }

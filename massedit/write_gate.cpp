@@ -54,7 +54,8 @@ bool WritesWhole(const std::string& description) {
         const std::size_t space = what.find(' ', 6);
         what = space == std::string_view::npos ? std::string_view() : what.substr(space + 1);
     }
-    return what.rfind(kRestoreDescription, 0) == 0 || what == kPackDescription || what == kRebuildDescription;
+    return what.rfind(kRestoreDescription, 0) == 0 || what == kPackDescription || what == kRebuildDescription ||
+           what.rfind(kSetRestoreDescription, 0) == 0;
 }
 
 namespace {

@@ -72,6 +72,9 @@ std::optional<std::size_t> ChooseFromList(Kestrum& k, const std::string& title, 
         if (keys::IsCode(key, keys::Enter)) return bar;
         if (key == keys::Down && bar + 1 < lines.size()) ++bar;
         if (key == keys::Up && bar > 0) --bar;
+        // The oldest restore points are last in a long list.
+        if (key == keys::Home) bar = 0;
+        if (key == keys::End) bar = lines.size() - 1;
     }
 }
 

@@ -164,6 +164,24 @@ TEST_F(PackInstallation, MovesEveryFileInStepAndUndoGivesEveryByteBack) {
     ExpectAsBefore();
 }
 
+// The menus do not pack, but their Restore list offers a pack set: every
+// file put back as the pack found it, and that restore undone in turn.
+TEST_F(PackInstallation, TheRestoreListPutsAPackSetBackWhole) {
+    ASSERT_EQ(Cli(Pack()).exitStatus, 0);
+    ASSERT_EQ(Cli({"set", "credits=7", "--where", "all", "--yes"}).exitStatus, 0);
+    const Files since = Now();
+    const std::string restore = "<Space> <Right> <Down> <Down> <Down> <Enter> ";
+    const testkit::Run listed = Start(restore + "<End>");
+    EXPECT_NE(listed.dump.find("The pack set of 2026-12-22"), std::string::npos) << listed.dump;
+    const testkit::Run run = Start(restore + "<End> <Enter> y");
+    EXPECT_NE(run.dump.find("put back from the pack set of 2026-12-22"), std::string::npos) << run.dump;
+    ExpectAsBefore();
+
+    const testkit::Run undo = Cli({"undo", "--yes"});
+    EXPECT_EQ(undo.exitStatus, 0) << undo.stderrText;
+    EXPECT_TRUE(Now() == since) << "the files as the restore found them";
+}
+
 // Where the dated backups are on another file system, the old files cannot
 // be given a second name there: their bytes are copied as they are read.
 TEST_F(PackInstallation, KeepsCopiesWhenTheBackupsAreOnAnotherFileSystem) {
