@@ -6,7 +6,9 @@
 // records in a loop through a change of every user loses no byte, nor
 // does the change. Files of both sizes: written through the shared
 // mapping (200 users) and with pwrite (10 users).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -215,6 +217,53 @@ TEST(RecordLocks, ANodeWritingInALoopAndAChangeOfEveryUserLoseNoByte) {
         expected = rig::WithBytes(expected, At(r, R::credits), word);
     }
     EXPECT_EQ(rig::Difference(expected, after), "");
+}
+
+// One write spans two fields of a record and the fields between them; a
+// node writes a field after the change read the record and before it
+// stores. A field in between stays as the node wrote it; a field the
+// change writes is the change's, whole: never some bytes of each.
+TEST(RecordLocks, AFieldBetweenTwoOfOneWriteStaysAsANodeWroteIt) {
+    struct Case {
+        const char* what;
+        int nodeField;
+        bool nodeKeeps;
+    };
+    const Case cases[] = {{"a field in between", kCalls, true}, {"a field the change writes", R::credits, false}};
+    const std::string credits("\x07\x01\0\0", 4);
+    const std::string uploads("\x09\0\0\0", 4);
+    const std::string nodes("\x2a\0\0\x01", 4);
+    for (const int users : {200, 10}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(users) + " users, " + c.what);
+            const std::string before = rig::EncodeFile(UsersOf(users));
+            rig::Installation inst("", before);
+            rig::RecordingGateFace face;
+            auto session = OpenWrite(inst.k(), "credits and uploads", face);
+            ASSERT_TRUE(session);
+            const userbase::UserFile& file = session->openFile();
+            const long from = At(1, R::credits);
+            const long to = At(1, userbase::RecordLayout::uploads.offset) + 4;
+            std::string span = before.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+            span.replace(0, 4, credits);
+            span.replace(span.size() - 4, 4, uploads);
+            session->writeAt(file, 1, from, reinterpret_cast<const std::uint8_t*>(span.data()),
+                             static_cast<int>(span.size()));
+            {
+                // The node, after the change read the record.
+                const int fd = ::open(inst.usersPath().c_str(), O_WRONLY);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::pwrite(fd, nodes.data(), 4, At(1, c.nodeField)), 4);
+                ::close(fd);
+            }
+            session->closeFile(CloseCheck::Checked);
+            ASSERT_TRUE(session->end(1));
+            std::string expected = c.nodeKeeps ? rig::WithBytes(before, At(1, c.nodeField), nodes) : before;
+            expected = rig::WithBytes(expected, from, credits);
+            expected = rig::WithBytes(expected, to - 4, uploads);
+            EXPECT_EQ(rig::Difference(expected, inst.Users()), "");
+        }
+    }
 }
 
 }  // namespace

@@ -166,6 +166,32 @@ void UserFileChange::addPending(PendingWrite w, const std::uint8_t* bytes) {
     pending_.push_back(w);
 }
 
+namespace {
+
+// The part of each record field within `size` bytes at `first` of a
+// record, as offsets into those bytes, until `visit` says stop.
+template <typename Visit>
+void ForEachFieldIn(long first, int size, Visit visit) {
+    for (const userbase::RecordField& f : userbase::RecordLayout::kFields) {
+        const long from = std::max<long>(f.offset, first) - first;
+        const long to = std::min<long>(f.end(), first + size) - first;
+        if (from < to && !visit(from, to)) return;
+    }
+}
+
+// Whether a write of these bytes over `old` leaves one of the fields it
+// spans as it was.
+bool LeavesAFieldAsItWas(long first, const std::uint8_t* old, const std::uint8_t* bytes, int size) {
+    bool leaves = false;
+    ForEachFieldIn(first, size, [&](long from, long to) {
+        leaves = std::equal(bytes + from, bytes + to, old + from);
+        return !leaves;
+    });
+    return leaves;
+}
+
+}  // namespace
+
 void UserFileChange::readAt(const userbase::UserFile& file, long record, long at, std::uint8_t* into, int size) {
     if (!pending_.empty() && overlapsPending(record, at, size)) storeBatchOrStop();
     userbase::ReadBytes(*k_, file, at, into, size);
@@ -234,7 +260,11 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     w.record = record;
     w.offset = at;
     w.size = size;
+    // Another program may write the record between this read and the
+    // store: the fields this change leaves as they were must stay its.
+    w.merge = LeavesAFieldAsItWas(at % userbase::kRecordSize, old, bytes, size);
     addPending(w, bytes);
+    if (w.merge) pendingBytes_.insert(pendingBytes_.end(), old, old + size);
     if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
 }
 
@@ -257,8 +287,24 @@ std::size_t UserFileChange::journalBits(std::vector<PendingWrite>& writes) {
 
 void UserFileChange::store(const PendingWrite& w) {
     lib::FileError err = 0;
+    const std::uint8_t* bytes = &storingBytes_[w.at];
+    std::uint8_t merged[kLargestWrite];
+    if (w.merge) {
+        std::int32_t got = 0;
+        k_->files.FPEEK(file_.handle, w.offset, merged, w.size, got, err);
+        if (err == lib::kFileCutShort || (err == 0 && got < w.size)) stopCutShort(w.record);
+        lib::Check(*k_, err);
+        // Field by field: one the change writes is written whole, one it
+        // leaves as it was stays as the file holds it now.
+        const std::uint8_t* old = bytes + w.size;
+        ForEachFieldIn(w.offset % userbase::kRecordSize, w.size, [&](long from, long to) {
+            if (!std::equal(bytes + from, bytes + to, old + from)) std::copy(bytes + from, bytes + to, merged + from);
+            return true;
+        });
+        bytes = merged;
+    }
     k_->files.FSEEK(file_.handle, static_cast<std::int32_t>(w.offset), 0, err);
-    if (err == 0) k_->files.FWRITE(file_.handle, &storingBytes_[w.at], w.size, err);
+    if (err == 0) k_->files.FWRITE(file_.handle, bytes, w.size, err);
     if (err == lib::kFileCutShort) stopCutShort(w.record);
     lib::Check(*k_, err);
 }

@@ -132,6 +132,11 @@ private:
         std::uint8_t setBits = 0;
         std::uint8_t clearBits = 0;
         std::uint8_t found = 0;
+        // A span that leaves some of its bytes as they were (the fields
+        // between two a change writes): its old bytes follow its new ones
+        // in the batch, and at the store, under the record's lock, only the
+        // fields it changes are written over what the file holds then.
+        bool merge = false;
     };
     UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen, userbase::WriterLock lock)
         : k_(&k), journal_(std::move(journal)), onScreen_(onScreen), lock_(std::move(lock)) {}
