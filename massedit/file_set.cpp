@@ -158,6 +158,10 @@ SetReplaced ReplaceFileSet(Kestrum& k, UserFileChange& session, const std::vecto
         return done;
     }
     underway.whole = true;
+    // As many sets are kept as dated copies of the user file; the oldest
+    // beyond that go (this one is the newest).
+    const std::vector<KeptSet> sets = ListKeptSets(k);
+    for (std::size_t n = static_cast<std::size_t>(keep.count); n < sets.size(); ++n) fs::remove_all(sets[n].hostPath, ec);
     for (std::size_t n = 0; n < written.size(); ++n) {
         session.journalFile(files[n].hostPath, written[n]->size(), written[n]->hash(),
                             set + "/" + KeptName(n, files[n].hostPath));

@@ -1,7 +1,8 @@
 // One change that replaces a set of the user base's files whole (a pack,
 // the restore of a pack set): every new file is written beside its old one
 // and synced; the old ones are kept together as a set in the dated
-// backups, listed in its PACKSET.LST; the journal holds each new file's
+// backups, listed in its PACKSET.LST (the newest KESTRUM_KEEP_BACKUPS sets
+// are kept, the older go); the journal holds each new file's
 // length and hash; only then are they all renamed into place. A failure or
 // a signal before the renames leaves every old file as it was. The undo
 // puts the old set back while every file is still what the change wrote.

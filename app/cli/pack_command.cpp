@@ -85,9 +85,18 @@ int Pack(Session& s, const PackOptions& options) {
             if (!f.exists) std::cerr << f.name << " is not there: skipped\n";
         }
     }
+    // The files that move with USERS.BBS, as the sysop knows them.
+    std::string inStep;
+    for (const massedit::PackFile& f : plan.files) {
+        if (f.exists && f.kind != massedit::PackFile::Kind::Users) inStep += (inStep.empty() ? "" : ", ") + f.name;
+    }
+    if (inStep.empty()) inStep = "no other file";
     if (options.write.dryRun) {
         List(k, plan, options.output);
-        if (!s.options().quiet) std::cerr << plan.gone << " of " << plan.users << " users would go; nothing written.\n";
+        if (!s.options().quiet) {
+            std::cerr << plan.gone << " of " << plan.users << " users would go, and in step " << inStep
+                      << "; nothing written.\n";
+        }
         return kDone;
     }
     if (plan.gone == 0) {
@@ -106,7 +115,7 @@ int Pack(Session& s, const PackOptions& options) {
     EndChange(*session, packed.refused.empty() ? plan.gone : 0);
     if (!packed.refused.empty()) throw CommandFailure{kCannotUse, "pack: " + packed.refused};
     std::cout << "Packed " << k.ra.usersBbs() << ": " << plan.gone << " users removed, " << plan.users - plan.gone
-              << " kept; the old files are kept in " << packed.packSet << "\n";
+              << " kept, and in step " << inStep << ". The old files are kept in " << packed.packSet << "\n";
     return kDone;
 }
 

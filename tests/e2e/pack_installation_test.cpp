@@ -182,6 +182,23 @@ TEST_F(PackInstallation, TheRestoreListPutsAPackSetBackWhole) {
     EXPECT_TRUE(Now() == since) << "the files as the restore found them";
 }
 
+// Pack sets are kept as the dated copies are: the newest few.
+TEST_F(PackInstallation, OnlyTheNewestPackSetsAreKept) {
+    const auto sets = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(datedDir)) {
+            if (e.path().filename().string().rfind("PACK-", 0) == 0) names.push_back(e.path().filename().string());
+        }
+        return names;
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(Cli(Pack(), {}, {"KESTRUM_KEEP_BACKUPS=2"}).exitStatus, 0);
+        ASSERT_EQ(Cli({"undo", "--yes"}, {}, {"KESTRUM_KEEP_BACKUPS=2"}).exitStatus, 0);
+        EXPECT_EQ(sets().size(), std::min(round + 1, 2)) << round;
+    }
+    ExpectAsBefore();
+}
+
 // Where the dated backups are on another file system, the old files cannot
 // be given a second name there: their bytes are copied as they are read.
 TEST_F(PackInstallation, KeepsCopiesWhenTheBackupsAreOnAnotherFileSystem) {
