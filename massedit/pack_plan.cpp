@@ -53,7 +53,11 @@ PackFile Look(Kind kind, const std::string& name, const std::string& hostPath, c
     PackFile f;
     f.kind = kind;
     f.name = name;
-    f.hostPath = hostPath;
+    // The journal and the pack set name it so: an undo from another
+    // working folder must find the same file.
+    std::error_code ec;
+    f.hostPath = fs::absolute(hostPath, ec).lexically_normal().string();
+    if (ec) f.hostPath = hostPath;
     struct stat st {};
     if (::lstat(hostPath.c_str(), &st) != 0) {
         if (errno != ENOENT) f.problem = name + " cannot be looked at: " + host::ErrnoInWords(errno);

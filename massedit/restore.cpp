@@ -155,7 +155,10 @@ private:
 
 void RestoreSet(Kestrum& k, const KeptSet& set) {
     std::vector<std::string> lines = {"Every file kept on " + set.shownAs + " replaces the one in place:"};
-    for (const KeptSet::File& f : set.files) lines.push_back("  " + f.hostPath);
+    // A box of the screen's height: the first few, then how many more.
+    constexpr std::size_t kShown = 6;
+    for (std::size_t n = 0; n < set.files.size() && n < kShown; ++n) lines.push_back(set.files[n].hostPath);
+    if (set.files.size() > kShown) lines.push_back("and " + std::to_string(set.files.size() - kShown) + " more");
     lines.push_back("");
     lines.push_back("Every change made since to any of them is lost, unless it was made again. The files in place "
                     "now are kept as a set of their own.");

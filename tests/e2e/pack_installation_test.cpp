@@ -149,10 +149,15 @@ TEST_F(PackInstallation, MovesEveryFileInStepAndUndoGivesEveryByteBack) {
     EXPECT_NE(dry.stdoutText.find("\"new-record\": \"goes\""), std::string::npos) << dry.stdoutText.substr(0, 400);
     ExpectAsBefore();
 
-    const testkit::Run run = Cli(Pack());
+    // The areas' folder as the sysop may type it, from the working folder;
+    // the journal holds where it is, for an undo from anywhere.
+    const std::string relative = fs::relative(paths.messageAreas->jamDir, work).string();
+    const testkit::Run run = Cli({"pack", "--yes", "--areas", relative});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     const Files packed = Now();
     ExpectPackedFrom(old, packed, names);
+    EXPECT_NE(testkit::ReadBytes(journalPath).find("FILE " + paths.messageAreas->jam[0].string() + " SIZE"),
+              std::string::npos);
 
     const testkit::Run again = Cli(Pack());
     EXPECT_EQ(again.exitStatus, 0) << again.stderrText;
