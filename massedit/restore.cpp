@@ -176,7 +176,9 @@ void RestoreSet(Kestrum& k, const KeptSet& set) {
     console::ShowMessageBox(k, "RESTORED",
                             {std::to_string(set.files.size()) + " files put back from the pack set of " + set.shownAs +
                                  ".",
-                             "", "The files they replaced are kept in " + replaced.setFolder + "."});
+                             "", "The files they replaced are kept as a pack set of their own (" +
+                                     std::string(lib::kBackupFolder) + "/" +
+                                     std::filesystem::path(replaced.setFolder).filename().string() + ")."});
 }
 
 struct RestorePoint {
