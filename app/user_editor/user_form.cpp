@@ -166,9 +166,10 @@ void UserForm::drawCell(const Cell& c, bool current) {
     if (f.kind == FormKind::Switch) {
         Use(k_, value);
         con.MOVETO(c.row, c.valueCol);
-        con.PUTSTR(massedit::BitOn(edit_.after.data(), f) ? "\xFB" : " ");
+        // The mark before its own label, a space before the next cell's.
+        con.PUTSTR(massedit::BitOn(edit_.after.data(), f) ? "\xFB" : "-");
         Use(k_, look.label);
-        con.PUTSTR(" " + Fitted(c.label, 8));
+        con.PUTSTR(Fitted(c.label, 8) + " ");
         return;
     }
     Use(k_, look.label);
@@ -218,7 +219,7 @@ void UserForm::draw() {
     }
     Use(k_, look.help);
     con.MOVETO(24, 0);
-    con.PUTSTR(Fitted(" \x18\x19 Tab field  Space switch  F2 password  F8 delete/undelete  F10 save  Esc back", 79));
+    con.PUTSTR(Fitted(" \x18\x19 Tab field  Space switch  F2 password  F8 (un)delete  F10 save  Esc back", 79));
     const Cell& c = cells_[at_];
     if (typing_) {
         const int shown = c.shown;
