@@ -167,7 +167,10 @@ void RestoreSet(Kestrum& k, const KeptSet& set) {
     auto change = OpenWrite(k, kSetRestoreDescription + set.shownAs, face, StartupBackup::Never);
     if (!change) return;
     const SetReplaced replaced = RestoreKeptSet(k, *change, set);
-    change->end(replaced.refused.empty() ? static_cast<long>(set.files.size()) : 0);
+    // Counted as a restore of the user file is: the records it now holds.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(k.con.hostPath(k.ra.usersBbs()), ec);
+    change->end(replaced.refused.empty() && !ec ? static_cast<long>(size / userbase::kRecordSize) : 0);
     if (!replaced.refused.empty()) {
         console::ShowMessageBox(k, "RESTORE FAILED", {"The pack set of " + set.shownAs + " was not put back: " +
                                                       replaced.refused + "."});
