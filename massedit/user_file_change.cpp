@@ -34,25 +34,6 @@ std::uint8_t WithBits(std::uint8_t byte, std::uint8_t setBits, std::uint8_t clea
     return static_cast<std::uint8_t>((byte & ~clearBits) | setBits);
 }
 
-// The user's name for a journal line, as userbase::NameText gives it, read
-// as the file holds it with the byte beside it: through the mapping, not
-// by refilling a read cache the scan has long moved past.
-std::string NameNow(Kestrum& k, const userbase::UserFile& file, long record) {
-    constexpr int kNameField = 35;
-    std::uint8_t bytes[1 + kNameField] = {};
-    std::int32_t got = 0;
-    lib::FileError err = 0;
-    k.files.FPEEK(file.handle, userbase::RecordOffset(record, userbase::UserRecord::name), bytes, 1 + kNameField, got,
-                  err);
-    lib::Check(k, err);
-    const int length = std::min<int>(bytes[0], std::max(0, got - 1));
-    std::string name;
-    for (int i = 1; i <= std::min(length, kNameField); ++i) {
-        name += bytes[i] < 32 || bytes[i] == 127 ? '?' : static_cast<char>(bytes[i]);
-    }
-    return name;
-}
-
 // The stored name (length byte and characters), as the BBS compares it.
 std::string StoredNameNow(Kestrum& k, const userbase::UserFile& file, long record) {
     constexpr int kNameField = 35;
@@ -64,6 +45,18 @@ std::string StoredNameNow(Kestrum& k, const userbase::UserFile& file, long recor
     lib::Check(k, err);
     const int length = std::min<int>({bytes[0], kNameField, std::max(0, got - 1)});
     return std::string(reinterpret_cast<const char*>(bytes + 1), static_cast<std::size_t>(length));
+}
+
+// The user's name for a journal line, as userbase::NameText gives it, read
+// as the file holds it with the byte beside it: through the mapping, not
+// by refilling a read cache the scan has long moved past.
+std::string NameNow(Kestrum& k, const userbase::UserFile& file, long record) {
+    std::string name = StoredNameNow(k, file, record);
+    for (char& c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) c = '?';
+    }
+    return name;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // or reverse video, never a hue alone.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "lib/context.h"
 
 namespace kestrum::app::user_editor {
@@ -28,5 +31,12 @@ inline EditorLook LookOf(const Kestrum& k) {
 }
 
 inline void Use(Kestrum& k, Attr a) { k.con.SETCOLOR(a.fg, a.bg); }
+
+// `text` cut or padded with spaces to `width` cells.
+inline std::string Fitted(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
 
 }  // namespace kestrum::app::user_editor

@@ -96,12 +96,6 @@ std::vector<Cell> Cells() {
 
 bool IsBit(const FormField& f) { return f.kind == FormKind::Switch || f.kind == FormKind::Flag; }
 
-std::string Fitted(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
-
 // ---- the form ---------------------------------------------------------------------
 
 class UserForm {

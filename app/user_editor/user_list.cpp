@@ -35,12 +35,6 @@ struct Row {
     bool deleted = false;
 };
 
-std::string Fitted(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
-
 class UserList {
 public:
     explicit UserList(Kestrum& k) : k_(k) {}
