@@ -76,6 +76,31 @@ protected:
                 testkit::ReadBytes(dir + "/USERSXI.BBS"), testkit::ReadBytes(dir + "/GENERAL.SQL"),
                 testkit::ReadBytes(dir + "/LOCAL.JLR")};
     }
+    // A pack through the gate, as the command does: its outcome, the
+    // change's END line written.
+    Packed PackNow(const std::vector<std::string>& areas = {}) {
+        const PackPlan plan = PlanPack(inst.k(), areas);
+        EXPECT_TRUE(plan.problems.empty()) << plan.problems.front();
+        rig::RecordingGateFace face;
+        auto session = OpenWrite(inst.k(), kPackDescription, face, StartupBackup::Never);
+        EXPECT_TRUE(session);
+        if (!session) return {"no session", ""};
+        const Packed packed = RunPack(inst.k(), *session, plan);
+        EXPECT_TRUE(session->end(packed.refused.empty() ? plan.gone : 0));
+        return packed;
+    }
+    // The undo of the journal's last change.
+    UndoOutcome UndoLast() {
+        const auto journal = ReadJournal(inst.k());
+        if (journal.empty()) return {};
+        rig::RecordingGateFace face;
+        auto undo = OpenWrite(inst.k(), UndoDescription(journal.back()), face, StartupBackup::Never);
+        EXPECT_TRUE(undo);
+        if (!undo) return {};
+        const UndoOutcome outcome = PutBackChange(inst.k(), journal.back(), *undo);
+        EXPECT_TRUE(undo->end(outcome.putBack));
+        return outcome;
+    }
     void ExpectAsBefore() const {
         const Files now = Now();
         EXPECT_TRUE(now.users == old.users);
@@ -91,13 +116,7 @@ protected:
 };
 
 TEST_F(Pack, MovesEveryFileInStepAndUndoGivesThemAllBack) {
-    const PackPlan plan = PlanPack(inst.k(), {});
-    ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
-    rig::RecordingGateFace face;
-    auto session = OpenWrite(inst.k(), kPackDescription, face, StartupBackup::Never);
-    ASSERT_TRUE(session);
-    const Packed packed = RunPack(inst.k(), *session, plan);
-    ASSERT_TRUE(session->end(plan.gone));
+    const Packed packed = PackNow();
     ASSERT_EQ(packed.refused, "");
 
     // Worked out from the old files: the kept users 0, 2, 3, 5 become 0-3.
@@ -136,11 +155,7 @@ TEST_F(Pack, MovesEveryFileInStepAndUndoGivesThemAllBack) {
     EXPECT_EQ(journal[0].files.size(), 6u) << "a FILE line for each file the pack wrote";
     const std::string lines = testkit::ReadBytes(JournalHostPath(inst.k()));
     EXPECT_NE(lines.find("MAP OLD 0-0 NEW 0\r\nMAP OLD 2-3 NEW 1\r\nMAP OLD 5-5 NEW 3\r\n"), std::string::npos) << lines;
-    rig::RecordingGateFace undoFace;
-    auto undo = OpenWrite(inst.k(), UndoDescription(journal[0]), undoFace, StartupBackup::Never);
-    ASSERT_TRUE(undo);
-    const UndoOutcome outcome = PutBackChange(inst.k(), journal[0], *undo);
-    ASSERT_TRUE(undo->end(outcome.putBack));
+    const UndoOutcome outcome = UndoLast();
     EXPECT_EQ(outcome.refused, "");
     EXPECT_EQ(outcome.putBack, 6);
     ExpectAsBefore();
@@ -163,22 +178,12 @@ TEST_F(Pack, AFailureBeforeTheRenamesLeavesEveryFileAsItWas) {
 }
 
 TEST_F(Pack, AnUndoAfterAFileChangedSinceIsRefused) {
-    const PackPlan plan = PlanPack(inst.k(), {});
-    rig::RecordingGateFace face;
-    auto session = OpenWrite(inst.k(), kPackDescription, face, StartupBackup::Never);
-    ASSERT_TRUE(session);
-    ASSERT_EQ(RunPack(inst.k(), *session, plan).refused, "");
-    ASSERT_TRUE(session->end(plan.gone));
+    ASSERT_EQ(PackNow().refused, "");
     std::string lastRead = testkit::ReadBytes(dir + "/LASTREAD.BBS");
     lastRead[5] ^= 1;  // a caller read a message since
     testkit::WriteBytes(dir + "/LASTREAD.BBS", lastRead);
     const Files before = Now();
-    const auto journal = ReadJournal(inst.k());
-    rig::RecordingGateFace undoFace;
-    auto undo = OpenWrite(inst.k(), UndoDescription(journal.back()), undoFace, StartupBackup::Never);
-    ASSERT_TRUE(undo);
-    const UndoOutcome outcome = PutBackChange(inst.k(), journal.back(), *undo);
-    ASSERT_TRUE(undo->end(0));
+    const UndoOutcome outcome = UndoLast();
     EXPECT_NE(outcome.refused.find("LASTREAD.BBS was changed since \"pack of USERS.BBS\""), std::string::npos) << outcome.refused;
     EXPECT_TRUE(Now().users == before.users);
     EXPECT_TRUE(Now().lastRead == before.lastRead);
@@ -191,22 +196,12 @@ TEST_F(Pack, AnAreaFolderWithSpacesInItsPathPacksAndUndoes) {
     fs::create_directories(areas);
     const std::string sql = Filled(4 * kUsers, 9);
     testkit::WriteBytes(areas + "/MY ECHO.SQL", sql);
-    const PackPlan plan = PlanPack(inst.k(), {areas});
-    ASSERT_TRUE(plan.problems.empty()) << plan.problems.front();
-    rig::RecordingGateFace face;
-    auto session = OpenWrite(inst.k(), kPackDescription, face, StartupBackup::Never);
-    ASSERT_TRUE(session);
-    ASSERT_EQ(RunPack(inst.k(), *session, plan).refused, "");
-    ASSERT_TRUE(session->end(plan.gone));
+    ASSERT_EQ(PackNow({areas}).refused, "");
     EXPECT_EQ(testkit::ReadBytes(areas + "/MY ECHO.SQL"), sql.substr(0, 4) + sql.substr(8, 8) + sql.substr(20, 4));
     const auto journal = ReadJournal(inst.k());
     ASSERT_EQ(journal.back().files.size(), 7u);
     EXPECT_EQ(journal.back().files.back().name, areas + "/MY ECHO.SQL");
-    rig::RecordingGateFace undoFace;
-    auto undo = OpenWrite(inst.k(), UndoDescription(journal.back()), undoFace, StartupBackup::Never);
-    ASSERT_TRUE(undo);
-    const UndoOutcome outcome = PutBackChange(inst.k(), journal.back(), *undo);
-    ASSERT_TRUE(undo->end(outcome.putBack));
+    const UndoOutcome outcome = UndoLast();
     EXPECT_EQ(outcome.refused, "");
     EXPECT_EQ(outcome.putBack, 7);
     EXPECT_EQ(testkit::ReadBytes(areas + "/MY ECHO.SQL"), sql);
@@ -216,21 +211,11 @@ TEST_F(Pack, AnAreaFolderWithSpacesInItsPathPacksAndUndoes) {
 // A pack killed among its renames: some files are new, the others still
 // old. Its undo puts back the new ones and leaves the old ones as they are.
 TEST_F(Pack, AnUndoAfterAKillAmongTheRenamesPutsBackOnlyWhatWasRenamed) {
-    const PackPlan plan = PlanPack(inst.k(), {});
-    rig::RecordingGateFace face;
-    auto session = OpenWrite(inst.k(), kPackDescription, face, StartupBackup::Never);
-    ASSERT_TRUE(session);
-    ASSERT_EQ(RunPack(inst.k(), *session, plan).refused, "");
-    ASSERT_TRUE(session->end(plan.gone));
+    ASSERT_EQ(PackNow().refused, "");
     // As if the kill came before the last two renames.
     testkit::WriteBytes(dir + "/GENERAL.SQL", old.sql);
     testkit::WriteBytes(dir + "/LOCAL.JLR", old.jlr);
-    const auto journal = ReadJournal(inst.k());
-    rig::RecordingGateFace undoFace;
-    auto undo = OpenWrite(inst.k(), UndoDescription(journal.back()), undoFace, StartupBackup::Never);
-    ASSERT_TRUE(undo);
-    const UndoOutcome outcome = PutBackChange(inst.k(), journal.back(), *undo);
-    ASSERT_TRUE(undo->end(outcome.putBack));
+    const UndoOutcome outcome = UndoLast();
     EXPECT_EQ(outcome.refused, "");
     EXPECT_EQ(outcome.putBack, 4);
     EXPECT_EQ(outcome.neverWritten, 2);
