@@ -23,8 +23,8 @@ void RunAllUsersFlags(Kestrum& k, bool on) {
     change.writes = [on](const RecordBytes&) { return AllFlagsWrites(on); };
     ChangedLineSink sink(k);
     const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Unchecked);
-    session->end(outcome.selected);
-    ShowSwitchEndLine(k, outcome.selected);
+    session->end(outcome.madeTo());
+    ShowSwitchEndLine(k, outcome.madeTo());
     FinishChange(k, true);
 }
 

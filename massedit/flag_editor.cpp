@@ -44,8 +44,8 @@ void RunFlagEditor(Kestrum& k, const Selection& selection, const FlagRow& row) {
         }
     } sink(k);
     const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Unchecked);
-    session->end(outcome.selected);
-    ShowSwitchEndLine(k, outcome.selected);
+    session->end(outcome.madeTo());
+    ShowSwitchEndLine(k, outcome.madeTo());
     FinishChange(k, true);
 }
 

@@ -68,8 +68,13 @@ MassChangeOutcome Scan(Kestrum& k, const userbase::UserFile& file, const MassCha
             const Decided d = bytes != nullptr ? Decide(change, RecordInMemory(bytes))
                                                : Decide(change, RecordInFile(k, file, record));
             // A record the change left alone (a caller's on line) is not
-            // counted as changed.
-            if (d.changes && act(record, d.writes)) ++outcome.changed;
+            // counted or shown as changed.
+            if (d.changes && !act(record, d.writes)) {
+                ++outcome.leftAlone;
+                sink.leftAlone(file, record);
+                return;
+            }
+            if (d.changes) ++outcome.changed;
             sink.selected(file, record, bytes, d.changes);
         },
         [&sink](long visited) { sink.step(visited); });

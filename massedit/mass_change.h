@@ -61,6 +61,9 @@ public:
     virtual void selected(const userbase::UserFile& file, long record, const std::uint8_t* bytes, bool changes) {
         (void)file, (void)record, (void)bytes, (void)changes;
     }
+    // A selected user whose record the change left alone (a caller's on
+    // line, or one a node held locked): in place of selected().
+    virtual void leftAlone(const userbase::UserFile& file, long record) { (void)file, (void)record; }
     // After each record visited.
     virtual void step(long visited) { (void)visited; }
 
@@ -72,6 +75,9 @@ struct MassChangeOutcome {
     long users = 0;
     long selected = 0;
     long changed = 0;  // selected users whose bytes the change changes
+    long leftAlone = 0;  // selected users it would change but left alone
+    // The selected users the change was made to, as the menus count them.
+    long madeTo() const { return selected - leftAlone; }
 };
 
 // Who the change would take and change, writing nothing.

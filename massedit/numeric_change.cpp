@@ -42,8 +42,8 @@ void RunNumericChange(Kestrum& k, const Selection& selection, const NumericField
     // Every selected user is shown and counted, changed or not.
     ChangedLineSink sink(k);
     const MassChangeOutcome outcome = RunMassChange(k, *session, change, sink, CloseCheck::Checked);
-    session->end(outcome.selected);
-    ShowNumericEndLine(k, outcome.selected);
+    session->end(outcome.madeTo());
+    ShowNumericEndLine(k, outcome.madeTo());
     FinishChange(k, false);
 }
 

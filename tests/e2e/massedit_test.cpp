@@ -215,6 +215,12 @@ TEST_P(MassEditChanges, LeaveTheRecordOfACallerOnLineAloneUnlessTheSysopSaysYes)
                            SixUsers()[static_cast<std::size_t>(onLine)].name + ": on line 2"),
               std::string::npos)
         << no.dump;
+    // The end line counts the users the change was made to: not theirs.
+    PutUsers(before);
+    const testkit::Run ended = Start(c.keys + " n <Space>");
+    const long count = std::stol(c.endLine.substr(std::string("Changes Made To ").size()));
+    const std::string endLine = "Changes Made To " + std::to_string(count - 1) + " Users";
+    EXPECT_EQ(Row(ended, 23).substr(static_cast<std::size_t>(c.endColumn), endLine.size()), endLine) << ended.dump;
     const std::string journal = testkit::ReadBytes(journalPath);
     EXPECT_NE(journal.find("SKIPPED " + std::to_string(onLine) + " ON LINE 2 NAME " +
                            SixUsers()[static_cast<std::size_t>(onLine)].name + "\r\n"),
