@@ -206,6 +206,17 @@ TEST_F(UserEditor, APasswordIsOnNoScreenAndInNoJournalAndStaysThroughUndo) {
     EXPECT_TRUE(ReadUsers() == kept) << Difference(kept, ReadUsers());
 }
 
+// A record that keeps no plain password (the system keeps only CRCs) gets
+// only the new CRC: no plain text is written where there was none.
+TEST_F(UserEditor, ARecordWithoutAPlainPasswordGetsOnlyTheCrc) {
+    const testkit::Run run = Start(std::string(kToEditor) + "carla <Enter> <F2> Quiet9 <Enter> Quiet9 <Enter> <F10> y");
+    EXPECT_EQ(run.text(23, 1, 6), "Saved.") << run.dump;
+    const std::string expected =
+        WithBytes(before, At(3, L::passwordCrc.offset), LittleEndian(demo::UpperCrc("QUIET9"), 4));
+    EXPECT_TRUE(ReadUsers() == expected) << Difference(expected, ReadUsers());
+    EXPECT_EQ(Journal().find("Quiet9"), std::string::npos);
+}
+
 TEST_F(UserEditor, DeletingIsAskedAndSavedAsTheDeletedSwitch) {
     const testkit::Run no = Start(ToAlice() + "<F8> n <F10>");
     EXPECT_EQ(no.text(23, 1, 16), "Nothing to save.") << no.dump;
