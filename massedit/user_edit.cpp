@@ -169,17 +169,18 @@ std::string WriteIndexEntry(Kestrum& k, UserFileChange& session, const UserEdit&
 
 void WritePassword(Kestrum& k, UserFileChange& session, const UserEdit& edit) {
     const userbase::UserFile& file = session.openFile();
-    // Every journalled write is stored first: these bytes go past the journal.
-    session.storePending();
+    // Under the record's lock as every write, but in no journal.
     std::uint8_t crc[4];
     userbase::PutLe32(PasswordCrc(*edit.password), crc);
-    userbase::WriteBytes(k, file, userbase::RecordOffset(edit.record, L::passwordCrc.offset), crc, 4);
-    if (edit.before[static_cast<std::size_t>(L::plainPassword.offset)] == 0) return;
-    std::uint8_t plain[L::plainPassword.size] = {};
-    plain[0] = static_cast<std::uint8_t>(edit.password->size());
-    std::copy(edit.password->begin(), edit.password->end(), plain + 1);
-    userbase::WriteBytes(k, file, userbase::RecordOffset(edit.record, L::plainPassword.offset), plain,
-                         L::plainPassword.size);
+    session.writeUntold(file, edit.record, userbase::RecordOffset(edit.record, L::passwordCrc.offset), crc, 4);
+    if (edit.before[static_cast<std::size_t>(L::plainPassword.offset)] != 0) {
+        std::uint8_t plain[L::plainPassword.size] = {};
+        plain[0] = static_cast<std::uint8_t>(edit.password->size());
+        std::copy(edit.password->begin(), edit.password->end(), plain + 1);
+        session.writeUntold(file, edit.record, userbase::RecordOffset(edit.record, L::plainPassword.offset), plain,
+                            L::plainPassword.size);
+    }
+    session.storePending();
 }
 
 }  // namespace

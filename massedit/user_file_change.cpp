@@ -230,8 +230,8 @@ void UserFileChange::writeBitsAt(const userbase::UserFile& file, long record, lo
     if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
 }
 
-void UserFileChange::writeAt(const userbase::UserFile& file, long record, long at, const std::uint8_t* bytes,
-                             int size) {
+void UserFileChange::addWrite(const userbase::UserFile& file, long record, long at, const std::uint8_t* bytes,
+                              int size, Told told) {
     size = std::min(size, kLargestWrite);
     if (!pending_.empty() && file.handle != file_.handle) storeBatchOrStop();
     useFile(file);
@@ -244,7 +244,7 @@ void UserFileChange::writeAt(const userbase::UserFile& file, long record, long a
     readAt(file, record, at, old, size);
     // Bytes written back as they stood change nothing: the journal keeps
     // only what a change really changed, which is what an undo puts back.
-    if (!std::equal(old, old + size, bytes)) {
+    if (told == Told::InTheJournal && !std::equal(old, old + size, bytes)) {
         journal_.record(record,
                         userbase::NameText(*k_, file, userbase::RecordOffset(record, userbase::UserRecord::name)), at,
                         old, bytes, size);

@@ -58,7 +58,15 @@ public:
     // before another byte is stored.
     void write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
     // The same at an offset in the file (inside `record`).
-    void writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size);
+    void writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size) {
+        addWrite(file, record, offset, bytes, size, Told::InTheJournal);
+    }
+    // Bytes stored as every write is (a caller's record left alone, under
+    // the record's lock) but told to no journal: a password's, which an
+    // undo never puts back and no journal may hold.
+    void writeUntold(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size) {
+        addWrite(file, record, offset, bytes, size, Told::Nowhere);
+    }
     // The byte at `offset` (inside `record`) with `setBits` set and
     // `clearBits` cleared, worked out from the byte as the file holds it
     // when the batch is stored, not as a scan read it: another program may
@@ -138,6 +146,9 @@ private:
         // fields it changes are written over what the file holds then.
         bool merge = false;
     };
+    enum class Told { InTheJournal, Nowhere };
+    void addWrite(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size,
+                  Told told);
     UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen, userbase::WriterLock lock)
         : k_(&k), journal_(std::move(journal)), onScreen_(onScreen), lock_(std::move(lock)) {}
     // Set by the gate: the callers on line, or the whole file's lock of a
