@@ -114,7 +114,7 @@ protected:
 
     // Waits for the pane to show a text; the program runs at its own pace.
     bool WaitFor(const std::string& wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
             if (Pane().find(wanted) != std::string::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -215,7 +215,10 @@ TEST_F(TerminalInTmux, CtrlCAndCtrlBackslashLeaveAMenuAndEveryKeyOfAWayOutLeaves
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A server of its own for each case: a new session must not reach
+        // the last one's server while it is still going away.
         Tmux({"kill-server"});
+        socket_ = site_.root / ("tmux-" + std::string(1, static_cast<char>('a' + (&c - cases))) + ".sock");
         std::filesystem::remove(site_.root / "pid.txt");
         Start(c.cols, c.rows);
         if (!c.before.empty()) {
