@@ -147,9 +147,11 @@ ActedOn MergeUsers(Kestrum& k, UserFileChange& session, long keep, long drop, co
         auto merged = MergedRecord(kept, dropped, today);
         if (auto* why = std::get_if<std::string>(&merged)) {
             acted.refused = *why;
-        } else if (session.leftAlone(file, keep) | session.leftAlone(file, drop)) {
+        } else if ((session.leftAlone(file, keep) | session.leftAlone(file, drop)) ||
+                   (session.heldByANode(file, keep) | session.heldByANode(file, drop))) {
             // Half a merge would count the second user's calls twice: a
-            // caller's record on line leaves both alone.
+            // caller's record on line, or one a node holds locked, leaves
+            // both alone.
         } else {
             WriteChanged(session, file, keep, kept, std::get<RecordBytesArray>(merged));
             session.writeBitsAt(file, drop, userbase::RecordOffset(drop, deleted.offset), deleted.mask, 0);

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "massedit/mass_change.h"
+#include "massedit/merge_users.h"
 #include "massedit/test_gate_face.h"
 #include "massedit/test_rig.h"
 #include "userbase/field_table.h"
@@ -263,6 +264,32 @@ TEST(RecordLocks, AFieldBetweenTwoOfOneWriteStaysAsANodeWroteIt) {
             expected = rig::WithBytes(expected, to - 4, uploads);
             EXPECT_EQ(rig::Difference(expected, inst.Users()), "");
         }
+    }
+}
+
+// A merge writes two records as one act: a node holding either leaves
+// both as they were, never half a merge.
+TEST(RecordLocks, AMergeWithARecordANodeHoldsLeavesBothAlone) {
+    for (const long held : {2L, 5L}) {
+        SCOPED_TRACE(held);
+        std::string before = rig::EncodeFile(UsersOf(10));
+        // Counts that add up within their fields.
+        for (const long r : {2L, 5L}) before = rig::WithBytes(before, At(r, R::credits), std::string(44, '\0'));
+        rig::Installation inst("", before);
+        testkit::NodePlayer node({"hold", inst.usersPath(), std::to_string(At(held, 0)),
+                                  std::to_string(userbase::kRecordSize), "ofd"});
+        ASSERT_EQ(node.firstLine(), "held");
+        rig::RecordingGateFace face;
+        face.wait = InstantWait();
+        auto session = OpenWrite(inst.k(), "merge", face);
+        ASSERT_TRUE(session);
+        const ActedOn acted = MergeUsers(inst.k(), *session, 2, 5, host::Date{12, 22, 2026});
+        ASSERT_TRUE(session->end(acted.changed));
+        node.stop();
+        EXPECT_EQ(acted.refused, "");
+        EXPECT_EQ(acted.changed, 0);
+        EXPECT_EQ(session->skippedCount(), 1);
+        EXPECT_TRUE(inst.Users() == before) << rig::Difference(before, inst.Users());
     }
 }
 

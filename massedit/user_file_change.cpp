@@ -81,6 +81,13 @@ bool UserFileChange::leftAlone(const userbase::UserFile& file, long record) {
     return true;
 }
 
+bool UserFileChange::heldByANode(const userbase::UserFile& file, long record) {
+    useFile(file);
+    if (!heldByNode(record)) return false;
+    noteSkipped(record, NameNow(*k_, file, record), SkippedRecord::Why::Locked, 0);
+    return true;
+}
+
 bool UserFileChange::heldByNode(long record) {
     if (!recordLocks_) return false;
     // One look over the records ahead serves the run: no lock there, or

@@ -104,6 +104,10 @@ public:
     // to the journal and to skipped(). An engine that writes two records as
     // one act (a merge) asks before writing either.
     bool leftAlone(const userbase::UserFile& file, long record);
+    // Whether a node holds `record` locked past the wait, and so it is
+    // skipped: told as a write would tell it. A merge asks before writing
+    // either record, as it asks leftAlone().
+    bool heldByANode(const userbase::UserFile& file, long record);
     // The records left alone so far (the first kSkippedKept), and how many.
     const std::vector<SkippedRecord>& skipped() const { return skipped_; }
     long skippedCount() const { return skippedCount_; }
