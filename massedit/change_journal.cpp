@@ -179,11 +179,12 @@ bool ChangeJournal::flush() {
     return true;
 }
 
-bool ChangeJournal::end(long count) {
+bool ChangeJournal::end(long count, long leftAlone) {
     const bool flushed = flush();
     const long lines = recordsWritten_;
     const std::string line = Now(*k_) + " END #" + std::to_string(id_) + " " + std::to_string(count) +
-                             (count == 1 ? " record changed" : " records changed") + " (BEGIN at " +
+                             (count == 1 ? " record changed" : " records changed") +
+                             (leftAlone > 0 ? ", " + std::to_string(leftAlone) + " left alone" : "") + " (BEGIN at " +
                              std::to_string(begunAt_) + ", " + std::to_string(lines) + (lines == 1 ? " line)" : " lines)") +
                              "\r\n";
     const bool whole = flushed && append(line) && ::fdatasync(fd_) == 0;

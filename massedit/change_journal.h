@@ -60,6 +60,9 @@ struct JournalledChange {
     long recordLines = 0;       // RECORD lines read, whether kept or not
     long unreadableLines = 0;   // lines inside it that are not the journal's
     long skippedLines = 0;      // SKIPPED lines: records it left alone
+    // Records its END line says it left alone (callers on line, records a
+    // node held locked): an undo that left some has more to put back.
+    long leftAlone = 0;
     // A restore's SIZE line: the user file's length before and after it.
     std::optional<long long> sizeBefore;
     std::optional<long long> sizeAfter;
@@ -114,7 +117,7 @@ public:
     bool flush();
     // The batch, then the END line, synced. False when the journal could not
     // be written whole.
-    bool end(long count);
+    bool end(long count, long leftAlone = 0);
     int systemError() const { return systemError_; }
     // The RECORD lines on disk so far.
     long recordsWritten() const { return recordsWritten_; }

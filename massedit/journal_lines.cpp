@@ -209,6 +209,16 @@ long EndCount(const std::string& line, int id) {
     return std::atol(line.c_str() + line.find(" #", 19) + 2 + std::to_string(id).size());
 }
 
+long LeftAloneOf(const std::string& endLine) {
+    const std::size_t words = endLine.rfind(" left alone (BEGIN at ");
+    if (words == std::string::npos) return 0;
+    const std::size_t comma = endLine.rfind(", ", words);
+    if (comma == std::string::npos) return 0;
+    long n = 0;
+    const auto got = std::from_chars(endLine.data() + comma + 2, endLine.data() + words, n);
+    return got.ec == std::errc() && got.ptr == endLine.data() + words && n > 0 ? n : 0;
+}
+
 int OpenJournal(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return -1;

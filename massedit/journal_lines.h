@@ -31,6 +31,9 @@ std::optional<int> IdAfter(const std::string& line, const std::string& word);
 // A BEGIN line's description; an END line's count.
 std::string Description(const std::string& line);
 long EndCount(const std::string& line, int id);
+// The records an END line says the change left alone ("12 records
+// changed, 2 left alone (BEGIN at ..."), 0 when it says none.
+long LeftAloneOf(const std::string& endLine);
 
 // "RECORD 12 OFFSET 12632 OLD 00000000 NEW F4010000 NAME Ann Able": words
 // apart by blanks, the numbers plain digits; nothing when it is not one.

@@ -84,6 +84,7 @@ public:
                     if (*endId == change.id) {
                         change.closed = true;
                         change.count = EndCount(*line, *endId);
+                        change.leftAlone = LeftAloneOf(*line);
                     }
                     return true;
                 }
@@ -195,6 +196,7 @@ void WalkFromTheEnd(const OpenJournals& journals, const std::function<bool(const
                 walked.unreadableLines = piece;
                 endOf = *endId;
                 walked.count = EndCount(*line, *endId);
+                walked.leftAlone = LeftAloneOf(*line);
                 const auto begun = BegunAtOf(*line);
                 // A BEGIN stands before its END: a jump forward would walk
                 // this END again.
@@ -232,13 +234,14 @@ void FromTheEnds(const OpenJournals& journals, const ChangeVisit& change) {
         int id;
         bool closed;
         long count;
+        long leftAlone;
         long recordLines;
         long unreadableLines;
     };
     std::vector<std::vector<Found>> byJournal(journals.fds().size());
     WalkFromTheEnd(journals, [&](const ChangeFromTheEnd& f) {
         const JournalledChange& c = f.change;
-        Found kept{{}, f.begunAt, c.id, c.closed, c.count, c.recordLines, c.unreadableLines};
+        Found kept{{}, f.begunAt, c.id, c.closed, c.count, c.leftAlone, c.recordLines, c.unreadableLines};
         std::copy_n(c.begun.begin(), std::min(c.begun.size(), kept.begun.size()), kept.begun.begin());
         byJournal[f.journal].push_back(kept);
         return true;
@@ -263,6 +266,7 @@ void FromTheEnds(const OpenJournals& journals, const ChangeVisit& change) {
         }
         c.closed = f.closed;
         c.count = f.count;
+        c.leftAlone = f.leftAlone;
         c.recordLines = f.recordLines;
         c.unreadableLines = f.unreadableLines;
         if (change) change(c);
@@ -364,7 +368,9 @@ std::optional<JournalledChange> LastUndoableChange(Kestrum& k) {
     ForEachChangeFromTheEnd(k, [&](const ChangeFromTheEnd& found) {
         const JournalledChange& c = found.change;
         if (c.undoes) {
-            if (c.closed) undone.push_back(*c.undoes);
+            // One that left records alone (a caller on line) has not put
+            // the change back whole: it is offered again.
+            if (c.closed && c.leftAlone == 0) undone.push_back(*c.undoes);
             return true;
         }
         if (std::find(undone.begin(), undone.end(), c.id) != undone.end()) return true;

@@ -128,7 +128,9 @@ ActedOn DeleteUsers(Kestrum& k, UserFileChange& session, const std::vector<long>
         if ((userbase::ReadByte(k, file, at) & deleted.mask) != 0) continue;
         const long skipped = session.skippedCount();
         session.writeBitsAt(file, records[i], at, deleted.mask, 0);
-        if (session.skippedCount() == skipped) ++acted.changed;
+        if (session.skippedCount() != skipped) continue;
+        ++acted.changed;
+        acted.written.push_back(records[i]);
     }
     session.closeFile(CloseCheck::Checked);
     return acted;

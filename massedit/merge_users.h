@@ -34,6 +34,7 @@ std::string MergeRefusal(long users, long keep, long drop, bool keepDeleted);
 
 struct ActedOn {
     long changed = 0;        // records written
+    std::vector<long> written;  // a delete's: which, as the command named them
     std::string refused;     // not empty: nothing written, and why
 };
 

@@ -528,7 +528,7 @@ std::string SkippedInWords(const SkippedRecord& r) {
 
 bool UserFileChange::end(long count) {
     storePending();
-    const bool whole = journal_.end(count);
+    const bool whole = journal_.end(count, skippedCount_);
     lock_.reset();
     wholeFile_.reset();
     if (onScreen_ && skippedCount_ > 0) {

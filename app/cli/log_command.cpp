@@ -67,7 +67,7 @@ void ListRecords(Kestrum& k, std::ostream& out, OutputFormat format) {
 void ListChanges(Kestrum& k, std::ostream& out, OutputFormat format) {
     std::map<int, int> undoneBy;
     massedit::ForEachJournalled(k, [&](const JournalledChange& c) {
-        if (c.undoes && c.closed) undoneBy[*c.undoes] = c.id;
+        if (c.undoes && c.closed && c.leftAlone == 0) undoneBy[*c.undoes] = c.id;
     });
     const auto row = [&](const JournalledChange& c) {
         const auto undone = undoneBy.find(c.id);

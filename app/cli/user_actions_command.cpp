@@ -1,5 +1,6 @@
 #include "app/cli/user_actions_command.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
@@ -96,7 +97,14 @@ int Delete(Session& s, const ActionOptions& options) {
     const massedit::ActedOn acted = massedit::DeleteUsers(k, *session, records);
     EndChange(*session, acted.changed);
     if (!acted.refused.empty()) throw CommandFailure{kCannotUse, "delete: " + acted.refused + "; nothing written"};
-    std::cout << "Marked " << acted.changed << (acted.changed == 1 ? " user" : " users") << " deleted: " << who << "\n";
+    // Those marked: not one that was so already, nor a caller's on line.
+    std::string marked;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (std::find(acted.written.begin(), acted.written.end(), records[i]) == acted.written.end()) continue;
+        marked += (marked.empty() ? "" : ", ") + Named(*read[i], records[i]);
+    }
+    std::cout << "Marked " << acted.changed << (acted.changed == 1 ? " user" : " users") << " deleted"
+              << (marked.empty() ? "" : ": " + marked) << "\n";
     return kDone;
 }
 

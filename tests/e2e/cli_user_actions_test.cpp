@@ -2,6 +2,8 @@
 // refusal write nothing, and Undo puts every byte back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "massedit/fixture_records.h"
 #include "tests/testkit/testkit.h"
 
@@ -99,6 +101,33 @@ TEST_F(CliUserActions, DeleteMarksEachUserAndUndoPutsThemBack) {
     EXPECT_EQ(Difference(before, ReadUsers()), "");
 }
 
+// An undo that must leave a caller's record alone has not put the change
+// back whole: it says what it left, and the next undo, once the caller is
+// off line, finishes it rather than going on to the change before.
+TEST_F(CliUserActions, AnUndoThatLeftACallerAloneIsOfferedAgain) {
+    ASSERT_EQ(Cli({"merge", "1", "2", "--yes"}).exitStatus, 0);
+    const std::string merged = ReadUsers();
+    ASSERT_EQ(Cli({"delete", "1", "--yes"}).exitStatus, 0);
+    std::string useron(214, '\0');
+    useron[0] = 8;
+    useron.replace(1, 8, "Ann Able");
+    useron[72] = 1;
+    testkit::WriteBytes(drive + "/RA/USERON.BBS", useron);
+    const testkit::Run partly = Cli({"undo", "--yes"});
+    EXPECT_EQ(partly.exitStatus, 0) << partly.stderrText;
+    EXPECT_NE(partly.stdoutText.find("0 writes put back"), std::string::npos) << partly.stdoutText;
+    EXPECT_NE(partly.stdoutText.find("Left alone 1 record: record 1 Ann Able (on line 1)"), std::string::npos)
+        << partly.stdoutText;
+    const std::string log = Cli({"log", "--csv"}).stdoutText;
+    EXPECT_NE(log.find(",yes,,delete of records 1,"), std::string::npos) << "not undone by the undo: " << log;
+
+    std::filesystem::remove(drive + "/RA/USERON.BBS");
+    const testkit::Run rest = Cli({"undo", "--yes"});
+    EXPECT_EQ(rest.exitStatus, 0) << rest.stderrText;
+    EXPECT_NE(rest.stdoutText.find("\"delete of records 1\""), std::string::npos) << rest.stdoutText;
+    EXPECT_EQ(Difference(merged, ReadUsers()), "") << "the delete undone, the merge before it still made";
+}
+
 TEST_F(CliUserActions, BadRecordsAreRefusedAndACallerOnLineIsLeftAlone) {
     struct Case {
         std::vector<std::string> command;
@@ -130,7 +159,8 @@ TEST_F(CliUserActions, BadRecordsAreRefusedAndACallerOnLineIsLeftAlone) {
     // second; a merge of either leaves both alone. Each says so.
     const testkit::Run deleted = Cli({"delete", "1", "2", "--yes"});
     EXPECT_EQ(deleted.exitStatus, 0) << deleted.stderrText;
-    EXPECT_NE(deleted.stdoutText.find("Marked 1 user deleted"), std::string::npos) << deleted.stdoutText;
+    EXPECT_NE(deleted.stdoutText.find("Marked 1 user deleted: record 2 (Ann Able.)\n"), std::string::npos)
+        << deleted.stdoutText;
     EXPECT_NE(deleted.stdoutText.find("Left alone 1 record: record 1 Ann Able (on line 1)"), std::string::npos)
         << deleted.stdoutText;
     EXPECT_EQ(AttributesOf(ReadUsers(), 1), 0);
