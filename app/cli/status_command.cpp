@@ -7,6 +7,7 @@
 #include "app/cli/user_fields.h"
 #include "lib/dated_backups.h"
 #include "massedit/change_journal.h"
+#include "massedit/file_set.h"
 #include "massedit/journal_reader.h"
 #include "massedit/live_protection.h"
 #include "userbase/callers_online.h"
@@ -61,9 +62,15 @@ void SayNewestBackup(Kestrum& k) {
     const auto backups = lib::ListDatedBackups(k);
     if (backups.empty()) {
         std::cout << "Newest backup: none in " << lib::kBackupFolder << "\n";
-        return;
+    } else {
+        std::cout << "Newest backup: " << backups.front().shownAs << " (" << backups.front().hostPath << ")\n";
     }
-    std::cout << "Newest backup: " << backups.front().shownAs << " (" << backups.front().hostPath << ")\n";
+    // A pack's set holds every file it moved: a backup of another kind.
+    const auto sets = massedit::ListKeptSets(k);
+    if (!sets.empty()) {
+        std::cout << "Newest pack set: " << sets.front().shownAs << ", " << sets.front().files.size() << " files ("
+                  << sets.front().hostPath << ")\n";
+    }
 }
 
 int Status(Session& s) {

@@ -46,6 +46,10 @@ TEST_F(CliPack, ListsMovesInStepAndUndoGivesEveryByteBack) {
     EXPECT_TRUE(ReadUsers() == users.substr(0, 1016) + users.substr(2 * 1016)) << "user 1 gone, the others in order";
     EXPECT_EQ(testkit::ReadBytes(indexPath), index.substr(0, 8) + index.substr(16)) << "the index in step";
 
+    const testkit::Run status = Cli({"status"});
+    EXPECT_NE(status.stdoutText.find("Newest pack set: "), std::string::npos) << status.stdoutText;
+    EXPECT_NE(status.stdoutText.find(", 2 files ("), std::string::npos) << status.stdoutText;
+
     const testkit::Run undo = Cli({"undo", "--yes"});
     EXPECT_EQ(undo.exitStatus, 0) << undo.stderrText;
     EXPECT_TRUE(ReadUsers() == users);
