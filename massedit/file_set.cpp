@@ -186,6 +186,7 @@ bool ReplacedAFileSet(const JournalledChange& change) {
 
 UndoOutcome PutBackFileSet(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     UndoOutcome outcome;
+    outcome.wholeFiles = true;
     const std::string folder = lib::BackupFolderHostPath(k);
     // Each file must still be what the change wrote, or, for a change
     // killed among its renames, still the old one, which stays as it is.

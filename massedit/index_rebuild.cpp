@@ -144,6 +144,7 @@ IndexRebuilt RebuildIndex(Kestrum& k, UserFileChange& session, const IndexPlan& 
 
 UndoOutcome PutBackIndex(Kestrum& k, const JournalledChange& change, UserFileChange& undo) {
     UndoOutcome outcome;
+    outcome.wholeFiles = true;
     const JournalledChange::FileWritten& file = change.files.front();
     const std::string indexName = k.ra.userBase + kIndexFile;
     const std::string indexHost = IndexHost(k);

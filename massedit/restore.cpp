@@ -222,7 +222,9 @@ std::vector<std::string> NotRestoredWords(Kestrum& k, const lib::CopyOutcome& ou
 }
 
 std::string UndoneInWords(const UndoOutcome& outcome) {
-    std::string words = std::to_string(outcome.putBack) + (outcome.putBack == 1 ? " write" : " writes") + " put back";
+    const char* what = outcome.wholeFiles ? (outcome.putBack == 1 ? " file" : " files")
+                                          : (outcome.putBack == 1 ? " write" : " writes");
+    std::string words = std::to_string(outcome.putBack) + what + " put back";
     auto add = [&words](long n, const char* what) {
         if (n != 0) words += "; " + std::to_string(n) + " " + what;
     };

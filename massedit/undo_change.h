@@ -19,6 +19,9 @@ namespace kestrum::massedit {
 
 struct UndoOutcome {
     long putBack = 0;
+    // What was put back: writes of records, or files written whole (a
+    // pack's set, a rebuilt index).
+    bool wholeFiles = false;
     long leftAlone = 0;    // changed since, or no longer in the file
     long otherUser = 0;    // the record now holds another user
     long neverWritten = 0; // still as before the change (one cut short before its bytes)

@@ -166,6 +166,7 @@ TEST_F(PackInstallation, MovesEveryFileInStepAndUndoGivesEveryByteBack) {
 
     const testkit::Run undo = Cli({"undo", "--yes"});
     EXPECT_EQ(undo.exitStatus, 0) << undo.stderrText;
+    EXPECT_NE(undo.stdoutText.find(": 8 files put back.\n"), std::string::npos) << undo.stdoutText;
     ExpectAsBefore();
 }
 
