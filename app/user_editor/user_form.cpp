@@ -166,7 +166,9 @@ void UserForm::drawCell(const Cell& c, bool current) {
         con.PUTSTR(Fitted(c.label, 8) + " ");
         return;
     }
-    Use(k_, look.label);
+    // A value refused marks its own field's name, where the sysop looks;
+    // the word that says why is on the message row.
+    Use(k_, current && !problem_.empty() ? look.problem : look.label);
     con.MOVETO(c.row, c.labelCol);
     con.PUTSTR(Fitted(c.label, static_cast<std::size_t>(c.valueCol - c.labelCol - 1)));
     const std::string text = current && typing_ ? typed_ : massedit::ShownValue(edit_.after.data(), f);

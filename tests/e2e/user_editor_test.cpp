@@ -156,6 +156,13 @@ TEST_F(UserEditor, ABadValueIsRefusedInPlaceAndNothingIsWritten) {
     const testkit::Run run = Start(ToAlice() + Downs(FieldIndex("security")) + "70000 <Down> <F10>");
     EXPECT_EQ(run.text(23, 1, 22), "Security: 0 to 65535  ") << run.dump;
     EXPECT_EQ(run.text(2, 65, 5), "70000") << "the value stays to be mended";
+    // The field's own name is marked where the value was refused.
+    const testkit::Run sound = Start(ToAlice() + Downs(FieldIndex("security")) + "20");
+    const auto attribute = [](const testkit::Run& r, int row, int col) {
+        return r.dumpRaw.at(static_cast<std::size_t>((row * 80 + col) * 2 + 1));
+    };
+    EXPECT_EQ(run.text(2, 52, 8), "Security") << run.dump;
+    EXPECT_NE(attribute(run, 2, 52), attribute(sound, 2, 52));
     const testkit::Run date = Start(ToAlice() + Downs(FieldIndex("birth-date")) + "02-30-90 <Down>");
     EXPECT_EQ(date.text(23, 1, 25), "Birth date: no such date ") << date.dump;
     EXPECT_TRUE(ReadUsers() == before);
