@@ -53,7 +53,9 @@ TEST(SequentialReader, TheTeeSeesEveryByteOnceAndTheDrainTheRest) {
         SequentialReader reader(fd, 1016);
         std::string teed;
         reader.teeTo([&teed](const std::uint8_t* p, std::size_t n) { teed.append(reinterpret_cast<const char*>(p), n); });
-        if (taken > 0) ASSERT_NE(reader.next(taken), nullptr);
+        if (taken > 0) {
+            ASSERT_NE(reader.next(taken), nullptr);
+        }
         EXPECT_TRUE(reader.drain());
         EXPECT_TRUE(teed == bytes) << teed.size();
         ::close(fd);

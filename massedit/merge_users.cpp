@@ -136,6 +136,22 @@ ActedOn DeleteUsers(Kestrum& k, UserFileChange& session, const std::vector<long>
     return acted;
 }
 
+namespace {
+
+// Half a merge would count the second user's calls twice: a caller's
+// record on line, or one a node holds locked, leaves both alone. Each is
+// asked of both records, so each one left alone is told.
+bool BothWritable(UserFileChange& session, const userbase::UserFile& file, long keep, long drop) {
+    const bool keepOnLine = session.leftAlone(file, keep);
+    const bool dropOnLine = session.leftAlone(file, drop);
+    if (keepOnLine || dropOnLine) return false;
+    const bool keepHeld = session.heldByANode(file, keep);
+    const bool dropHeld = session.heldByANode(file, drop);
+    return !keepHeld && !dropHeld;
+}
+
+}  // namespace
+
 ActedOn MergeUsers(Kestrum& k, UserFileChange& session, long keep, long drop, const host::Date& today) {
     ActedOn acted;
     const userbase::UserFile& file = session.openFile();
@@ -149,12 +165,7 @@ ActedOn MergeUsers(Kestrum& k, UserFileChange& session, long keep, long drop, co
         auto merged = MergedRecord(kept, dropped, today);
         if (auto* why = std::get_if<std::string>(&merged)) {
             acted.refused = *why;
-        } else if ((session.leftAlone(file, keep) | session.leftAlone(file, drop)) ||
-                   (session.heldByANode(file, keep) | session.heldByANode(file, drop))) {
-            // Half a merge would count the second user's calls twice: a
-            // caller's record on line, or one a node holds locked, leaves
-            // both alone.
-        } else {
+        } else if (BothWritable(session, file, keep, drop)) {
             WriteChanged(session, file, keep, kept, std::get<RecordBytesArray>(merged));
             session.writeBitsAt(file, drop, userbase::RecordOffset(drop, deleted.offset), deleted.mask, 0);
             acted.changed = 2;

@@ -52,7 +52,9 @@ NewFile::NewFile(const std::string& replacing) : replacing_(replacing), path_(re
     const bool had = ::stat(replacing.c_str(), &old) == 0;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, had ? old.st_mode & 07777 : 0644);
     if (fd_ >= 0 && had) {
-        (void)::fchown(fd_, old.st_uid, old.st_gid);
+        // Only root can give a file away: for anyone else the new file is
+        // the writer's, with the old one's mode.
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) errno = 0;
         ::fchmod(fd_, old.st_mode & 07777);
     }
     ok_ = fd_ >= 0;

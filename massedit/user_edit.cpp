@@ -167,7 +167,7 @@ std::string WriteIndexEntry(Kestrum& k, UserFileChange& session, const UserEdit&
     return "";
 }
 
-void WritePassword(Kestrum& k, UserFileChange& session, const UserEdit& edit) {
+void WritePassword(UserFileChange& session, const UserEdit& edit) {
     const userbase::UserFile& file = session.openFile();
     // Under the record's lock as every write, but in no journal.
     std::uint8_t crc[4];
@@ -337,7 +337,7 @@ EditSaved SaveUserEdit(Kestrum& k, UserFileChange& session, const UserEdit& edit
     for (const auto& [offset, masks] : bits) {
         session.writeBitsAt(file, edit.record, userbase::RecordOffset(edit.record, offset), masks.first, masks.second);
     }
-    if (plan.passwordSet) WritePassword(k, session, edit);
+    if (plan.passwordSet) WritePassword(session, edit);
     session.closeFile(CloseCheck::Checked);
     return saved;
 }

@@ -164,12 +164,12 @@ TEST_F(CliSafety, UndoRefusesAUserBaseReorderedSinceTheChangeAndWritesNothing) {
         const char* what;
         std::function<std::string(const std::string&)> since;  // the user file after the change
     };
-    const std::size_t record = userbase::kRecordSize;
+    static constexpr std::size_t record = userbase::kRecordSize;
     const Case cases[] = {
         // Cy, Al, Bea: every record the change wrote now holds another user.
         {"reordered",
-         [record](const std::string& f) { return f.substr(2 * record, record) + f.substr(0, 2 * record) + f.substr(3 * record); }},
-        {"packed down to its first user", [record](const std::string& f) { return f.substr(0, record); }},
+         [](const std::string& f) { return f.substr(2 * record, record) + f.substr(0, 2 * record) + f.substr(3 * record); }},
+        {"packed down to its first user", [](const std::string& f) { return f.substr(0, record); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
