@@ -227,9 +227,11 @@ void BM_CommandCheck(benchmark::State& state, std::string_view name) {
     state.SetLabel(label);
 }
 
-// `kestrum check all --no-report` beside cat of the user file.
-void BM_CommandCheckAll(benchmark::State& state) {
-    const testkit::Site& site = LargeSite();
+// A check on the command line beside `cat` of the user file it reads:
+// `arguments` after `check`, within `limit` times; `mustFind` when a run
+// that found nothing went astray.
+void CommandBesideCat(benchmark::State& state, const testkit::Site& site, const std::vector<std::string>& arguments,
+                      double limit, bool mustFind) {
     std::vector<double> commands;
     std::vector<double> cats;
     long peakKb = -1;
@@ -237,8 +239,9 @@ void BM_CommandCheckAll(benchmark::State& state) {
     try {
         for (auto _ : state) {
             cats.push_back(CatSeconds(site.usersPath, 1));
-            const MeasuredRun command = MeasureCommand(site, CheckCommand({"all", "--no-report"}));
+            const MeasuredRun command = MeasureCommand(site, CheckCommand(arguments));
             findings = SummedFindings(command.run.stderrText);
+            if (mustFind && findings <= 0) throw std::runtime_error("no findings: " + command.run.stderrText);
             commands.push_back(command.seconds);
             peakKb = std::max(peakKb, command.peakKb);
             state.SetIterationTime(command.seconds);
@@ -251,9 +254,14 @@ void BM_CommandCheckAll(benchmark::State& state) {
     state.counters["ratio"] = ratio;
     state.counters["cat_s"] = Median(cats);
     state.counters["findings"] = static_cast<double>(findings);
-    std::string label = RatioLabel(ratio, "cat", kCheckAllLimit);
+    std::string label = RatioLabel(ratio, "cat", limit);
     SetPeak(state, label, peakKb);
     state.SetLabel(label);
+}
+
+// `kestrum check all --no-report` beside cat of the user file.
+void BM_CommandCheckAll(benchmark::State& state) {
+    CommandBesideCat(state, LargeSite(), {"all", "--no-report"}, kCheckAllLimit, false);
 }
 
 // The peak memory of one run, which must not grow with the findings it
@@ -333,32 +341,7 @@ const testkit::Site& IndexedAllWrong() {
 // `kestrum check index` beside `cat` of the user file it reads with the
 // index beside it.
 void BM_CommandCheckIndex(benchmark::State& state) {
-    const testkit::Site& site = Indexed();
-    std::vector<double> commands;
-    std::vector<double> cats;
-    long peakKb = -1;
-    long findings = 0;
-    try {
-        for (auto _ : state) {
-            cats.push_back(CatSeconds(site.usersPath, 1));
-            const MeasuredRun command = MeasureCommand(site, CheckCommand({"index", "--no-report"}));
-            findings = SummedFindings(command.run.stderrText);
-            if (findings <= 0) throw std::runtime_error("no findings: " + command.run.stderrText);
-            commands.push_back(command.seconds);
-            peakKb = std::max(peakKb, command.peakKb);
-            state.SetIterationTime(command.seconds);
-        }
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    const double ratio = Median(commands) / Median(cats);
-    state.counters["ratio"] = ratio;
-    state.counters["cat_s"] = Median(cats);
-    state.counters["findings"] = static_cast<double>(findings);
-    std::string label = RatioLabel(ratio, "cat", kExactLimit);
-    SetPeak(state, label, peakKb);
-    state.SetLabel(label);
+    CommandBesideCat(state, Indexed(), {"index", "--no-report"}, kExactLimit, true);
 }
 
 BENCHMARK(BM_CommandCheckIndex)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);

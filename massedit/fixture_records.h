@@ -75,6 +75,13 @@ inline std::string LittleEndian(std::uint32_t v, int size = 4) {
 
 inline long At(long record, int field) { return userbase::RecordOffset(record, field); }
 
+// A text as its field holds it after a change: length, characters, zeros.
+inline std::string TextField(const userbase::RecordField& f, const std::string& text) {
+    std::string bytes = std::string(1, static_cast<char>(text.size())) + text;
+    bytes.resize(static_cast<std::size_t>(f.size), '\0');
+    return bytes;
+}
+
 // The file with bytes put at an offset: what a change should leave.
 inline std::string WithBytes(std::string file, long offset, const std::string& bytes) {
     file.replace(static_cast<std::size_t>(offset), bytes.size(), bytes);

@@ -16,7 +16,9 @@ std::uint8_t WithBits(std::uint8_t byte, const FieldWrite& w) {
 // A record's plain writes as one write from the first byte they touch to
 // the last, the bytes between as the file holds them; then its bit writes,
 // each worked out at its store.
-void WriteRecord(UserFileChange& session, const userbase::UserFile& file, long record, const FieldWrites& writes) {
+// False when the record was left alone (a caller's on line, one a node
+// holds locked): told by the change, nothing of it written.
+bool WriteRecord(UserFileChange& session, const userbase::UserFile& file, long record, const FieldWrites& writes) {
     int lowest = userbase::kRecordSize;
     int highest = 0;
     for (const FieldWrite& w : writes) {
@@ -32,11 +34,15 @@ void WriteRecord(UserFileChange& session, const userbase::UserFile& file, long r
         for (const FieldWrite& w : writes) {
             if (!w.bits) std::copy(w.bytes, w.bytes + w.size, span + (w.field - lowest));
         }
-        session.writeAt(file, record, at, span, size);
+        if (!session.writeAt(file, record, at, span, size)) return false;
     }
     for (const FieldWrite& w : writes) {
-        if (w.bits) session.writeBitsAt(file, record, userbase::RecordOffset(record, w.field), w.setBits, w.clearBits);
+        if (!w.bits) continue;
+        if (!session.writeBitsAt(file, record, userbase::RecordOffset(record, w.field), w.setBits, w.clearBits)) {
+            return false;
+        }
     }
+    return true;
 }
 
 struct Decided {
@@ -131,9 +137,7 @@ MassChangeOutcome RunMassChange(Kestrum& k, UserFileChange& session, const MassC
                                 CloseCheck close) {
     const userbase::UserFile& file = session.openFile();
     const MassChangeOutcome outcome = Scan(k, file, change, sink, [&](long record, const FieldWrites& writes) {
-        const long skipped = session.skippedCount();
-        WriteRecord(session, file, record, writes);
-        return session.skippedCount() == skipped;
+        return WriteRecord(session, file, record, writes);
     });
     session.closeFile(close);
     return outcome;

@@ -126,9 +126,7 @@ ActedOn DeleteUsers(Kestrum& k, UserFileChange& session, const std::vector<long>
         k.safePoint();
         const long at = userbase::RecordOffset(records[i], deleted.offset);
         if ((userbase::ReadByte(k, file, at) & deleted.mask) != 0) continue;
-        const long skipped = session.skippedCount();
-        session.writeBitsAt(file, records[i], at, deleted.mask, 0);
-        if (session.skippedCount() != skipped) continue;
+        if (!session.writeBitsAt(file, records[i], at, deleted.mask, 0)) continue;
         ++acted.changed;
         acted.written.push_back(records[i]);
     }

@@ -138,11 +138,9 @@ UndoOutcome PutBackRecords(Kestrum& k, const JournalledChange& change, UserFileC
             ++outcome.neverWritten;
         } else if (now != r.newBytes) {
             ++outcome.leftAlone;
-        } else if (undo.leftAlone(file, r.record) || undo.heldByANode(file, r.record)) {
-            // A caller's record on line, or one a node holds: told by the
-            // change itself, and not put back.
-        } else {
-            undo.writeAt(file, r.record, r.offset, r.oldBytes.data(), size);
+        } else if (undo.writeAt(file, r.record, r.offset, r.oldBytes.data(), size)) {
+            // A caller's record on line, or one a node holds, is told by
+            // the change itself, and not put back.
             ++outcome.putBack;
         }
     }

@@ -123,9 +123,9 @@ UserFileChange::~UserFileChange() {
     }
 }
 
-void UserFileChange::write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes,
+bool UserFileChange::write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes,
                            int size) {
-    writeAt(file, record, userbase::RecordOffset(record, field), bytes, size);
+    return writeAt(file, record, userbase::RecordOffset(record, field), bytes, size);
 }
 
 bool UserFileChange::overlapsPending(long record, long at, int size) const {
@@ -215,17 +215,13 @@ void UserFileChange::useFile(const userbase::UserFile& file) {
     sizeAtFirstWrite_ = SizeOf(*k_, file);
 }
 
-void UserFileChange::writeBitsAt(const userbase::UserFile& file, long record, long at, std::uint8_t setBits,
+bool UserFileChange::writeBitsAt(const userbase::UserFile& file, long record, long at, std::uint8_t setBits,
                                  std::uint8_t clearBits) {
     // The byte is read at the store, after every write before it: one of
     // this record's still waiting goes first.
     if (!pending_.empty() && (file.handle != file_.handle || overlapsPending(record, at, 1))) storeBatchOrStop();
     useFile(file);
-    if (leftAlone(file, record)) return;
-    if (heldByNode(record)) {
-        noteSkipped(record, NameNow(*k_, file, record), SkippedRecord::Why::Locked, 0);
-        return;
-    }
+    if (leftAlone(file, record) || heldByANode(file, record)) return false;
     PendingWrite w;
     w.record = record;
     w.offset = at;
@@ -235,18 +231,15 @@ void UserFileChange::writeBitsAt(const userbase::UserFile& file, long record, lo
     w.clearBits = clearBits;
     addPending(w, nullptr);
     if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
+    return true;
 }
 
-void UserFileChange::addWrite(const userbase::UserFile& file, long record, long at, const std::uint8_t* bytes,
+bool UserFileChange::addWrite(const userbase::UserFile& file, long record, long at, const std::uint8_t* bytes,
                               int size, Told told) {
     size = std::min(size, kLargestWrite);
     if (!pending_.empty() && file.handle != file_.handle) storeBatchOrStop();
     useFile(file);
-    if (leftAlone(file, record)) return;
-    if (heldByNode(record)) {
-        noteSkipped(record, NameNow(*k_, file, record), SkippedRecord::Why::Locked, 0);
-        return;
-    }
+    if (leftAlone(file, record) || heldByANode(file, record)) return false;
     std::uint8_t old[kLargestWrite];
     readAt(file, record, at, old, size);
     // Bytes written back as they stood change nothing: the journal keeps
@@ -266,6 +259,7 @@ void UserFileChange::addWrite(const userbase::UserFile& file, long record, long 
     addPending(w, bytes);
     if (w.merge) pendingBytes_.insert(pendingBytes_.end(), old, old + size);
     if (pending_.size() >= kBatchWrites || journal_.batched() >= kBatchJournalBytes) storeBatchOrStop();
+    return true;
 }
 
 std::size_t UserFileChange::journalBits(std::vector<PendingWrite>& writes) {

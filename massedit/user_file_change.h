@@ -55,17 +55,19 @@ public:
     // their old value went to the journal (when they differ from it). The
     // store waits in a batch until the batch's journal lines are on disk; a
     // journal that cannot be written ends the run in the fatal handler
-    // before another byte is stored.
-    void write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
+    // before another byte is stored. False, nothing written, when the
+    // record is left alone (a caller's on line, one a node holds locked):
+    // that is told to the journal and to skipped(). So for every write.
+    bool write(const userbase::UserFile& file, long record, int field, const std::uint8_t* bytes, int size);
     // The same at an offset in the file (inside `record`).
-    void writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size) {
-        addWrite(file, record, offset, bytes, size, Told::InTheJournal);
+    bool writeAt(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size) {
+        return addWrite(file, record, offset, bytes, size, Told::InTheJournal);
     }
     // Bytes stored as every write is (a caller's record left alone, under
     // the record's lock) but told to no journal: a password's, which an
     // undo never puts back and no journal may hold.
-    void writeUntold(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size) {
-        addWrite(file, record, offset, bytes, size, Told::Nowhere);
+    bool writeUntold(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size) {
+        return addWrite(file, record, offset, bytes, size, Told::Nowhere);
     }
     // The byte at `offset` (inside `record`) with `setBits` set and
     // `clearBits` cleared, worked out from the byte as the file holds it
@@ -73,7 +75,7 @@ public:
     // write the record meanwhile, and a bit it set must stand. Its journal
     // line holds the byte as found then and is on disk before the store; a
     // byte written over between the two is journalled again as found.
-    void writeBitsAt(const userbase::UserFile& file, long record, long offset, std::uint8_t setBits,
+    bool writeBitsAt(const userbase::UserFile& file, long record, long offset, std::uint8_t setBits,
                      std::uint8_t clearBits);
     // Bytes of the file as this change has left them so far (a write still
     // in the batch included).
@@ -151,7 +153,7 @@ private:
         bool merge = false;
     };
     enum class Told { InTheJournal, Nowhere };
-    void addWrite(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size,
+    bool addWrite(const userbase::UserFile& file, long record, long offset, const std::uint8_t* bytes, int size,
                   Told told);
     UserFileChange(Kestrum& k, ChangeJournal journal, bool onScreen, userbase::WriterLock lock)
         : k_(&k), journal_(std::move(journal)), onScreen_(onScreen), lock_(std::move(lock)) {}

@@ -39,4 +39,13 @@ inline std::string Fitted(std::string_view text, std::size_t width) {
     return out;
 }
 
+// A screen of the editor begun: cleared, its title on the top row.
+inline void StartScreen(Kestrum& k, const std::string& title) {
+    Use(k, {7, 0});
+    k.con.CLEARSCR();
+    Use(k, LookOf(k).title);
+    k.con.MOVETO(0, 0);
+    k.con.PUTSTR(Fitted(title, 80));
+}
+
 }  // namespace kestrum::app::user_editor

@@ -184,14 +184,9 @@ void UserForm::drawCell(const Cell& c, bool current) {
 void UserForm::draw() {
     const EditorLook look = LookOf(k_);
     auto& con = k_.con;
-    Use(k_, {7, 0});
-    con.CLEARSCR();
-    Use(k_, look.title);
-    con.MOVETO(0, 0);
     const bool deleted = massedit::BitOn(edit_.after.data(), *massedit::FindFormField("deleted"));
-    con.PUTSTR(Fitted("  KESTRUM v1.02 - User Editor - record " + std::to_string(edit_.record) +
-                          (deleted ? "   DELETED" : "") + (changed() ? "   (not saved)" : ""),
-                      80));
+    StartScreen(k_, "  KESTRUM v1.02 - User Editor - record " + std::to_string(edit_.record) +
+                        (deleted ? "   DELETED" : "") + (changed() ? "   (not saved)" : ""));
     Use(k_, look.label);
     con.MOVETO(kFlagsRow, 1);
     con.PUTSTR("Flags");

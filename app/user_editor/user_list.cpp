@@ -97,11 +97,7 @@ void UserList::keepBarShown() {
 void UserList::draw() {
     const EditorLook look = LookOf(k_);
     auto& con = k_.con;
-    Use(k_, {7, 0});
-    con.CLEARSCR();
-    Use(k_, look.title);
-    con.MOVETO(0, 0);
-    con.PUTSTR(Fitted("  KESTRUM v1.02 - User Editor", 80));
+    StartScreen(k_, "  KESTRUM v1.02 - User Editor");
     Use(k_, look.label);
     con.MOVETO(2, 1);
     con.PUTSTR("Find: ");

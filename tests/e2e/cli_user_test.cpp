@@ -17,16 +17,10 @@ namespace L = userbase::RecordLayout;
 using massedit::fixture::At;
 using massedit::fixture::Difference;
 using massedit::fixture::LittleEndian;
+using massedit::fixture::TextField;
 using massedit::fixture::WithBytes;
 
 std::string Bytes(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
-// A text as its field holds it after a change: length, characters, zeros.
-std::string TextField(const userbase::RecordField& f, const std::string& text) {
-    std::string bytes = std::string(1, static_cast<char>(text.size())) + text;
-    bytes.resize(static_cast<std::size_t>(f.size), '\0');
-    return bytes;
-}
 
 class CliUser : public ::testing::Test, protected testkit::Site {
 protected:

@@ -17,13 +17,8 @@ namespace L = userbase::RecordLayout;
 using massedit::fixture::At;
 using massedit::fixture::Difference;
 using massedit::fixture::LittleEndian;
+using massedit::fixture::TextField;
 using massedit::fixture::WithBytes;
-
-std::string TextField(const userbase::RecordField& f, const std::string& text) {
-    std::string bytes = std::string(1, static_cast<char>(text.size())) + text;
-    bytes.resize(static_cast<std::size_t>(f.size), '\0');
-    return bytes;
-}
 
 // From the title to the editor's list: Run RAMGR, then E at the notice.
 constexpr const char* kToEditor = "<Space> <Enter> e ";
