@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <vector>
 
 #include "console/ui/message_box.h"
@@ -172,10 +173,15 @@ namespace {
 // record, as offsets into those bytes, until `visit` says stop.
 template <typename Visit>
 void ForEachFieldIn(long first, int size, Visit visit) {
-    for (const userbase::RecordField& f : userbase::RecordLayout::kFields) {
-        const long from = std::max<long>(f.offset, first) - first;
-        const long to = std::min<long>(f.end(), first + size) - first;
-        if (from < to && !visit(from, to)) return;
+    // Every write passes here: the fields it spans are found by halving
+    // (they tile the record), not by a walk over all of them.
+    const auto& fields = userbase::RecordLayout::kFields;
+    const auto* f = std::upper_bound(std::begin(fields), std::end(fields), first,
+                                     [](long at, const userbase::RecordField& field) { return at < field.end(); });
+    for (; f != std::end(fields) && f->offset < first + size; ++f) {
+        const long from = std::max<long>(f->offset, first) - first;
+        const long to = std::min<long>(f->end(), first + size) - first;
+        if (!visit(from, to)) return;
     }
 }
 
