@@ -57,21 +57,13 @@ bool IsDatedName(const std::string& name) {
     if (name.size() < kPrefix.size() + kStampLength + kSuffix.size()) return false;
     if (name.compare(0, kPrefix.size(), kPrefix) != 0) return false;
     if (name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) return false;
-    const std::string stamp = name.substr(kPrefix.size(), kStampLength);
-    for (std::size_t i = 0; i < stamp.size(); ++i) {
-        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
-        if (i == 8 ? stamp[i] != '-' : !digit) return false;
-    }
-    return true;
+    return !StampShown(std::string_view(name).substr(kPrefix.size(), kStampLength)).empty();
 }
 
 std::string ShownAs(const std::string& name) {
-    const std::string s = name.substr(kPrefix.size(), kStampLength);
-    return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " + s.substr(9, 2) + ":" +
-           s.substr(11, 2) + ":" + s.substr(13, 2);
+    return StampShown(std::string_view(name).substr(kPrefix.size(), kStampLength));
 }
 
-std::string StampNow(Kestrum& k) { return ClockStamp(k, "%04d%02d%02d-%02d%02d%02d"); }
 
 // Whether bytes [from, to) of two open files are the same, read in blocks
 // that start on a page (the kernel copies into those several times faster).
@@ -218,6 +210,19 @@ void LetTheOldestGo(const std::string& folder, int keep) {
 
 }  // namespace
 
+std::string BackupStamp(Kestrum& k) { return ClockStamp(k, "%04d%02d%02d-%02d%02d%02d"); }
+
+std::string StampShown(std::string_view stamp) {
+    if (stamp.size() != kStampLength) return "";
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+        const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
+        if (i == 8 ? stamp[i] != '-' : !digit) return "";
+    }
+    const std::string s(stamp);
+    return s.substr(0, 4) + "-" + s.substr(4, 2) + "-" + s.substr(6, 2) + " " + s.substr(9, 2) + ":" +
+           s.substr(11, 2) + ":" + s.substr(13, 2);
+}
+
 KeptBackups KeptBackupCount(Kestrum& k) {
     const auto value = k.env("KESTRUM_KEEP_BACKUPS");
     if (!value) return {};
@@ -263,7 +268,7 @@ DatedCopyOutcome KeepDatedBackup(Kestrum& k, const std::string& freshBackup) {
         LetTheOldestGo(folder, keep.count);
         return {Result::Same, name, ""};
     }
-    const std::string name = FreeName(folder, StampNow(k));
+    const std::string name = FreeName(folder, BackupStamp(k));
     const std::string target = folder + "/" + name;
     const CopyOutcome copy =
         CopyToNewHostFile({fresh, freshBackup}, {target, std::string(kBackupFolder) + "\\" + name});
@@ -283,7 +288,7 @@ DatedCopyOutcome KeepDatedCopyOf(Kestrum& k, const std::string& hostPath, const 
     if (keep.count == 0) return {Result::NoneKept, "", ""};
     const std::string folder = BackupFolderHostPath(k);
     if (const auto problem = EnsureFolder(folder)) return {Result::Failed, "", *problem};
-    const std::string name = FreeName(folder, StampNow(k), prefix);
+    const std::string name = FreeName(folder, BackupStamp(k), prefix);
     const std::string target = folder + "/" + name;
     const CopyOutcome copy = CopyToNewHostFile({hostPath, shownAs}, {target, std::string(kBackupFolder) + "\\" + name});
     if (!copy.ok) return {Result::Failed, "", copy.inWords() + " (= " + (copy.path == shownAs ? hostPath : target) + ")"};

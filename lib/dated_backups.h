@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/context.h"
@@ -39,6 +40,12 @@ struct KeptBackups {
     std::string problem;  // not empty: refused
 };
 KeptBackups KeptBackupCount(Kestrum& k);
+
+// This moment as the dated copies' names hold it: "20261222-081530".
+std::string BackupStamp(Kestrum& k);
+// Such a stamp as the lists show it, "2026-12-22 08:15:30"; empty for text
+// that is not one.
+std::string StampShown(std::string_view stamp);
 
 // The whole host path of the folder new dated copies go to.
 std::string BackupFolderHostPath(Kestrum& k);

@@ -14,7 +14,6 @@
 #include "host/descriptor.h"
 #include "host/dos_error.h"
 #include "host/error_words.h"
-#include "lib/clock_stamp.h"
 #include "lib/copy_file.h"
 #include "lib/dated_backups.h"
 #include "lib/fatal.h"
@@ -33,6 +32,8 @@ std::string KeptName(std::size_t n, const std::string& hostPath) {
     return name;
 }
 
+constexpr std::size_t kPrefixSize = std::char_traits<char>::length(kFileSetPrefix);
+
 bool HasControlCharacter(const std::string& path) {
     return std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
@@ -50,19 +51,6 @@ void RemoveUnfinishedSets(const std::string& backups) {
         if (!fs::exists(entry.path() / kFileSetList, ec)) unfinished.push_back(entry.path());
     }
     for (const fs::path& folder : unfinished) fs::remove_all(folder, ec);
-}
-
-// "PACK-20261222-081530" (or a second set of that second's,
-// "PACK-20261222-081530-2") as "2026-12-22 08:15:30"; empty for another name.
-std::string StampShown(const std::string& folder) {
-    std::string stamp = folder.substr(std::string(kFileSetPrefix).size());
-    if (stamp.size() > 16 && stamp[15] == '-') stamp.resize(15);
-    if (stamp.size() != 15 || stamp[8] != '-' ||
-        !std::all_of(stamp.begin(), stamp.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); })) {
-        return "";
-    }
-    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " + stamp.substr(9, 2) + ":" +
-           stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
 }  // namespace
@@ -86,7 +74,7 @@ SetReplaced ReplaceFileSet(Kestrum& k, UserFileChange& session, const std::vecto
     }
     const std::string backups = lib::BackupFolderHostPath(k);
     RemoveUnfinishedSets(backups);
-    const std::string stamp = kFileSetPrefix + lib::ClockStamp(k, "%04d%02d%02d-%02d%02d%02d");
+    const std::string stamp = kFileSetPrefix + lib::BackupStamp(k);
     std::string set = stamp;
     std::error_code ec;
     for (int second = 2; fs::exists(backups + "/" + set, ec); ++second) set = stamp + "-" + std::to_string(second);
@@ -112,12 +100,14 @@ SetReplaced ReplaceFileSet(Kestrum& k, UserFileChange& session, const std::vecto
     // before anything else.
     std::vector<std::unique_ptr<NewFile>> written;
     std::vector<std::unique_ptr<NewFile>> keptCopies;
+    std::vector<std::string> keptNames;
     std::string list;
     for (std::size_t n = 0; n < files.size(); ++n) {
         const SetFile& f = files[n];
         k.safePoint();
         const host::Descriptor old(::open(f.hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         const std::string keptName = KeptName(n, f.hostPath);
+        keptNames.push_back(keptName);
         written.push_back(std::make_unique<NewFile>(f.hostPath));
         list += keptName + " " + f.hostPath + "\r\n";
         NewFile& out = *written.back();
@@ -164,7 +154,7 @@ SetReplaced ReplaceFileSet(Kestrum& k, UserFileChange& session, const std::vecto
     for (std::size_t n = static_cast<std::size_t>(keep.count); n < sets.size(); ++n) fs::remove_all(sets[n].hostPath, ec);
     for (std::size_t n = 0; n < written.size(); ++n) {
         session.journalFile(files[n].hostPath, written[n]->size(), written[n]->hash(),
-                            set + "/" + KeptName(n, files[n].hostPath));
+                            set + "/" + keptNames[n]);
     }
     if (moreLines) moreLines();
     session.journalWhole();
@@ -255,16 +245,12 @@ SetReplaced RestoreKeptSet(Kestrum& k, UserFileChange& session, const KeptSet& s
         files.push_back({f.hostPath, f.hostPath});
     }
     return ReplaceFileSet(k, session, files, [&](std::size_t n, host::SequentialReader&, NewFile& out) {
-        const host::Descriptor copy(::open((set.hostPath + "/" + set.files[n].copy).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        const std::string copyPath = set.hostPath + "/" + set.files[n].copy;
+        const host::Descriptor copy(::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (copy.get() < 0) return false;
-        std::vector<std::uint8_t> piece(std::size_t{1} << 20);
-        for (;;) {
-            const ssize_t got = ::read(copy.get(), piece.data(), piece.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return false;
-            if (got == 0) return true;
-            out.write(piece.data(), static_cast<std::size_t>(got));
-        }
+        host::SequentialReader kept(copy.get());
+        kept.teeTo([&out](const std::uint8_t* bytes, std::size_t size) { out.write(bytes, size); });
+        return kept.drain();
     });
 }
 
@@ -274,7 +260,9 @@ std::vector<KeptSet> ListKeptSets(Kestrum& k) {
     for (const auto& entry : fs::directory_iterator(lib::BackupFolderHostPath(k), ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind(kFileSetPrefix, 0) != 0 || entry.is_symlink(ec) || !entry.is_directory(ec)) continue;
-        KeptSet set{entry.path().string(), StampShown(name), {}};
+        // "PACK-20261222-081530", or "PACK-20261222-081530-2" for a second
+        // set of that second's.
+        KeptSet set{entry.path().string(), lib::StampShown(std::string_view(name).substr(kPrefixSize, 15)), {}};
         const std::string listPath = set.hostPath + "/" + kFileSetList;
         struct stat st {};
         if (set.shownAs.empty() || ::lstat(listPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

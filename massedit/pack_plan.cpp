@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <unordered_map>
 
 #include "host/descriptor.h"
 #include "host/file_io.h"
@@ -160,8 +159,9 @@ PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
     const userbase::AttributeSwitch deleted = userbase::EditableNamed(userbase::EditKind::Switch, "deleted")->sw;
     const PackFile& extensions = plan.files[3];
     const long long extensionRecords = extensions.exists ? extensions.size / userbase::kExtensionRecordSize : 0;
-    std::unordered_map<std::uint32_t, long> pointerOwner;
-    std::vector<bool> keptPoints(static_cast<std::size_t>(extensionRecords), false);
+    // For each extension record, the user who stays pointing at it (-1:
+    // none), and whether one who goes does.
+    std::vector<long> keptOwner(static_cast<std::size_t>(extensionRecords), -1);
     std::vector<bool> gonePoints(static_cast<std::size_t>(extensionRecords), false);
     plan.newNumber.assign(static_cast<std::size_t>(plan.users), -1);
     long next = 0;
@@ -182,20 +182,24 @@ PackPlan PlanPack(Kestrum& k, const std::vector<std::string>& areaFolders) {
         const std::uint32_t pointer = userbase::Le32(record + userbase::RecordLayout::extensionRecord.offset);
         // 0 is no extension record.
         if (pointer == 0) continue;
-        if (pointer < extensionRecords) (goes ? gonePoints : keptPoints)[pointer] = true;
-        if (goes) continue;
+        if (goes) {
+            if (pointer < extensionRecords) gonePoints[pointer] = true;
+            continue;
+        }
         if (pointer >= extensionRecords) {
             plan.problems.push_back("record " + std::to_string(i) + "'s USERSXI.BBS pointer " + std::to_string(pointer) +
                                     " is past the file's " + Count(extensionRecords, "record", "records"));
-        } else if (const auto [it, fresh] = pointerOwner.emplace(pointer, i); !fresh) {
+        } else if (long& owner = keptOwner[pointer]; owner >= 0) {
             plan.problems.push_back("record " + std::to_string(i) + "'s USERSXI.BBS pointer " + std::to_string(pointer) +
-                                    " is record " + std::to_string(it->second) + "'s too");
+                                    " is record " + std::to_string(owner) + "'s too");
+        } else {
+            owner = i;
         }
     }
     plan.newExtension.assign(static_cast<std::size_t>(extensionRecords), -1);
     long nextExtension = 0;
     for (std::size_t r = 0; r < plan.newExtension.size(); ++r) {
-        if (r != 0 && gonePoints[r] && !keptPoints[r]) continue;
+        if (r != 0 && gonePoints[r] && keptOwner[r] < 0) continue;
         plan.newExtension[r] = nextExtension++;
     }
     return plan;

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "app/cli/user_fields.h"
 #include "app/cli/write_gate.h"
 #include "host/descriptor.h"
+#include "host/file_io.h"
 #include "massedit/age_rule.h"
 #include "massedit/criterion.h"
 #include "massedit/pack.h"
@@ -35,15 +35,13 @@ void List(Kestrum& k, const massedit::PackPlan& plan, const OutputOptions& optio
     Output output(options);
     TableWriter table(output.stream(), {"record", "name", "last-call", "new-record"}, options.format(), {6, 35, 10, 10});
     const host::Descriptor users(::open(plan.files[0].hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    std::array<std::uint8_t, static_cast<std::size_t>(userbase::kRecordSize)> record{};
+    host::SequentialReader records(users.get());
     for (long i = 0; i < plan.users; ++i) {
-        if (::pread(users.get(), record.data(), record.size(), static_cast<off_t>(i) * userbase::kRecordSize) !=
-            static_cast<ssize_t>(record.size())) {
-            break;
-        }
+        const std::uint8_t* record = records.next(static_cast<std::size_t>(userbase::kRecordSize));
+        if (record == nullptr) break;
         const long now = plan.newNumber[static_cast<std::size_t>(i)];
-        const auto last = massedit::LastCallOf(massedit::RecordInMemory(record.data()), today);
-        table.add({Cell(i), NameCell(record.data()), last ? Cell(IsoDate(*last)) : Cell(),
+        const auto last = massedit::LastCallOf(massedit::RecordInMemory(record), today);
+        table.add({Cell(i), NameCell(record), last ? Cell(IsoDate(*last)) : Cell(),
                    now < 0 ? Cell(std::string("goes")) : Cell(now)});
     }
     table.end();
