@@ -23,9 +23,7 @@ using rig::At;
 using fixture::LittleEndian;
 
 std::uint32_t Le32At(const std::string& s, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
-    return v;
+    return userbase::Le32(reinterpret_cast<const std::uint8_t*>(s.data()) + at);
 }
 std::string Filled(std::size_t n, int seed) {
     std::string s(n, '\0');
@@ -101,14 +99,17 @@ protected:
         EXPECT_TRUE(undo->end(outcome.putBack));
         return outcome;
     }
-    void ExpectAsBefore() const {
+    void ExpectFiles(const Files& want) const {
         const Files now = Now();
-        EXPECT_TRUE(now.users == old.users);
-        EXPECT_TRUE(now.index == old.index);
-        EXPECT_TRUE(now.lastRead == old.lastRead);
-        EXPECT_TRUE(now.extensions == old.extensions);
-        EXPECT_TRUE(now.sql == old.sql);
-        EXPECT_TRUE(now.jlr == old.jlr);
+        EXPECT_TRUE(now.users == want.users);
+        EXPECT_TRUE(now.index == want.index);
+        EXPECT_TRUE(now.lastRead == want.lastRead);
+        EXPECT_TRUE(now.extensions == want.extensions);
+        EXPECT_TRUE(now.sql == want.sql);
+        EXPECT_TRUE(now.jlr == want.jlr);
+    }
+    void ExpectAsBefore() const {
+        ExpectFiles(old);
         for (const auto& e : fs::directory_iterator(dir)) {
             EXPECT_NE(e.path().extension(), ".NEW") << e.path() << " left behind";
         }
@@ -141,13 +142,7 @@ TEST_F(Pack, MovesEveryFileInStepAndUndoGivesThemAllBack) {
         if (id == 5) r.replace(4, 4, LittleEndian(3));
         want.jlr += r;
     }
-    const Files now = Now();
-    EXPECT_TRUE(now.users == want.users);
-    EXPECT_TRUE(now.index == want.index);
-    EXPECT_TRUE(now.lastRead == want.lastRead);
-    EXPECT_TRUE(now.extensions == want.extensions);
-    EXPECT_TRUE(now.sql == want.sql);
-    EXPECT_TRUE(now.jlr == want.jlr);
+    ExpectFiles(want);
     EXPECT_TRUE(fs::is_directory(packed.packSet));
 
     const auto journal = ReadJournal(inst.k());

@@ -13,8 +13,10 @@
 #include <map>
 #include <thread>
 
+#include "massedit/fixture_records.h"
 #include "tests/testkit/testkit.h"
 #include "tools/demo/installation.h"
+#include "userbase/user_record.h"
 
 namespace kestrum {
 namespace {
@@ -23,16 +25,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kRecord = 1016;
 
+// The files' little-endian words, as the layouts give them.
 std::uint32_t Word(const std::string& bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
-std::string WordBytes(std::uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-    return s;
+    return userbase::Le32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at);
 }
 
 using Files = std::map<std::string, std::string>;  // host path: bytes
@@ -135,7 +130,7 @@ void ExpectPackedFrom(const Files& before, const Files& after, const std::vector
             const std::uint32_t id = Word(r, 4);
             if (id < static_cast<std::uint32_t>(count)) {
                 if (now[id] < 0) continue;
-                r.replace(4, 4, WordBytes(static_cast<std::uint32_t>(now[id])));
+                r.replace(4, 4, massedit::fixture::LittleEndian(static_cast<std::uint32_t>(now[id])));
             }
             want += r;
         }
