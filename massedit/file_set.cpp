@@ -242,12 +242,20 @@ SetReplaced RestoreKeptSet(Kestrum& k, UserFileChange& session, const KeptSet& s
                                  "touched",
                     ""};
         }
+        // A copy that is not a file (a pipe, a link put in its place) would
+        // be read as nothing, or as whatever it leads to.
+        const std::string copy = set.hostPath + "/" + f.copy;
+        if (::lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            return {copy + " is not a file as the pack kept it, so the set cannot be put back; no file has been touched",
+                    ""};
+        }
         files.push_back({f.hostPath, f.hostPath});
     }
     return ReplaceFileSet(k, session, files, [&](std::size_t n, host::SequentialReader&, NewFile& out) {
         const std::string copyPath = set.hostPath + "/" + set.files[n].copy;
-        const host::Descriptor copy(::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (copy.get() < 0) return false;
+        const host::Descriptor copy(::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+        struct stat st {};
+        if (copy.get() < 0 || ::fstat(copy.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
         host::SequentialReader kept(copy.get());
         kept.teeTo([&out](const std::uint8_t* bytes, std::size_t size) { out.write(bytes, size); });
         return kept.drain();

@@ -183,6 +183,35 @@ TEST_F(PackInstallation, TheRestoreListPutsAPackSetBackWhole) {
     EXPECT_TRUE(Now() == since) << "the files as the restore found them";
 }
 
+// A copy in the set that is no longer a file (a pipe, a link put in its
+// place) is refused before anything is put back: it would read as nothing.
+TEST_F(PackInstallation, ASetWhoseCopyIsNoLongerAFileIsNotPutBack) {
+    ASSERT_EQ(Cli(Pack()).exitStatus, 0);
+    const Files packed = Now();
+    std::string set;
+    for (const auto& e : fs::directory_iterator(datedDir)) {
+        if (e.path().filename().string().rfind("PACK-", 0) == 0) set = e.path().string();
+    }
+    ASSERT_FALSE(set.empty());
+    const std::string restore = "<Space> <Right> <Down> <Down> <Down> <Enter> <End> <Enter> y";
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        const std::string copy = set + "/2-LASTREAD.BBS";
+        const std::string aside = set + "/aside";
+        fs::rename(copy, aside);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(copy.c_str(), 0600), 0);
+        } else {
+            fs::create_symlink(aside, copy);
+        }
+        const testkit::Run run = Start(restore);
+        EXPECT_NE(run.dump.find("RESTORE FAILED"), std::string::npos) << run.dump;
+        EXPECT_TRUE(Now() == packed) << "every file as it was";
+        fs::remove(copy);
+        fs::rename(aside, copy);
+    }
+}
+
 // Pack sets are kept as the dated copies are: the newest few.
 TEST_F(PackInstallation, OnlyTheNewestPackSetsAreKept) {
     const auto sets = [&] {
